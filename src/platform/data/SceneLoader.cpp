@@ -1,0 +1,405 @@
+#include "platform/data/SceneLoader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unordered_set>
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/Layers.h"
+#include "platform/device/Log.h"
+#include "platform/loop/World.h"
+#include "platform/object/Component.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Scene.h"
+
+namespace sl {
+
+using nlohmann::json;
+
+const json* JsonFileCache::Get(const std::string& path, std::string* error) {
+    auto it = files_.find(path);
+    if (it != files_.end()) return it->second.get();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path + ": cannot be read";
+        return nullptr;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    try {
+        auto doc = std::make_unique<json>(json::parse(buf.str()));
+        const json* raw = doc.get();
+        files_[path] = std::move(doc);
+        return raw;
+    } catch (const json::parse_error& e) {
+        if (error) *error = path + ": unreadable JSON: " + e.what();
+        return nullptr;
+    }
+}
+
+namespace {
+const std::set<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
+                                           "components", "children", "prefab", "overrides"};
+const std::set<std::string> kComponentReserved = {"type", "enabled"};
+
+std::string ObjectWhere(const std::string& file, const std::string& path) { return file + ": " + (path.empty() ? "(root)" : path); }
+
+bool ReadVec3(const json& j, Vec3& out) {
+    if (j.is_number()) {
+        out = Vec3(j.get<float>());
+        return true;
+    }
+    if (!j.is_array() || j.size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) return false;
+        out[static_cast<int>(i)] = j[i].get<float>();
+    }
+    return true;
+}
+}  // namespace
+
+bool SceneLoader::ApplyComponents(const json& list, GameObject& object, LoadContext& ctx, const std::string& where) {
+    if (!list.is_array()) {
+        ctx.Fail(where + ": components", "expected a list");
+        return false;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& entry = list[i];
+        const std::string at = where + ": components[" + std::to_string(i) + "]";
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+            ctx.Fail(at, "expected {\"type\": name, ...fields}");
+            return false;
+        }
+        const std::string type = entry["type"].get<std::string>();
+        auto component = ComponentRegistry::Get().Create(type);
+        if (!component) {
+            ctx.Fail(at, "unknown component type \"" + type + "\"");
+            return false;
+        }
+        if (entry.contains("enabled")) {
+            if (!entry["enabled"].is_boolean()) {
+                ctx.Fail(where + ": " + type + ".enabled", std::string("expected true or false, got ") + detail::JsonTypeName(entry["enabled"]));
+                return false;
+            }
+            component->SetEnabled(entry["enabled"].get<bool>());
+        }
+        Component& c = object.AddComponent(std::move(component));
+        FieldSet fields(entry, ctx, where + ": " + type);
+        c.Fields(fields);
+        fields.CheckUnknown(kComponentReserved);
+        if (ctx.failed()) return false;
+    }
+    return true;
+}
+
+bool SceneLoader::ApplyOverrides(const json& overrides, GameObject& root, LoadContext& ctx, const std::string& where) {
+    // {"Child/Path" or "": {"ComponentType": {field: value}}}
+    if (!overrides.is_object()) {
+        ctx.Fail(where + ": overrides", "expected an object {path: {type: {fields}}}");
+        return false;
+    }
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        GameObject* target = &root;
+        if (!it.key().empty()) {
+            Transform* t = root.transform().Find(it.key());
+            if (!t) {
+                ctx.Fail(where + ": overrides." + it.key(), "no such child in the prefab");
+                return false;
+            }
+            target = &t->gameObject();
+        }
+        if (!it->is_object()) {
+            ctx.Fail(where + ": overrides." + it.key(), "expected an object {type: {fields}}");
+            return false;
+        }
+        for (auto ct = it->begin(); ct != it->end(); ++ct) {
+            const auto* entry = ComponentRegistry::Get().Find(ct.key());
+            const std::string at = ObjectWhere(ctx.file, target->Path()) + ": " + ct.key();
+            if (!entry) {
+                ctx.Fail(at, "unknown component type \"" + ct.key() + "\"");
+                return false;
+            }
+            Component* found = nullptr;
+            for (const auto& c : target->components()) {
+                if (entry->is(c.get())) { found = c.get(); break; }
+            }
+            if (!found) {
+                ctx.Fail(at, "the prefab object has no such component to override");
+                return false;
+            }
+            if (!ct->is_object()) {
+                ctx.Fail(at, "expected an object of fields");
+                return false;
+            }
+            FieldSet fields(*ct, ctx, at);
+            found->Fields(fields);
+            fields.CheckUnknown(kComponentReserved);
+            if (ctx.failed()) return false;
+        }
+    }
+    return true;
+}
+
+GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform* parent, Scope& scope, LoadContext& ctx,
+                                     std::vector<GameObject*>& created, const std::string& file,
+                                     std::vector<std::string>& prefabStack) {
+    const std::string parentPath = parent ? parent->gameObject().Path() : std::string();
+    if (!entry.is_object()) {
+        ctx.Fail(ObjectWhere(file, parentPath), "expected an object entry");
+        return nullptr;
+    }
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        if (!kObjectKeys.count(it.key())) {
+            const std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "?";
+            ctx.Fail(ObjectWhere(file, parentPath.empty() ? name : parentPath + "/" + name) + ": " + it.key(), "unknown field");
+            return nullptr;
+        }
+    }
+    std::string id;
+    if (entry.contains("id")) {
+        if (!entry["id"].is_string() || entry["id"].get<std::string>().empty()) {
+            ctx.Fail(ObjectWhere(file, parentPath) + ": id", "expected a non-empty string");
+            return nullptr;
+        }
+        id = entry["id"].get<std::string>();
+        if (scope.ids.count(id)) {
+            ctx.Fail(ObjectWhere(file, parentPath) + ": id", "duplicate id \"" + id + "\"");
+            return nullptr;
+        }
+    }
+
+    GameObject* object = nullptr;
+    const std::string prevFile = ctx.file;
+    if (entry.contains("prefab")) {
+        if (!entry["prefab"].is_string()) {
+            ctx.Fail(ObjectWhere(file, parentPath) + ": prefab", "expected a prefab path");
+            return nullptr;
+        }
+        const std::string prefabPath = world_.ContentPath(entry["prefab"].get<std::string>());
+        if (std::find(prefabStack.begin(), prefabStack.end(), prefabPath) != prefabStack.end()) {
+            std::string chain;
+            for (const auto& p : prefabStack) chain += p + " -> ";
+            ctx.Fail(ObjectWhere(file, parentPath) + ": prefab", "prefab loop: " + chain + prefabPath);
+            return nullptr;
+        }
+        std::string err;
+        const json* prefab = world_.System<JsonFileCache>().Get(prefabPath, &err);
+        if (!prefab) {
+            ctx.Fail(ObjectWhere(file, parentPath) + ": prefab", err);
+            return nullptr;
+        }
+        if (!prefab->is_object() || !prefab->contains("root")) {
+            ctx.Fail(prefabPath, "a prefab file holds {\"root\": object}");
+            return nullptr;
+        }
+        scopes_.push_back(std::make_unique<Scope>());
+        Scope& inner = *scopes_.back();
+        inner.prefix = id.empty() ? std::string() : id + "/";
+        inner.outer = &scope;
+        prefabStack.push_back(prefabPath);
+        const void* prevScope = ctx.scope;
+        ctx.scope = &inner;
+        ctx.file = prefabPath;
+        object = BuildObject((*prefab)["root"], scene, parent, inner, ctx, created, prefabPath, prefabStack);
+        ctx.scope = prevScope;
+        ctx.file = prevFile;
+        prefabStack.pop_back();
+        if (!object) return nullptr;
+        // Ids inside the instance are reachable from outside as "instance/inner".
+        if (!id.empty()) {
+            for (const auto& [k, v] : inner.ids) scope.ids[inner.prefix + k] = v;
+        }
+    } else {
+        std::string name = "GameObject";
+        if (entry.contains("name")) {
+            if (!entry["name"].is_string()) {
+                ctx.Fail(ObjectWhere(file, parentPath) + ": name", "expected a string");
+                return nullptr;
+            }
+            name = entry["name"].get<std::string>();
+        }
+        object = &scene.CreateDormant(name, parent);
+        created.push_back(object);
+    }
+    if (!id.empty()) scope.ids[id] = object;
+
+    if (entry.contains("name") && entry.contains("prefab")) {
+        if (!entry["name"].is_string()) {
+            ctx.Fail(ObjectWhere(file, object->Path()) + ": name", "expected a string");
+            return nullptr;
+        }
+        object->SetName(entry["name"].get<std::string>());
+    }
+    const std::string where = ObjectWhere(file, object->Path());
+    if (entry.contains("tag")) {
+        if (!entry["tag"].is_string()) {
+            ctx.Fail(where + ": tag", "expected a string");
+            return nullptr;
+        }
+        object->SetTag(entry["tag"].get<std::string>());
+    }
+    if (entry.contains("layer")) {
+        const json& l = entry["layer"];
+        if (l.is_string()) {
+            const int layer = world_.System<Layers>().NameToLayer(l.get<std::string>());
+            if (layer < 0) {
+                ctx.Fail(where + ": layer", "unknown layer \"" + l.get<std::string>() + "\"");
+                return nullptr;
+            }
+            object->SetLayer(layer);
+        } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
+            object->SetLayer(l.get<int>());
+        } else {
+            ctx.Fail(where + ": layer", "expected a layer name or a number 0..31");
+            return nullptr;
+        }
+    }
+    if (entry.contains("active")) {
+        if (!entry["active"].is_boolean()) {
+            ctx.Fail(where + ": active", "expected true or false");
+            return nullptr;
+        }
+        object->SetActive(entry["active"].get<bool>());
+    }
+    Vec3 v;
+    if (entry.contains("position")) {
+        if (!ReadVec3(entry["position"], v)) {
+            ctx.Fail(where + ": position", "expected [x, y, z]");
+            return nullptr;
+        }
+        object->transform().SetLocalPosition(v);
+    }
+    if (entry.contains("rotation")) {
+        if (!ReadVec3(entry["rotation"], v)) {
+            ctx.Fail(where + ": rotation", "expected Euler angles [x, y, z] in degrees");
+            return nullptr;
+        }
+        object->transform().SetLocalEulerAngles(v);
+    }
+    if (entry.contains("scale")) {
+        if (!ReadVec3(entry["scale"], v)) {
+            ctx.Fail(where + ": scale", "expected [x, y, z] or a number");
+            return nullptr;
+        }
+        object->transform().SetLocalScale(v);
+    }
+    if (entry.contains("components") && !ApplyComponents(entry["components"], *object, ctx, where)) return nullptr;
+    if (entry.contains("overrides") && !ApplyOverrides(entry["overrides"], *object, ctx, where)) return nullptr;
+    if (entry.contains("children")) {
+        const json& children = entry["children"];
+        if (!children.is_array()) {
+            ctx.Fail(where + ": children", "expected a list");
+            return nullptr;
+        }
+        for (const json& child : children) {
+            if (!BuildObject(child, scene, &object->transform(), scope, ctx, created, file, prefabStack)) return nullptr;
+        }
+    }
+    return object;
+}
+
+bool SceneLoader::ResolveRefs(LoadContext& ctx) {
+    for (PendingRef& r : ctx.refs) {
+        const Scope* scope = static_cast<const Scope*>(r.scope);
+        GameObject* target = nullptr;
+        if (scope) {
+            auto it = scope->ids.find(r.objectId);
+            if (it != scope->ids.end()) target = it->second;
+        }
+        if (!target) {
+            ctx.Fail(r.where, "reference to \"" + r.objectId + "\", which no object of the file has as id");
+            return false;
+        }
+        const std::string err = r.apply(target);
+        if (!err.empty()) {
+            ctx.Fail(r.where, err);
+            return false;
+        }
+    }
+    return true;
+}
+
+void SceneLoader::Discard(Scene& scene, const std::vector<GameObject*>& created) {
+    std::unordered_set<GameObject*> dead(created.begin(), created.end());
+    for (GameObject* o : created) {
+        o->transform().children_.clear();
+        o->transform().parent_ = nullptr;
+    }
+    auto& objs = scene.objects_;
+    // Objects of the load hanging under an existing parent must let go of it too.
+    for (auto& p : objs) {
+        if (dead.count(p.get())) continue;
+        auto& ch = p->transform().children_;
+        ch.erase(std::remove_if(ch.begin(), ch.end(), [&](Transform* t) { return dead.count(&t->gameObject()) > 0; }), ch.end());
+    }
+    objs.erase(std::remove_if(objs.begin(), objs.end(), [&](const auto& p) { return dead.count(p.get()) > 0; }), objs.end());
+}
+
+bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::vector<GameObject*>& created, std::string* error) {
+    std::string err;
+    const json* doc = world_.System<JsonFileCache>().Get(path, &err);
+    LoadContext ctx;
+    ctx.file = path;
+    if (!doc) {
+        if (error) *error = err;
+        return false;
+    }
+    scopes_.clear();
+    scopes_.push_back(std::make_unique<Scope>());
+    Scope& top = *scopes_.back();
+    ctx.scope = &top;
+    std::vector<std::string> prefabStack;
+    if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
+        ctx.Fail(path, "a scene file holds {\"objects\": [...]}");
+    } else {
+        for (auto it = doc->begin(); it != doc->end() && !ctx.failed(); ++it) {
+            if (it.key() != "objects" && it.key() != "name") ctx.Fail(path + ": " + it.key(), "unknown field");
+        }
+        for (const json& entry : (*doc)["objects"]) {
+            if (ctx.failed() || !BuildObject(entry, scene, nullptr, top, ctx, created, path, prefabStack)) break;
+        }
+    }
+    if (!ctx.failed()) ResolveRefs(ctx);
+    if (ctx.failed()) {
+        Discard(scene, created);
+        created.clear();
+        if (error) *error = ctx.error;
+        return false;
+    }
+    return true;
+}
+
+GameObject* SceneLoader::Instantiate(Scene& scene, const std::string& prefabPath, Transform* parent, std::string* error) {
+    json entry = json::object();
+    entry["prefab"] = prefabPath;
+    LoadContext ctx;
+    ctx.file = world_.ContentPath(prefabPath);
+    scopes_.clear();
+    scopes_.push_back(std::make_unique<Scope>());
+    ctx.scope = scopes_.back().get();
+    std::vector<GameObject*> created;
+    std::vector<std::string> prefabStack;
+    GameObject* root = BuildObject(entry, scene, parent, *scopes_.back(), ctx, created, ctx.file, prefabStack);
+    if (root && !ctx.failed()) ResolveRefs(ctx);
+    if (ctx.failed() || !root) {
+        Discard(scene, created);
+        Log::Error("{}", ctx.error);
+        if (error) *error = ctx.error;
+        return nullptr;
+    }
+    world_.ActivateLoaded(created);
+    return root;
+}
+
+bool SceneLoader::Validate(World& world, const std::string& path, std::string* error) {
+    Scene scratch(world, "validate", -1);
+    std::vector<GameObject*> created;
+    SceneLoader loader(world);
+    if (!loader.LoadInto(scratch, path, created, error)) return false;
+    loader.Discard(scratch, created);
+    return true;
+}
+
+}  // namespace sl

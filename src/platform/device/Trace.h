@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace sl {
+
+class World;
+
+// Game events as JSON lines: {"frame":N,"event":"name",...members}. Off unless opened or kept.
+class Trace {
+public:
+    explicit Trace(World& world) : world_(world) {}
+    ~Trace();
+    bool Open(const std::string& path);
+    void KeepInMemory(bool keep) { keep_ = keep; }
+    bool active() const { return file_ || keep_; }
+    void Write(const std::string& event, const nlohmann::ordered_json& members = nlohmann::ordered_json::object());
+    const std::vector<std::string>& lines() const { return lines_; }
+    void Flush();
+
+private:
+    World& world_;
+    std::FILE* file_ = nullptr;
+    bool keep_ = false;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace sl

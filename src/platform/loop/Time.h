@@ -1,0 +1,46 @@
+#pragma once
+
+namespace sl {
+
+// Frame timing of one world. Game time follows timeScale; real time does not.
+class Time {
+public:
+    float deltaTime() const { return static_cast<float>(deltaTime_); }
+    float unscaledDeltaTime() const { return static_cast<float>(unscaledDeltaTime_); }
+    float fixedDeltaTime() const { return static_cast<float>(fixedDeltaTime_); }
+    float timeScale() const { return timeScale_; }
+    float time() const { return static_cast<float>(time_); }
+    double timeAsDouble() const { return time_; }
+    float unscaledTime() const { return static_cast<float>(unscaledTime_); }
+    double realtimeSinceStartup() const { return unscaledTime_; }
+    long long frameCount() const { return frameCount_; }
+    int targetFrameRate() const { return targetFrameRate_; }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    bool inFixedStep() const { return inFixedStep_; }
+
+    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    void SetFixedDeltaTime(float dt) { fixedDeltaTime_ = dt > 0 ? dt : fixedDeltaTime_; }
+    void SetScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
+    // Longest game-time step of one frame, so a stall does not fling the world forward.
+    void SetMaximumDeltaTime(double dt) { maximumDeltaTime_ = dt; }
+
+private:
+    friend class World;
+    double deltaTime_ = 0;
+    double unscaledDeltaTime_ = 0;
+    double fixedDeltaTime_ = 1.0 / 50.0;
+    double maximumDeltaTime_ = 1.0 / 3.0;
+    double time_ = 0;
+    double unscaledTime_ = 0;
+    double fixedAccumulator_ = 0;
+    float timeScale_ = 1.0f;
+    long long frameCount_ = 0;
+    int targetFrameRate_ = -1;
+    int screenWidth_ = 1080;
+    int screenHeight_ = 1920;
+    bool inFixedStep_ = false;
+};
+
+}  // namespace sl

@@ -1,0 +1,95 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object/Object.h"
+#include "platform/routine/Routine.h"
+
+namespace sl {
+
+class GameObject;
+class Transform;
+class World;
+class Time;
+class FieldSet;
+class Collider;
+struct Collision;
+
+// A behaviour attached to a game object. The world calls the lifecycle operations:
+// Awake when created, OnEnable/OnDisable as it becomes active and inactive, Start before its
+// first frame, Update/LateUpdate every frame, FixedUpdate every physics step, OnDestroy when
+// destroyed at the end of the frame.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+    Time& time() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+
+    // The one list of fields a scene file may set on this type.
+    virtual void Fields(FieldSet& /*fields*/) {}
+
+    // Registered type name (as written in scene files).
+    std::string_view TypeName() const;
+    // "path/of/object (Type)" for log lines.
+    std::string DebugName() const;
+
+    RoutineHandle StartRoutine(Routine&& body);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    bool started() const { return started_; }
+    bool awoken() const { return awoken_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class RoutineScheduler;
+    void TrackRoutine(const std::shared_ptr<RoutineState>& state);
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool destroyed_ = false;
+    size_t worldIndex_ = static_cast<size_t>(-1);
+    std::vector<std::shared_ptr<RoutineState>> ownedRoutines_;
+};
+
+}  // namespace sl
+
+#include "platform/object/GameObject.h"
+
+namespace sl {
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+}  // namespace sl

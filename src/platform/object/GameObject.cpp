@@ -1,0 +1,56 @@
+#include "platform/object/GameObject.h"
+
+#include "platform/loop/World.h"
+#include "platform/object/Scene.h"
+
+namespace sl {
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+World& GameObject::world() const { return scene_->world(); }
+
+bool GameObject::IsDying(const Component* c) { return c->destroyed_; }
+
+std::string GameObject::Path() const {
+    std::string path = name_;
+    for (const Transform* p = transform_.parent(); p; p = p->parent()) path = p->gameObject().name() + "/" + path;
+    return path;
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
+    c->owner_ = this;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    if (live_) world().OnComponentAdded(&ref);
+    return ref;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActiveInHierarchy();
+}
+
+void GameObject::OnParentChanged() { RefreshActiveInHierarchy(); }
+
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* p = transform_.parent();
+    const bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        if (live_ && !destroyPending_) {
+            if (now) {
+                world().OnObjectActivated(this);
+            } else {
+                world().OnObjectDeactivated(this);
+            }
+        }
+    }
+    // Children follow; copy because callbacks may re-parent.
+    const auto children = transform_.children();
+    for (Transform* c : children) c->gameObject().RefreshActiveInHierarchy();
+}
+
+}  // namespace sl

@@ -1,0 +1,50 @@
+#include "platform/object/Scene.h"
+
+#include <algorithm>
+
+#include "platform/loop/World.h"
+#include "platform/object/GameObject.h"
+
+namespace sl {
+
+Scene::Scene(World& world, std::string name, int buildIndex)
+    : world_(&world), name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() = default;
+
+GameObject& Scene::CreateDormant(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    if (parent) o.transform().SetParent(parent, false);
+    return o;
+}
+
+GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+    GameObject& o = CreateDormant(std::move(name), parent);
+    world_->ActivateLoaded({&o});
+    return o;
+}
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects_) {
+        if (!o->transform().parent()) roots.push_back(o.get());
+    }
+    return roots;
+}
+
+GameObject* Scene::Find(const std::string& nameOrPath) const {
+    const bool isPath = nameOrPath.find('/') != std::string::npos;
+    for (const auto& o : objects_) {
+        if (o->IsDestroyPending()) continue;
+        if (isPath ? o->Path() == nameOrPath : o->name() == nameOrPath) return o.get();
+    }
+    return nullptr;
+}
+
+void Scene::RemoveObject(GameObject* object) {
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == object; });
+    if (it != objects_.end()) objects_.erase(it);
+}
+
+}  // namespace sl

@@ -1,0 +1,165 @@
+#pragma once
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace sl {
+
+class Component;
+class RoutineScheduler;
+
+enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, EndOfFrame, Until, Routine };
+
+struct RoutineState;
+
+// Body of a routine: a C++20 coroutine that co_awaits the waits below.
+// A Routine does nothing until a component starts it; it can be started once.
+class Routine {
+public:
+    struct promise_type {
+        RoutineState* state = nullptr;
+        std::exception_ptr error;
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+        // co_await Routine: runs the body as a child of this routine and resumes when it ends.
+        struct ChildAwaiter;
+        ChildAwaiter await_transform(Routine&& child);
+        template <class A>
+        A&& await_transform(A&& a) { return std::forward<A>(a); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) { Reset(); handle_ = std::exchange(o.handle_, {}); }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { Reset(); }
+
+    bool valid() const { return static_cast<bool>(handle_); }
+    Handle Release() { return std::exchange(handle_, {}); }
+
+private:
+    void Reset() { if (handle_) handle_.destroy(); handle_ = {}; }
+    Handle handle_;
+};
+
+// What the scheduler keeps per started routine.
+struct RoutineState {
+    Routine::Handle handle;
+    Component* host = nullptr;
+    RoutineScheduler* scheduler = nullptr;
+    WaitKind wait = WaitKind::None;
+    double resumeAt = 0;              // game or real time, by wait kind
+    long long frameArmed = -1;        // frame in which the wait began
+    std::function<bool()> until;
+    std::shared_ptr<RoutineState> awaited;  // routine this one waits for
+    RoutineState* waiter = nullptr;         // routine that waits for this one
+    bool ownsAwaited = false;               // child started by co_await Routine: stops with this one
+    bool running = false;
+    bool done = false;
+    bool stopped = false;
+};
+
+// Handle of a started routine; empty by default. Reads as finished once the routine ends or stops.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
+    bool IsRunning() const { return state_ && !state_->done; }
+    explicit operator bool() const { return static_cast<bool>(state_); }
+    const std::shared_ptr<RoutineState>& state() const { return state_; }
+    void Clear() { state_.reset(); }
+    bool operator==(const RoutineHandle& o) const { return state_ == o.state_; }
+
+private:
+    std::shared_ptr<RoutineState> state_;
+};
+
+// --- waits ---------------------------------------------------------------------------
+
+namespace detail {
+void ArmWait(RoutineState* s, WaitKind kind, double seconds);
+void ArmUntil(RoutineState* s, std::function<bool()> pred);
+void ArmAwait(RoutineState* s, std::shared_ptr<RoutineState> other, bool owns);
+std::shared_ptr<RoutineState> StartChild(RoutineState* parent, Routine&& child);
+}  // namespace detail
+
+template <WaitKind K>
+struct TimedWait {
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const { detail::ArmWait(h.promise().state, K, seconds); }
+    void await_resume() const noexcept {}
+};
+
+// Seconds of game time (follow the global time scale).
+struct WaitForSeconds : TimedWait<WaitKind::GameSeconds> {
+    explicit WaitForSeconds(double s) : TimedWait{s} {}
+};
+// Seconds of real time (ignore the time scale).
+struct WaitForSecondsRealtime : TimedWait<WaitKind::RealSeconds> {
+    explicit WaitForSecondsRealtime(double s) : TimedWait{s} {}
+};
+struct NextFrame : TimedWait<WaitKind::NextFrame> {
+    NextFrame() : TimedWait{0} {}
+};
+struct EndOfFrame : TimedWait<WaitKind::EndOfFrame> {
+    EndOfFrame() : TimedWait{0} {}
+};
+
+struct WaitUntil {
+    std::function<bool()> predicate;
+    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    bool await_ready() const { return predicate(); }
+    void await_suspend(Routine::Handle h) { detail::ArmUntil(h.promise().state, std::move(predicate)); }
+    void await_resume() const noexcept {}
+};
+
+struct WaitWhile {
+    std::function<bool()> predicate;
+    explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+    bool await_ready() const { return !predicate(); }
+    void await_suspend(Routine::Handle h) {
+        auto p = std::move(predicate);
+        detail::ArmUntil(h.promise().state, [p = std::move(p)] { return !p(); });
+    }
+    void await_resume() const noexcept {}
+};
+
+// co_await handle: waits for a routine started elsewhere (returns at once if it is not running).
+struct WaitRoutine {
+    RoutineHandle handle;
+    bool await_ready() const { return !handle.IsRunning(); }
+    void await_suspend(Routine::Handle h) { detail::ArmAwait(h.promise().state, handle.state(), false); }
+    void await_resume() const noexcept {}
+};
+inline WaitRoutine operator co_await(const RoutineHandle& h) { return WaitRoutine{h}; }
+
+struct Routine::promise_type::ChildAwaiter {
+    Routine child;
+    std::shared_ptr<RoutineState> started;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Routine::Handle h) {
+        started = detail::StartChild(h.promise().state, std::move(child));
+        if (!started || started->done) return false;  // finished in its first step
+        detail::ArmAwait(h.promise().state, started, true);
+        return true;
+    }
+    void await_resume() const noexcept {}
+};
+
+inline Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& child) {
+    return ChildAwaiter{std::move(child), nullptr};
+}
+
+}  // namespace sl
