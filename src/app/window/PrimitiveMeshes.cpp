@@ -77,8 +77,8 @@ std::vector<ProfilePoint> Hemisphere(float radius, float centreY, bool top, int 
 
 MeshData BuildPrimitive(sl::PrimitiveMesh kind, int detail) {
     MeshData m;
-    const int segments = std::max(6, detail);
-    const int rings = std::max(2, segments / 4);
+    const int segments = std::max(4, detail);
+    const int rings = std::max(segments <= 4 ? 1 : 2, segments / 4);
     switch (kind) {
         case sl::PrimitiveMesh::Box: {
             const float h = 0.5f;

@@ -98,7 +98,13 @@ void CollectMeshBatches(const std::vector<sl::MeshRenderer*>& renderers, const C
         if (round) {
             const float pixels = params.orthographic ? radius * params.pixelsPerUnit
                                                      : radius * params.pixelsPerUnit / std::sqrt(std::max(dist2, 1e-4f));
-            lod = pixels > params.detailPixels[0] ? 0 : (pixels > params.detailPixels[1] ? 1 : 2);
+            lod = kDetailLevels - 1;
+            for (int level = 0; level < kDetailLevels - 1; ++level) {
+                if (pixels > params.detailPixels[level]) {
+                    lod = level;
+                    break;
+                }
+            }
         }
         Candidate c{r, &m, dist2, kind, lod, mirrored};
         if (view.IntersectsSphere(centre, radius)) {
@@ -110,13 +116,14 @@ void CollectMeshBatches(const std::vector<sl::MeshRenderer*>& renderers, const C
         }
         if (params.shadowVolume && r->castShadows && r->color.a >= 0.999f &&
             params.shadowVolume->IntersectsSphere(centre, radius)) {
-            // A shadow shows the outline only: the middle level is plenty even up close.
-            if (round) c.lod = std::max(c.lod, 1);
+            // A shadow shows the outline only: one level coarser than the object itself will do.
+            if (round) c.lod = std::min(c.lod + 1, kDetailLevels - 1);
             casters.push_back(c);
         }
     }
     // Opaque: by mesh and winding, near to far inside a run so the depth test rejects hidden pixels early.
-    std::sort(opaque.begin(), opaque.end(), [](const Candidate& a, const Candidate& b) {
+    std::sort(opaque.begin(), opaque.end(), [&params](const Candidate& a, const Candidate& b) {
+        if (params.depthOrderOnly) return a.depth < b.depth;
         if (a.kind != b.kind) return a.kind < b.kind;
         if (a.lod != b.lod) return a.lod < b.lod;
         if (a.mirrored != b.mirrored) return !a.mirrored;
@@ -150,7 +157,7 @@ const MeshData* MeshOf(const MeshTable& meshes, const DrawRange& r) {
 uint8_t Unorm8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
-void ExpandBatches(const SceneBatches& batches, const MeshTable& meshes, ExpandedBatches& out) {
+void ExpandBatches(const SceneBatches& batches, const MeshTable& meshes, const ExpandView& view, ExpandedBatches& out) {
     out.Clear();
     size_t vertexCount = 0, indexCount = 0;
     for (const DrawRange& r : batches.ranges) {
@@ -159,43 +166,77 @@ void ExpandBatches(const SceneBatches& batches, const MeshTable& meshes, Expande
             indexCount += m->indices.size() * r.count;
         }
     }
-    out.vertices.reserve(vertexCount);
-    out.indices.reserve(indexCount);
+    out.vertices.reserve(vertexCount / 2 + 64);
+    out.indices.reserve(indexCount / 2 + 64);
+    static thread_local std::vector<sl::Vec3> positions;
+    static thread_local std::vector<int32_t> remap;
     for (const DrawRange& r : batches.ranges) {
         const MeshData* mesh = MeshOf(meshes, r);
         if (!mesh) continue;
-        if (!r.transparent) out.opaqueIndexCount += static_cast<uint32_t>(mesh->indices.size() * r.count);
+        const size_t indicesBefore = out.indices.size();
         for (uint32_t i = r.first; i < r.first + r.count; ++i) {
             const MeshInstance& inst = batches.instances[i];
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(inst.model)));
-            const auto base = static_cast<uint32_t>(out.vertices.size());
+            const glm::mat3 linear(inst.model);
+            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+            const sl::Vec3 offset(inst.model[3]);
+            positions.resize(mesh->vertices.size());
+            for (size_t k = 0; k < mesh->vertices.size(); ++k) positions[k] = linear * mesh->vertices[k].position + offset;
+            remap.assign(mesh->vertices.size(), -1);
             BatchVertex v{};
             for (int k = 0; k < 4; ++k) v.color[k] = Unorm8(inst.color[k]);
             v.emission = inst.emission;
-            for (const MeshVertex& mv : mesh->vertices) {
-                v.position = sl::Vec3(inst.model * sl::Vec4(mv.position, 1));
-                const sl::Vec3 n = normalMatrix * mv.normal;
-                const float len = glm::length(n);
-                v.normal = len > 0 ? n / len : mv.normal;
-                out.vertices.push_back(v);
-            }
+            auto emit = [&](uint16_t k) {
+                if (remap[k] < 0) {
+                    remap[k] = static_cast<int32_t>(out.vertices.size());
+                    v.position = positions[k];
+                    const sl::Vec3 n = normalMatrix * mesh->vertices[k].normal;
+                    const float len = glm::length(n);
+                    v.normal = len > 0 ? n / len : mesh->vertices[k].normal;
+                    out.vertices.push_back(v);
+                }
+                out.indices.push_back(static_cast<uint32_t>(remap[k]));
+            };
             const auto& idx = mesh->indices;
             for (size_t t = 0; t + 2 < idx.size(); t += 3) {
                 // A mirrored instance turns its triangles inside out; swapping two corners turns them back.
-                out.indices.push_back(base + idx[t]);
-                out.indices.push_back(base + idx[t + (r.mirrored ? 2 : 1)]);
-                out.indices.push_back(base + idx[t + (r.mirrored ? 1 : 2)]);
+                const uint16_t a = idx[t], b = idx[t + (r.mirrored ? 2 : 1)], c = idx[t + (r.mirrored ? 1 : 2)];
+                if (!r.transparent) {
+                    const sl::Vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+                    const sl::Vec3 toEye = view.orthographic ? -view.viewDirection : view.eye - positions[a];
+                    if (glm::dot(n, toEye) <= 0) continue;
+                }
+                emit(a);
+                emit(b);
+                emit(c);
             }
         }
+        if (!r.transparent) out.opaqueIndexCount += static_cast<uint32_t>(out.indices.size() - indicesBefore);
     }
     for (const DrawRange& r : batches.casterRanges) {
         const MeshData* mesh = MeshOf(meshes, r);
         if (!mesh) continue;
         for (uint32_t i = r.first; i < r.first + r.count; ++i) {
             const MeshInstance& inst = batches.casters[i];
-            const auto base = static_cast<uint32_t>(out.casterPositions.size());
-            for (const MeshVertex& mv : mesh->vertices) out.casterPositions.push_back(sl::Vec3(inst.model * sl::Vec4(mv.position, 1)));
-            for (uint16_t k : mesh->indices) out.casterIndices.push_back(base + k);
+            const glm::mat3 linear(inst.model);
+            const sl::Vec3 offset(inst.model[3]);
+            const bool flip = glm::determinant(linear) < 0;
+            positions.resize(mesh->vertices.size());
+            for (size_t k = 0; k < mesh->vertices.size(); ++k) positions[k] = linear * mesh->vertices[k].position + offset;
+            remap.assign(mesh->vertices.size(), -1);
+            const auto& idx = mesh->indices;
+            for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+                const uint16_t a = idx[t], b = idx[t + 1], c = idx[t + 2];
+                const sl::Vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]) * (flip ? -1.0f : 1.0f);
+                // Planes are open shapes: keep both their sides.
+                if (r.mesh != sl::PrimitiveMesh::Plane && glm::dot(n, view.lightDirection) >= 0) continue;
+                for (uint16_t k : {a, b, c}) {
+                    if (remap[k] < 0) {
+                        remap[k] = static_cast<int32_t>(out.casterPositions.size());
+                        out.casterPositions.push_back(positions[k]);
+                    }
+                    out.casterIndices.push_back(static_cast<uint32_t>(remap[k]));
+                }
+            }
         }
     }
 }

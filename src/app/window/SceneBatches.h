@@ -21,8 +21,8 @@ struct MeshInstance {
 static_assert(sizeof(MeshInstance) == 96);
 
 // Round meshes come in levels of detail; far or small ones use fewer segments.
-inline constexpr int kDetailLevels = 3;
-inline constexpr int kDetailSegments[kDetailLevels] = {16, 10, 6};
+inline constexpr int kDetailLevels = 4;
+inline constexpr int kDetailSegments[kDetailLevels] = {16, 10, 6, 4};
 
 // A run of instances drawn with one instanced call.
 struct DrawRange {
@@ -56,8 +56,10 @@ struct CollectParams {
     // Pixels per world unit at distance 1 (perspective) or at any distance (orthographic), for detail levels.
     float pixelsPerUnit = 500;
     bool orthographic = false;
-    // Radius on screen in pixels above which a round mesh uses detail level 0 and 1.
-    float detailPixels[kDetailLevels - 1] = {40, 10};
+    // Radius on screen in pixels above which a round mesh uses detail level 0, 1 and 2.
+    float detailPixels[kDetailLevels - 1] = {48, 16, 6};
+    // Opaque instances near to far regardless of mesh (one draw of expanded triangles): fewer hidden pixels shaded.
+    bool depthOrderOnly = false;
     const Frustum* shadowVolume = nullptr;  // null: no shadow pass this frame
     std::array<float, kPrimitiveKinds> meshRadius{};
 };
@@ -87,8 +89,19 @@ struct ExpandedBatches {
 // The meshes of every (mesh, detail level) slot: [mesh * kDetailLevels + lod]; null where a mesh has one level.
 using MeshTable = std::array<const MeshData*, kPrimitiveKinds * kDetailLevels>;
 
+// Which triangles the expansion may leave out: those facing away from the eye, and for the shadow pass
+// those facing away from the light (a closed shape throws the same shadow with either half).
+struct ExpandView {
+    sl::Vec3 eye{0, 0, 0};
+    sl::Vec3 viewDirection{0, 0, 1};  // used instead of the eye for orthographic views
+    bool orthographic = false;
+    sl::Vec3 lightDirection{0, -1, 0};
+};
+
 // Writes the batches' instances out as world-space triangles, outward faces all winding one way.
-void ExpandBatches(const SceneBatches& batches, const MeshTable& meshes, ExpandedBatches& out);
+// Opaque triangles facing away from the eye are dropped (they would be culled anyway); transparent
+// ones are kept, as both their sides show.
+void ExpandBatches(const SceneBatches& batches, const MeshTable& meshes, const ExpandView& view, ExpandedBatches& out);
 
 // Orthographic light projection covering the camera's view out to `distance`, with room for casters
 // standing up to `casterReach` towards the light. Snapped to shadow-map texels so it does not shimmer.

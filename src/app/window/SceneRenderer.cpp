@@ -46,11 +46,12 @@ uniform vec3 uExtraDir[2];
 uniform vec3 uExtraColor[2];
 uniform int uExtraCount;
 uniform float uNormalOffset;
-out vec3 vLit;
-out vec3 vDirect;
-out vec4 vShadow;
-out float vDepth;
-out float vAlpha;
+// Packed in three vectors: the software rasterizer's triangle setup pays per varying.
+out vec4 vLit;     // rgb: ambient, fill lights and emission; a: alpha
+out vec4 vDirect;  // rgb: the sun; a: depth along the view
+#ifdef SHADOWS
+out vec3 vShadow;  // shadow-map coordinates; z 0 never shadows
+#endif
 void main() {
 #ifdef EXPANDED
     vec4 wp = vec4(aPos, 1.0);
@@ -68,36 +69,37 @@ void main() {
     vec3 amb = uAmbient * (0.75 + 0.35 * n.y);
     vec3 extra = vec3(0.0);
     for (int i = 0; i < uExtraCount; ++i) extra += uExtraColor[i] * max(dot(n, uExtraDir[i]), 0.0);
-    vLit = iColor.rgb * (amb + extra) + iEmission.rgb;
-    vDirect = iColor.rgb * uLightColor * ndl;
+    vLit = vec4(iColor.rgb * (amb + extra) + iEmission.rgb, iColor.a);
+    vDirect = vec4(iColor.rgb * uLightColor * ndl, dot(wp.xyz - uCameraPos, uCameraForward));
+#ifdef SHADOWS
     vec4 sp = uLightViewProj * vec4(wp.xyz + n * uNormalOffset, 1.0);
-    vShadow = vec4(sp.xyz * 0.5 + 0.5, iEmission.w * step(1e-4, ndl));
-    vDepth = dot(wp.xyz - uCameraPos, uCameraForward);
-    vAlpha = iColor.a;
+    vShadow = iEmission.w > 0.5 ? sp.xyz * 0.5 + 0.5 : vec3(0.5, 0.5, 0.0);
+#endif
     gl_Position = uViewProj * wp;
 }
 )";
 
 const char* kMeshFs = R"(
-in vec3 vLit;
-in vec3 vDirect;
-in vec4 vShadow;
-in float vDepth;
-in float vAlpha;
+in vec4 vLit;
+in vec4 vDirect;
+#ifdef SHADOWS
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
+#endif
 uniform vec3 uFogColor;
 uniform vec3 uFog;
 out vec4 oColor;
 void main() {
-    float lit = 1.0;
-    if (uShadows != 0 && vShadow.w > 0.5) lit = texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
-    vec3 c = vLit + vDirect * lit;
+#ifdef SHADOWS
+    vec3 c = vLit.rgb + vDirect.rgb * texture(uShadowMap, vShadow);
+#else
+    vec3 c = vLit.rgb + vDirect.rgb;
+#endif
     // Roll off highlights instead of clipping them, so bright colours keep their hue in the sun.
     vec3 over = max(c - 0.8, 0.0);
-    c = min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-5.0 * over));
-    float f = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-    oColor = vec4(mix(c, uFogColor, f), vAlpha);
+    c = min(c, vec3(0.8)) + over / (1.0 + 5.0 * over);
+    float f = clamp((vDirect.a - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+    oColor = vec4(mix(c, uFogColor, f), vLit.a);
 }
 )";
 
@@ -184,8 +186,9 @@ void main() {
 
 sl::Vec3 Rgb(const sl::Color& c) { return {c.r, c.g, c.b}; }
 
-std::string Source(const char* body, bool expanded) {
-    return std::string("#version 330 core\n") + (expanded ? "#define EXPANDED 1\n" : "") + body;
+std::string Source(const char* body, bool expanded, bool shadows = false) {
+    return std::string("#version 330 core\n") + (expanded ? "#define EXPANDED 1\n" : "") + (shadows ? "#define SHADOWS 1\n" : "") +
+           body;
 }
 
 bool IsSoftwareRenderer() {
@@ -205,8 +208,28 @@ bool SceneRenderer::Init(std::string& error) {
         if (std::strcmp(path, "instanced") == 0) expanded_ = false;
         if (std::strcmp(path, "expanded") == 0) expanded_ = true;
     }
-    meshProgram_ = BuildProgram("mesh", Source(kMeshVs, expanded_).c_str(), Source(kMeshFs, expanded_).c_str(), error);
-    if (!meshProgram_) return false;
+    for (int shadowed = 0; shadowed < 2; ++shadowed) {
+        MeshProgram& p = meshPrograms_[static_cast<size_t>(shadowed)];
+        p.program = BuildProgram(shadowed ? "shadowed mesh" : "mesh", Source(kMeshVs, expanded_, shadowed).c_str(),
+                                 Source(kMeshFs, expanded_, shadowed).c_str(), error);
+        if (!p.program) return false;
+        const GLuint mp = p.program.get();
+        MeshUniforms& u = p.u;
+        u.viewProj = glGetUniformLocation(mp, "uViewProj");
+        u.cameraPos = glGetUniformLocation(mp, "uCameraPos");
+        u.cameraForward = glGetUniformLocation(mp, "uCameraForward");
+        u.lightViewProj = glGetUniformLocation(mp, "uLightViewProj");
+        u.toLight = glGetUniformLocation(mp, "uToLight");
+        u.lightColor = glGetUniformLocation(mp, "uLightColor");
+        u.ambient = glGetUniformLocation(mp, "uAmbient");
+        u.extraDir = glGetUniformLocation(mp, "uExtraDir");
+        u.extraColor = glGetUniformLocation(mp, "uExtraColor");
+        u.extraCount = glGetUniformLocation(mp, "uExtraCount");
+        u.shadowMap = glGetUniformLocation(mp, "uShadowMap");
+        u.fogColor = glGetUniformLocation(mp, "uFogColor");
+        u.fog = glGetUniformLocation(mp, "uFog");
+        u.normalOffset = glGetUniformLocation(mp, "uNormalOffset");
+    }
     shadowProgram_ = BuildProgram("shadow", Source(kShadowVs, expanded_).c_str(), Source(kShadowFs, expanded_).c_str(), error);
     if (!shadowProgram_) return false;
     skyProgram_ = BuildProgram("sky", Source(kSkyVs, false).c_str(), Source(kSkyFs, false).c_str(), error);
@@ -214,22 +237,6 @@ bool SceneRenderer::Init(std::string& error) {
     fxProgram_ = BuildProgram("effects", Source(kFxVs, false).c_str(), Source(kFxFs, false).c_str(), error);
     if (!fxProgram_) return false;
 
-    const GLuint mp = meshProgram_.get();
-    mu_.viewProj = glGetUniformLocation(mp, "uViewProj");
-    mu_.cameraPos = glGetUniformLocation(mp, "uCameraPos");
-    mu_.cameraForward = glGetUniformLocation(mp, "uCameraForward");
-    mu_.lightViewProj = glGetUniformLocation(mp, "uLightViewProj");
-    mu_.toLight = glGetUniformLocation(mp, "uToLight");
-    mu_.lightColor = glGetUniformLocation(mp, "uLightColor");
-    mu_.ambient = glGetUniformLocation(mp, "uAmbient");
-    mu_.extraDir = glGetUniformLocation(mp, "uExtraDir");
-    mu_.extraColor = glGetUniformLocation(mp, "uExtraColor");
-    mu_.extraCount = glGetUniformLocation(mp, "uExtraCount");
-    mu_.shadows = glGetUniformLocation(mp, "uShadows");
-    mu_.shadowMap = glGetUniformLocation(mp, "uShadowMap");
-    mu_.fogColor = glGetUniformLocation(mp, "uFogColor");
-    mu_.fog = glGetUniformLocation(mp, "uFog");
-    mu_.normalOffset = glGetUniformLocation(mp, "uNormalOffset");
     shadowViewProj_ = glGetUniformLocation(shadowProgram_.get(), "uLightViewProj");
     skyInvViewProj_ = glGetUniformLocation(skyProgram_.get(), "uInvViewProj");
     skyCamera_ = glGetUniformLocation(skyProgram_.get(), "uCamera");
@@ -321,14 +328,14 @@ void SceneRenderer::EnsureShadowMap() {
     if (shadowMap_) return;
     shadowMap_ = MakeTexture();
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float border[4] = {1, 1, 1, 1};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    // Edge clamping is cheaper to sample than a border colour; the outermost texels are kept at the
+    // far depth instead (see the scissor in the shadow pass), so everything outside reads as lit.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     shadowSoft_ = true;
@@ -369,8 +376,8 @@ void SceneRenderer::DrawRanges(const std::vector<DrawRange>& ranges, size_t byte
     glBindVertexArray(0);
 }
 
-void SceneRenderer::UploadExpanded() {
-    ExpandBatches(batches_, meshTable_, expandedBatches_);
+void SceneRenderer::UploadExpanded(const ExpandView& view) {
+    ExpandBatches(batches_, meshTable_, view, expandedBatches_);
     const ExpandedBatches& e = expandedBatches_;
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, expandedVertices_.get());
@@ -486,7 +493,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     const sl::Vec3 lightDir = sun ? glm::normalize(sun->transform().forward()) : sl::Vec3(0, -1, 0);
     const bool shadows = options.shadows && settings.shadows && sun && sun->shadows != sl::ShadowMode::None && !camera->orthographic;
 
-    constexpr float kShadowDistance = 45.0f;
+    constexpr float kShadowDistance = 35.0f;
     constexpr float kCasterReach = 40.0f;
     sl::Mat4 lightViewProj(1.0f);
     Frustum shadowVolume{};
@@ -503,13 +510,19 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     params.meshRadius = meshRadius_;
     params.orthographic = camera->orthographic;
     params.pixelsPerUnit = proj[1][1] * 0.5f * static_cast<float>(rh);
+    params.depthOrderOnly = expanded_;
     CollectMeshBatches(renderables.meshes, params, batches_);
     stats_.instances = static_cast<int>(batches_.instances.size());
     stats_.casters = static_cast<int>(batches_.casters.size());
 
     size_t mainBytes = 0;
     if (expanded_) {
-        UploadExpanded();
+        ExpandView ev;
+        ev.eye = cameraPos;
+        ev.viewDirection = glm::normalize(camera->transform().forward());
+        ev.orthographic = camera->orthographic;
+        ev.lightDirection = lightDir;
+        UploadExpanded(ev);
     } else {
         mainBytes = batches_.instances.size() * sizeof(MeshInstance);
         const size_t casterBytes = batches_.casters.size() * sizeof(MeshInstance);
@@ -539,6 +552,8 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(1, 1, kShadowMapSize - 2, kShadowMapSize - 2);
         glUseProgram(shadowProgram_.get());
         glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, &lightViewProj[0][0]);
         if (expanded_) {
@@ -547,44 +562,46 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
             DrawRanges(batches_.casterRanges, mainBytes, true);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_SCISSOR_TEST);
         stats_.shadowPass = true;
         glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
         glViewport(0, 0, rw, rh);
     }
 
-    glUseProgram(meshProgram_.get());
-    glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    const MeshProgram& mesh = meshPrograms_[shadows ? 1 : 0];
+    const MeshUniforms& mu = mesh.u;
+    glUseProgram(mesh.program.get());
+    glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     const sl::Vec3 cameraForward = glm::normalize(camera->transform().forward());
-    glUniform3fv(mu_.cameraPos, 1, &cameraPos[0]);
-    glUniform3fv(mu_.cameraForward, 1, &cameraForward[0]);
-    glUniformMatrix4fv(mu_.lightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+    glUniform3fv(mu.cameraPos, 1, &cameraPos[0]);
+    glUniform3fv(mu.cameraForward, 1, &cameraForward[0]);
+    glUniformMatrix4fv(mu.lightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
     const sl::Vec3 toLight = -lightDir;
     const sl::Vec3 lightColor = sun ? Rgb(sun->color) * sun->intensity : sl::Vec3(0);
-    glUniform3fv(mu_.toLight, 1, &toLight[0]);
-    glUniform3fv(mu_.lightColor, 1, &lightColor[0]);
+    glUniform3fv(mu.toLight, 1, &toLight[0]);
+    glUniform3fv(mu.lightColor, 1, &lightColor[0]);
     const sl::Vec3 ambient = Rgb(settings.ambient);
-    glUniform3fv(mu_.ambient, 1, &ambient[0]);
+    glUniform3fv(mu.ambient, 1, &ambient[0]);
     sl::Vec3 extraDir[2] = {sl::Vec3(0), sl::Vec3(0)}, extraColor[2] = {sl::Vec3(0), sl::Vec3(0)};
     int extraCount = 0;
     for (size_t i = 1; i < lights.size() && extraCount < 2; ++i, ++extraCount) {
         extraDir[extraCount] = -glm::normalize(lights[i]->transform().forward());
         extraColor[extraCount] = Rgb(lights[i]->color) * lights[i]->intensity;
     }
-    glUniform3fv(mu_.extraDir, 2, &extraDir[0][0]);
-    glUniform3fv(mu_.extraColor, 2, &extraColor[0][0]);
-    glUniform1i(mu_.extraCount, extraCount);
-    glUniform1i(mu_.shadows, shadows ? 1 : 0);
-    glUniform1i(mu_.shadowMap, 0);
+    glUniform3fv(mu.extraDir, 2, &extraDir[0][0]);
+    glUniform3fv(mu.extraColor, 2, &extraColor[0][0]);
+    glUniform1i(mu.extraCount, extraCount);
+    glUniform1i(mu.shadowMap, 0);
     // About one shadow-map texel of the fitted volume: enough to keep lit faces free of acne.
     const float texelWorld = shadows ? 2.0f / (glm::length(sl::Vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])) *
                                                static_cast<float>(kShadowMapSize))
                                      : 0.0f;
-    glUniform1f(mu_.normalOffset, texelWorld * 1.5f);
+    glUniform1f(mu.normalOffset, texelWorld * 1.5f);
     const sl::Vec3 fogColor = Rgb(settings.fogColor);
     const float fogRange = std::max(0.01f, settings.fogEnd - settings.fogStart);
     const sl::Vec3 fog(settings.fogStart, 1.0f / fogRange, settings.fog ? 1.0f : 0.0f);
-    glUniform3fv(mu_.fogColor, 1, &fogColor[0]);
-    glUniform3fv(mu_.fog, 1, &fog[0]);
+    glUniform3fv(mu.fogColor, 1, &fogColor[0]);
+    glUniform3fv(mu.fog, 1, &fog[0]);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.get() : 0);
 
@@ -603,7 +620,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     }
 
     if (!transparent.empty()) {
-        glUseProgram(meshProgram_.get());
+        glUseProgram(mesh.program.get());
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -40,7 +40,7 @@ public:
     // True when meshes are drawn as pre-transformed triangles rather than instanced.
     bool expanded() const { return expanded_; }
 
-    static constexpr int kShadowMapSize = 1024;
+    static constexpr int kShadowMapSize = 768;
 
 private:
     struct MeshGpu {
@@ -51,7 +51,7 @@ private:
     };
     void DrawRanges(const std::vector<DrawRange>& ranges, size_t byteBase, bool shadowPass);
     void EnsureShadowMap();
-    void UploadExpanded();
+    void UploadExpanded(const ExpandView& view);
     void DrawExpanded(bool transparent);
     void DrawExpandedCasters();
     void DrawSky(const sl::Mat4& inverseViewProjection, const sl::Vec3& cameraPosition, const sl::Vec3& zenith,
@@ -67,7 +67,7 @@ private:
     Buffer expandedVertices_, expandedIndices_, casterVertices_, casterIndices_;
     Buffer instanceBuffer_;
     size_t instanceCapacity_ = 0;
-    Program meshProgram_, shadowProgram_, skyProgram_, fxProgram_;
+    Program shadowProgram_, skyProgram_, fxProgram_;
     VertexArray skyVao_;
     Texture shadowMap_;
     Framebuffer shadowFbo_;
@@ -80,9 +80,14 @@ private:
     size_t fxCapacity_ = 0;
     SceneRenderStats stats_;
     struct MeshUniforms {
-        GLint viewProj, cameraPos, cameraForward, lightViewProj, toLight, lightColor, ambient, extraDir, extraColor, extraCount, shadows,
+        GLint viewProj, cameraPos, cameraForward, lightViewProj, toLight, lightColor, ambient, extraDir, extraColor, extraCount,
             shadowMap, fogColor, fog, normalOffset;
-    } mu_{};
+    };
+    struct MeshProgram {
+        Program program;
+        MeshUniforms u{};
+    };
+    std::array<MeshProgram, 2> meshPrograms_;  // without and with shadows
     GLint shadowViewProj_ = -1;
     GLint skyInvViewProj_ = -1, skyCamera_ = -1, skyZenith_ = -1, skyHorizon_ = -1;
     GLint fxViewProj_ = -1, fxView_ = -1, fxFogColor_ = -1, fxFog_ = -1;

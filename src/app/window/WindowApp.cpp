@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include "app/window/AudioOutput.h"
@@ -65,6 +66,18 @@ struct SdlWindow {
 };
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double CpuSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// CPU time of the main thread and of the whole process (the software rasterizer's threads included).
+struct CpuUse {
+    double main = 0, process = 0;
+    static CpuUse Now() { return {CpuSeconds(CLOCK_THREAD_CPUTIME_ID), CpuSeconds(CLOCK_PROCESS_CPUTIME_ID)}; }
+};
 
 class FrontEnd {
 public:
@@ -147,6 +160,7 @@ private:
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         offscreen_ = !options_.screenshotPath.empty();
+        pipelined_ = !offscreen_ && std::getenv("STOMPLINE_NO_PIPELINE") == nullptr;
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         // Screenshots draw into an offscreen target; the window need not be seen.
         if (offscreen_) flags |= SDL_WINDOW_HIDDEN;
@@ -244,6 +258,12 @@ private:
                 return;
             }
             target = frameTarget_.framebuffer();
+        } else if (pipelined_) {
+            if (ring_[ringIndex_].Ensure(w, h, true)) {
+                target = ring_[ringIndex_].framebuffer();
+            } else {
+                pipelined_ = false;  // draw straight into the window instead
+            }
         }
         gfx::SceneRenderOptions so;
         so.shadows = shadows_;
@@ -253,7 +273,31 @@ private:
         canvas_.Draw(*world_, atlas_, w, h, uiBatch_);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         ui_.Draw(atlas_, uiBatch_, w, h);
+        // Start the rasterizer on this frame now; the next frame's game step runs beside it.
+        if (pipelined_ && target != 0) glFlush();
         drawn_ = true;
+    }
+
+    // Shows a finished frame. Pipelined, that is the frame before the one just drawn: the software
+    // rasterizer's threads finish a frame while the main thread steps the game and submits the next.
+    void Present() {
+        if (!pipelined_) {
+            SDL_GL_SwapWindow(sdl_->window);
+            return;
+        }
+        if (!drawn_) return;
+        if (hasPrevious_) {
+            const gfx::RenderTarget& prev = ring_[ringIndex_ ^ 1];
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, prev.framebuffer());
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            const bool same = prev.width() == viewport_.drawableWidth && prev.height() == viewport_.drawableHeight;
+            glBlitFramebuffer(0, 0, prev.width(), prev.height(), 0, 0, viewport_.drawableWidth, viewport_.drawableHeight,
+                              GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            SDL_GL_SwapWindow(sdl_->window);
+        }
+        hasPrevious_ = true;
+        ringIndex_ ^= 1;
     }
 
     void Step(double dt) {
@@ -291,7 +335,7 @@ private:
                 }
                 continue;
             }
-            SDL_GL_SwapWindow(sdl_->window);
+            Present();
             if (pace_) {
                 const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(1.0 / TargetFrameRate()));
@@ -317,20 +361,24 @@ private:
     }
 
     // Frames per second of the whole frame (game, drawing and presenting) with fixed game steps.
-    double Measure(bool shadows, long long& frames, gfx::SceneRenderStats& stats) {
+    double Measure(bool shadows, long long& frames, gfx::SceneRenderStats& stats, CpuUse& cpuPerFrame) {
         shadows_ = shadows;
         frames = 0;
+        const CpuUse cpuStart = CpuUse::Now();
         const auto start = std::chrono::steady_clock::now();
         double elapsed = 0;
         while (elapsed < kBenchSeconds && !Finished()) {
             if (!PollEvents()) return -1;
             Step(kFixedFrameTime);
-            SDL_GL_SwapWindow(sdl_->window);
+            Present();
             ++frames;
             elapsed = Seconds(std::chrono::steady_clock::now() - start);
         }
         glFinish();
         elapsed = Seconds(std::chrono::steady_clock::now() - start);
+        const CpuUse cpuEnd = CpuUse::Now();
+        const double n = static_cast<double>(std::max(1LL, frames));
+        cpuPerFrame = {(cpuEnd.main - cpuStart.main) / n, (cpuEnd.process - cpuStart.process) / n};
         stats = scene_.stats();
         return elapsed > 0 ? static_cast<double>(frames) / elapsed : 0;
     }
@@ -339,19 +387,22 @@ private:
         for (int i = 0; i < kBenchWarmupFrames && !Finished(); ++i) {
             if (!PollEvents()) return ExitCode();
             Step(kFixedFrameTime);
-            SDL_GL_SwapWindow(sdl_->window);
+            Present();
         }
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         std::vector<bool> modes = options_.shadows ? std::vector<bool>{true, false} : std::vector<bool>{false};
         for (bool on : modes) {
             long long frames = 0;
             gfx::SceneRenderStats stats;
-            const double fps = Measure(on, frames, stats);
+            CpuUse cpu;
+            const double fps = Measure(on, frames, stats, cpu);
             if (fps < 0) break;
             std::printf(
-                "bench: %dx%d shadows %s: %.1f fps (%lld frames; %d meshes and %d shadow casters, %lld triangles, %d draw calls; %s)\n",
-                viewport_.drawableWidth, viewport_.drawableHeight, stats.shadowPass ? "on" : "off", fps, frames, stats.instances,
-                stats.casters, stats.triangles, stats.drawCalls + ui_.drawCalls(), renderer ? renderer : "?");
+                "bench: %dx%d shadows %s: %.1f fps (%lld frames; CPU per frame %.1f ms main thread, %.1f ms all threads; %d meshes "
+                "and %d shadow casters, %lld triangles, %d draw calls, %s; %s)\n",
+                viewport_.drawableWidth, viewport_.drawableHeight, stats.shadowPass ? "on" : "off", fps, frames, cpu.main * 1000,
+                cpu.process * 1000, stats.instances, stats.casters, stats.triangles, stats.drawCalls + ui_.drawCalls(),
+                scene_.expanded() ? "pre-transformed" : "instanced", renderer ? renderer : "?");
             std::fflush(stdout);
         }
         return ExitCode();
@@ -366,6 +417,10 @@ private:
     gfx::UiBatch uiBatch_;
     CanvasDrawer canvas_;
     gfx::RenderTarget frameTarget_;
+    gfx::RenderTarget ring_[2];
+    int ringIndex_ = 0;
+    bool hasPrevious_ = false;
+    bool pipelined_ = false;
     AudioOutput audio_;
     PointerInput pointer_;
     PointerViewport viewport_;
