@@ -75,12 +75,6 @@ TEST_P(LerpTimeline, FollowsTheSettings) {
     EXPECT_EQ(samples.size(), before) << "no step after Stop";
 }
 
-Routines::Settings With(void (*edit)(Routines::Settings&)) {
-    Routines::Settings s;
-    edit(s);
-    return s;
-}
-
 const std::vector<Sample> kForward = {{0, 0}, {1, .25f}, {2, .5f}, {3, .75f}, {4, 1}};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,47 +82,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TimelineCase{"NoSettings", std::nullopt, kForward, {4}},
         TimelineCase{"FreshSettings", Routines::Settings{}, kForward, {4}},
-        TimelineCase{"PingPong", With([](Routines::Settings& s) { s.pingPong = true; }),
+        TimelineCase{"PingPong", Routines::Settings{.pingPong = true},
                      {{0, 0}, {1, .25f}, {2, .5f}, {3, .75f}, {4, 1}, {5, .75f}, {6, .5f}, {7, .25f}, {8, 0}},
                      {8}},
-        TimelineCase{"Delay", With([](Routines::Settings& s) { s.delay = 2 * kFrameF; }),
+        TimelineCase{"Delay", Routines::Settings{.delay = 2 * kFrameF},
                      {{2, 0}, {3, .25f}, {4, .5f}, {5, .75f}, {6, 1}},
                      {6}},
         TimelineCase{"DelayWithValueBefore",
-                     With([](Routines::Settings& s) {
-                         s.delay = 2 * kFrameF;
-                         s.invokeOnceBeforeDelay = true;
-                     }),
+                     Routines::Settings{.invokeOnceBeforeDelay = true, .delay = 2 * kFrameF},
                      {{0, 0}, {2, 0}, {3, .25f}, {4, .5f}, {5, .75f}, {6, 1}},
                      {6}},
-        TimelineCase{"ValueBeforeWithoutDelay", With([](Routines::Settings& s) { s.invokeOnceBeforeDelay = true; }),
+        TimelineCase{"ValueBeforeWithoutDelay", Routines::Settings{.invokeOnceBeforeDelay = true},
                      kForward, {4}},
         TimelineCase{"RepeatWithInterval",
-                     With([](Routines::Settings& s) {
-                         s.repeat = true;
-                         s.interval = 2 * kFrameF;
-                     }),
+                     Routines::Settings{.repeat = true, .interval = 2 * kFrameF},
                      {{0, 0}, {1, .25f}, {2, .5f}, {3, .75f}, {4, 1},
                       {6, 0}, {7, .25f}, {8, .5f}, {9, .75f}, {10, 1},
                       {12, 0}, {13, .25f}},
                      {4, 10}},
         // A zero interval still waits for the next frame, so a repeat never spins inside one step.
-        TimelineCase{"RepeatWithoutInterval", With([](Routines::Settings& s) { s.repeat = true; }),
+        TimelineCase{"RepeatWithoutInterval", Routines::Settings{.repeat = true},
                      {{0, 0}, {1, .25f}, {2, .5f}, {3, .75f}, {4, 1},
                       {5, 0}, {6, .25f}, {7, .5f}, {8, .75f}, {9, 1},
                       {10, 0}, {11, .25f}, {12, .5f}, {13, .75f}},
                      {4, 9}},
         // The delay comes once, before the first cycle only.
         TimelineCase{"RepeatPingPongAfterDelay",
-                     With([](Routines::Settings& s) {
-                         s.repeat = true;
-                         s.pingPong = true;
-                         s.delay = 2 * kFrameF;
-                     }),
+                     Routines::Settings{.delay = 2 * kFrameF, .pingPong = true, .repeat = true},
                      {{2, 0}, {3, .25f}, {4, .5f}, {5, .75f}, {6, 1}, {7, .75f}, {8, .5f}, {9, .25f}, {10, 0},
                       {11, 0}, {12, .25f}, {13, .5f}},
                      {10}},
-        TimelineCase{"EaseInOut", With([](Routines::Settings& s) { s.curve = Routines::EaseInOutCurve(); }),
+        TimelineCase{"EaseInOut", Routines::Settings{.curve = Routines::EaseInOutCurve()},
                      {{0, 0}, {1, .15625f}, {2, .5f}, {3, .84375f}, {4, 1}},
                      {4}},
         // A record whose curve was left out runs on the straight line.
