@@ -186,13 +186,21 @@ TEST(SaveLoadSystem, WithoutTheServiceTheShortcutReportsIt) {
     EXPECT_TRUE(log.Contains(sl::LogLevel::Warning, "SaveLoadSystem SceneSingletons is null"));
 }
 
-TEST(SaveLoadSystem, SaveDelayIsATuningFieldOfTheSceneObject) {
+TEST(SaveLoadSystem, TheQuietPeriodIsSetInTheSceneFile) {
     sl::World world;
-    world.scenes().SetBuildList({{"boot", "", [](sl::Scene& s) {
-                                      s.CreateGameObject("SaveLoadSystem").AddComponent<SaveLoadSystem>();
-                                  }}});
-    sl::Scene* scene = world.scenes().LoadScene(0);
-    auto* sls = scene->Find("SaveLoadSystem")->GetComponent<SaveLoadSystem>();
-    EXPECT_EQ(sls->TypeName(), "SaveLoadSystem");
-    EXPECT_FLOAT_EQ(sls->saveDelay, 1.0f);
+    world.trace().KeepInMemory(true);
+    world.scenes().SetBuildList({{"boot", std::string(STOMPLINE_FIXTURES_DIR) + "/save/boot_half_second.json", {}}});
+    ASSERT_NE(world.scenes().LoadScene(0), nullptr);
+    world.RunFrames(1);
+    SLS::Data().Game.Coins.SetValue(1);
+    SLS::Data().Game.Coins.SetValue(2);
+    const auto saves = [&] {
+        int n = 0;
+        for (const std::string& line : world.trace().lines()) n += line.find("\"event\":\"save\"") != std::string::npos;
+        return n;
+    };
+    world.RunFrames(28);
+    EXPECT_EQ(saves(), 1);
+    world.RunFrames(4);
+    EXPECT_EQ(saves(), 2);
 }

@@ -46,7 +46,7 @@ std::vector<Damaged> DamagedTexts() {
         {"cell written as a bare number", With(kPlayer, {{"\"Level\":{\"Value\":7}", "\"Level\":7"}}),
          With(kPlayer, {{"\"Level\":{\"Value\":7}", "\"Level\":{\"Value\":1}"}}), true},
         {"bool cell holding 1",
-         With(kPlayer, {{"\"SoundEnabled\":{\"Value\":true}", "\"SoundEnabled\":{\"Value\":0}"}}), kPlayer, true},
+         With(kPlayer, {{"\"SoundEnabled\":{\"Value\":true}", "\"SoundEnabled\":{\"Value\":1}"}}), kPlayer, true},
         {"float cell holding a string",
          With(kPlayer, {{"\"MultiplierBoost\":{\"Value\":5.6}", "\"MultiplierBoost\":{\"Value\":\"5.6\"}"}}),
          With(kPlayer, {{"\"MultiplierBoost\":{\"Value\":5.6}", "\"MultiplierBoost\":{\"Value\":0.0}"}}), true},
