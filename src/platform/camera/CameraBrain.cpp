@@ -11,6 +11,8 @@ namespace sl {
 
 SL_REGISTER_COMPONENT(CameraBrain);
 
+VirtualCamera* CameraBrain::ActiveVirtualCamera() const { return world().System<VirtualCameraSystem>().Live(); }
+
 float CameraBrain::BlendProgress() const {
     if (!blending_ || blend_.time <= 0) return 1.0f;
     return Clamp01(static_cast<float>(blendElapsed_ / blend_.time));

@@ -14,7 +14,9 @@ class CameraBrain : public Component {
 public:
     bool ignoreTimeScale = false;  // blends in real time (still moving while the game is paused)
 
-    VirtualCamera* ActiveVirtualCamera() const { return live_.Get(); }
+    // The live virtual camera by the activation rule, at once (a shake right after a change of
+    // camera goes to the new one even before the brain has moved).
+    VirtualCamera* ActiveVirtualCamera() const;
     bool IsBlending() const { return blending_; }
     // Progress of the running blend, 0..1 (1 when not blending).
     float BlendProgress() const;

@@ -57,6 +57,8 @@ TEST_F(VirtualCameraTest, ActivatingMakesLiveAndBrainArrivesAfterTheBlendTime) {
     b.gameObject().SetActive(true);
     EXPECT_TRUE(b.isLive());
     EXPECT_FALSE(a.isLive());
+    EXPECT_EQ(brain->ActiveVirtualCamera(), &b);  // at once, before the brain has moved
+    EXPECT_FALSE(brain->IsBlending());
     world.RunFrames(30);  // half the blend
     EXPECT_EQ(brain->ActiveVirtualCamera(), &b);
     EXPECT_TRUE(brain->IsBlending());
