@@ -121,6 +121,7 @@ void ParticleSystem::RefreshView(Particle& p, const Mat4* localToWorld) const {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0) dt = 0;
+    if (!playing_ && particles_.empty()) return;  // idle effects cost nothing
     // Age and move the living.
     const Vec3 gravity(0, -gravityModifier * kGravity, 0);
     Vec3 localGravity = gravity;
