@@ -52,7 +52,7 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     CLI::App app{"Stompline: a one-finger 3D runner. Without --headless it opens a window; the left mouse button is the finger."};
     app.set_version_flag("--version", "stompline 0.1");
     std::string window;
-    std::string consent = "accept";
+    std::string consent;
     std::string ads = "always";
     app.add_flag("--headless", o.headless, "Run without a window: fixed frames of 1/60 s on a 1080 x 1920 screen");
     app.add_option("--frames", o.frames, "Number of frames to run (headless default 600; window: until closed)")
@@ -69,7 +69,7 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         ->check(CLI::Range(0.1f, 1.0f));
     app.add_flag("!--no-shadows", o.shadows, "Switch shadows off");
     app.add_flag("--bench", o.bench, "Report frames per second of the window front end and exit");
-    app.add_option("--consent", consent, "Answer to the consent dialog: accept, or pending to leave it open")
+    app.add_option("--consent", consent, "Answer to the consent dialog: accept, or pending to leave it open (headless default: accept; the window asks)")
         ->check(CLI::IsMember({"accept", "pending"}));
     app.add_option("--ads", ads, "Simulated adverts: always (ready and paying), never (none ready), fail (shown, not paying)")
         ->check(CLI::IsMember({"always", "never", "fail"}));
@@ -98,7 +98,7 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         o.windowWidth = w;
         o.windowHeight = h;
     }
-    o.settings["consent"] = consent;
+    if (!consent.empty()) o.settings["consent"] = consent;
     o.settings["ads"] = ads;
     if (o.contentDir.empty()) o.contentDir = FindContentDir();
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
