@@ -14,31 +14,35 @@ namespace sl {
 
 SL_REGISTER_COMPONENT(Canvas);
 
+namespace {
+Vec2 ValidReference(const Vec2& ref) {
+    return ref.x > 0 && ref.y > 0 ? ref : Vec2(Canvas::kReferenceWidth, Canvas::kReferenceHeight);
+}
+}  // namespace
+
 float Canvas::scaleFactor() const {
     const Time& t = world().time();
-    const float sw = static_cast<float>(t.screenWidth()), sh = static_cast<float>(t.screenHeight());
-    Vec2 ref = referenceResolution;
-    if (!(ref.x > 0) || !(ref.y > 0)) ref = {kReferenceWidth, kReferenceHeight};
-    if (!(sw > 0) || !(sh > 0)) return 1.0f;  // a minimised window: keep the numbers finite
-    const float fitW = sw / ref.x, fitH = sh / ref.y;
+    if (t.screenWidth() <= 0 || t.screenHeight() <= 0) return 1.0f;  // a minimised window: keep the numbers finite
+    const Vec2 ref = ValidReference(referenceResolution);
+    const float fitW = static_cast<float>(t.screenWidth()) / ref.x, fitH = static_cast<float>(t.screenHeight()) / ref.y;
+    float s = 1.0f;
     switch (screenMatchMode) {
-        case ScreenMatchMode::Expand:
-            return std::min(fitW, fitH);
-        case ScreenMatchMode::Shrink:
-            return std::max(fitW, fitH);
+        case ScreenMatchMode::Expand: s = std::min(fitW, fitH); break;
+        case ScreenMatchMode::Shrink: s = std::max(fitW, fitH); break;
         case ScreenMatchMode::MatchWidthOrHeight:
         default: {
-            const float m = Clamp01(matchWidthOrHeight);
-            return std::exp2(Lerp(std::log2(fitW), std::log2(fitH), m));
+            const float m = std::isfinite(matchWidthOrHeight) ? Clamp01(matchWidthOrHeight) : 0.0f;
+            s = std::exp2(Lerp(std::log2(fitW), std::log2(fitH), m));
+            break;
         }
     }
+    return std::isfinite(s) && s > 0 ? s : 1.0f;
 }
 
 Vec2 Canvas::size() const {
     const Time& t = world().time();
-    const float s = scaleFactor();
-    if (!(t.screenWidth() > 0) || !(t.screenHeight() > 0)) return referenceResolution;
-    return Vec2(static_cast<float>(t.screenWidth()), static_cast<float>(t.screenHeight())) / s;
+    if (t.screenWidth() <= 0 || t.screenHeight() <= 0) return ValidReference(referenceResolution);
+    return Vec2(static_cast<float>(t.screenWidth()), static_cast<float>(t.screenHeight())) / scaleFactor();
 }
 
 bool Canvas::isRootCanvas() const {

@@ -78,6 +78,7 @@ RaycastResult EventSystem::Raycast(const Vec2& screen) const {
 
 void EventSystem::Run(FramePhase, float) {
     if (!enabled) {
+        ClearPressedState(pressTarget_.Get());
         pressed_ = dragging_ = eligibleForClick_ = false;
         pressTarget_.Reset();
         dragTarget_.Reset();

@@ -117,7 +117,7 @@ std::vector<Vec2> Image::FillTriangles() const {
 void Image::Fields(FieldSet& f) {
     Graphic::Fields(f);
     f.Field("sprite", sprite);
-    f.Enum("type", type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
+    f.Enum("imageType", type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
     f.Enum("fillMethod", fillMethod,
            {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial360", FillMethod::Radial360}});
     f.Field("fillOrigin", fillOrigin);
