@@ -20,13 +20,16 @@ class Event {
 public:
     using Fn = std::function<void(Args...)>;
 
-    template <class C>
-    void Subscribe(C* owner, void (C::*method)(Args...)) {
-        Add(Key(owner, method), [owner, method](Args... a) { (owner->*method)(std::forward<Args>(a)...); }, LivenessOf(owner));
+    // The owner may be of a class derived from the method's class.
+    template <class O, class C, class = std::enable_if_t<std::is_base_of_v<C, O>>>
+    void Subscribe(O* owner, void (C::*method)(Args...)) {
+        C* target = owner;
+        Add(Key(target, method), [target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); }, LivenessOf(owner));
     }
-    template <class C>
-    void Unsubscribe(C* owner, void (C::*method)(Args...)) {
-        Remove(Key(owner, method));
+    template <class O, class C, class = std::enable_if_t<std::is_base_of_v<C, O>>>
+    void Unsubscribe(O* owner, void (C::*method)(Args...)) {
+        C* target = owner;
+        Remove(Key(target, method));
     }
     void Subscribe(void (*fn)(Args...)) { Add(Key(nullptr, fn), fn, nullptr); }
     void Unsubscribe(void (*fn)(Args...)) { Remove(Key(nullptr, fn)); }
