@@ -53,6 +53,9 @@ public:
 
     // Walks the active objects of the tree depth first, parents before children, siblings in
     // order: the order in which they are drawn, so later nodes lie on top of earlier ones.
+    // A renderer draws each enabled Graphic of a node in node.layout.rect, mapped by
+    // node.layout.toCanvas and then scaleFactor() to pixels, with node.alpha folded into its
+    // TintedColor(). The visitor must not add or remove objects of the tree.
     void Visit(const std::function<void(const UiNode&)>& visitor);
 
     // Enabled root canvases of the world, bottom first.
