@@ -396,3 +396,31 @@ TEST_F(TweenTest, DelayedCallAndNoAutoKillRestart) {
     Seconds(1.0);
     EXPECT_EQ(done, 2);
 }
+
+TEST_F(TweenTest, PlainValuesAndNestedSequences) {
+    sl::Color tint = sl::Color::Black();
+    Tween::To(world, [&] { return tint; }, [&](const sl::Color& c) { tint = c; }, sl::Color(1, 0.5f, 0, 0), 1.0f)
+        .SetEase(Ease::Linear);
+    Vec3 last(0);
+    Tween::Value(world, Vec3(0), Vec3(2, 4, 6), 1.0f, [&](const Vec3& v) { last = v; }).SetEase(Ease::Linear);
+
+    auto& t = Make("a");
+    sl::Sequence inner = Tween::NewSequence(world);
+    inner.Append(Tween::MoveX(t, 1.0f, 0.25f).SetEase(Ease::Linear)).Append(Tween::MoveX(t, 0.0f, 0.25f).SetEase(Ease::Linear));
+    sl::Sequence outer = Tween::NewSequence(world);
+    outer.AppendInterval(0.5f).Append(inner).Append(Tween::MoveY(t, 1.0f, 0.5f).SetEase(Ease::Linear));
+    EXPECT_FLOAT_EQ(outer.Duration(), 1.5f);
+    Seconds(0.5);
+    EXPECT_NEAR(tint.g, 0.25f, 1e-4f);
+    EXPECT_NEAR(tint.a, 0.5f, 1e-4f);
+    EXPECT_NEAR(last.z, 3.0f, 1e-4f);
+    EXPECT_NEAR(t.position().x, 0.0f, 1e-4f);
+    Seconds(0.25);
+    EXPECT_NEAR(t.position().x, 1.0f, 1e-4f);
+    Seconds(0.5);
+    EXPECT_NEAR(t.position().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(t.position().y, 0.5f, 1e-4f);
+    EXPECT_EQ(tint, sl::Color(1, 0.5f, 0, 0));
+    EXPECT_FALSE(inner.IsActive());  // done, while the outer sequence plays on
+    EXPECT_TRUE(outer.IsActive());
+}
