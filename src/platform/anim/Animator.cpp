@@ -89,11 +89,15 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> asset) {
 // --- parameters ------------------------------------------------------------------------
 
 int Animator::Parameter(std::string_view name, AnimatorParameterType wanted, const char* what) const {
-    if (!asset_ && !const_cast<Animator*>(this)->EnsureController()) return -1;
-    const int i = asset_->FindParameter(name);
     auto warnOnce = [&](const std::string& text) {
         if (warned_.insert(text).second) Log::Warning("Animator {}: {}", DebugName(), text);
     };
+    if (!asset_ && !const_cast<Animator*>(this)->EnsureController()) {
+        // A refused file has already stopped the program with its own line.
+        if (controller.empty()) warnOnce("has no controller");
+        return -1;
+    }
+    const int i = asset_->FindParameter(name);
     if (i < 0) {
         warnOnce("no parameter \"" + std::string(name) + "\"");
         return -1;

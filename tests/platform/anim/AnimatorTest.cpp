@@ -9,6 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/FKOffsetSolver.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/device/Log.h"
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
@@ -39,6 +40,7 @@ public:
         return n;
     }
 };
+SL_REGISTER_COMPONENT(AnimTestReceiver);
 SL_ANIMATION_EVENT(AnimTestReceiver, AnimTestStep);
 SL_ANIMATION_EVENT(AnimTestReceiver, AnimTestHit);
 SL_ANIMATION_EVENT(AnimTestReceiver, AnimTestLabel);
@@ -187,6 +189,12 @@ TEST_F(AnimatorTest, TriggerMovesThroughItsTransitionAndIsConsumed) {
     EXPECT_TRUE(a.GetBool("Attack"));
     a.ResetTrigger("Attack");
     EXPECT_FALSE(a.GetBool("Attack"));
+    // Unknown names and wrong kinds change nothing and warn once each.
+    a.SetBool("Nope", true);
+    a.SetBool("Nope", true);
+    a.SetFloat("IsMove", 1.0f);
+    EXPECT_FALSE(a.GetBool("IsMove"));
+    EXPECT_EQ(log.Count(sl::LogLevel::Warning), 2u);
 }
 
 TEST_F(AnimatorTest, EndOfClipTransitionAfterTheEndMarker) {
@@ -325,6 +333,24 @@ TEST_F(AnimatorTest, RefusedAssetStopsWithOneLine) {
     a.SetTrigger("Jump");
     world.Tick(1.0 / 60);
     EXPECT_EQ(a.currentStateName(), "");
+}
+
+TEST(AnimatorScene, SceneFileSetsControllerSpeedAndOffsets) {
+    sl::LogCapture log;
+    sl::World world(FixtureOptions());
+    world.scenes().SetBuildList({{"animated", "anim/animated_scene.json", nullptr}});
+    sl::Scene* scene = world.scenes().LoadScene(0);
+    ASSERT_NE(scene, nullptr);
+    auto* model = scene->Find("Model");
+    auto* a = model->GetComponent<sl::Animator>();
+    auto* solver = model->GetComponent<sl::FKOffsetSolver>();
+    ASSERT_NE(a->controllerAsset(), nullptr);
+    EXPECT_FLOAT_EQ(a->speed, 2.0f);
+    EXPECT_EQ(solver->GetOffset("Spine"), sl::Vec3(0, 0, 15));
+    EXPECT_EQ(solver->BoneTransform(0), &scene->Find("Model/Spine")->transform());
+    world.RunFrames(18);  // 0.3 s at double speed: past the Idle marker at 0.5 s
+    EXPECT_EQ(model->GetComponent<AnimTestReceiver>()->Count("Step"), 1u);
+    EXPECT_EQ(log.Count(sl::LogLevel::Error), 0u);
 }
 
 TEST(AnimatorControllerLoad, UnknownOperationIsRefusedWithItsPlace) {
