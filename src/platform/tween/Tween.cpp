@@ -141,7 +141,7 @@ Tween Tween::Fade(IAlphaTarget& target, float to, float duration) {
     if (!c) return Tween();
     Ref<IAlphaTarget> r(&target);
     auto core = std::make_shared<Tweener<float>>(
-        tweening::ManagerOf(*c), [r] { return r ? r->alpha() : 0.0f; },
+        tweening::ManagerOf(*c), [r] { return r ? r->GetAlpha() : 0.0f; },
         [r](const float& a) {
             if (IAlphaTarget* x = r.Get()) x->SetAlpha(a);
         },
@@ -191,7 +191,7 @@ Tween Tween::Fill(IFillTarget& target, float to, float duration) {
     if (!c) return Tween();
     Ref<IFillTarget> r(&target);
     auto core = std::make_shared<Tweener<float>>(
-        tweening::ManagerOf(*c), [r] { return r ? r->fillAmount() : 0.0f; },
+        tweening::ManagerOf(*c), [r] { return r ? r->GetFillAmount() : 0.0f; },
         [r](const float& a) {
             if (IFillTarget* x = r.Get()) x->SetFillAmount(a);
         },

@@ -7,7 +7,7 @@ namespace sl {
 class IAlphaTarget {
 public:
     virtual ~IAlphaTarget() = default;
-    virtual float alpha() const = 0;
+    virtual float GetAlpha() const = 0;
     virtual void SetAlpha(float alpha) = 0;
 };
 
@@ -15,7 +15,7 @@ public:
 class IFillTarget {
 public:
     virtual ~IFillTarget() = default;
-    virtual float fillAmount() const = 0;
+    virtual float GetFillAmount() const = 0;
     virtual void SetFillAmount(float amount) = 0;
 };
 

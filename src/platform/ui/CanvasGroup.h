@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/tween/TweenTargets.h"
 #include "platform/object/Component.h"
 
 namespace sl {
@@ -14,15 +15,15 @@ struct GroupState {
 // interactable (and block raycasts) for the subtree to be, unless a group ignores its parents.
 // interactable false keeps the pointer off the subtree's elements while they still take the hit;
 // blocksRaycasts false lets the pointer pass through to what lies below.
-class CanvasGroup : public Component {
+class CanvasGroup : public Component, public IAlphaTarget {
 public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
 
-    float GetAlpha() const { return alpha; }
-    void SetAlpha(float a) { alpha = a; }
+    float GetAlpha() const override { return alpha; }
+    void SetAlpha(float a) override { alpha = a; }
 
     // The enabled groups on the object and its ancestors, combined.
     static GroupState Effective(const GameObject& object);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/tween/TweenTargets.h"
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ enum class Origin360 { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
 // A sprite (by name) drawn in the element's rect, tinted by its colour. A Filled image shows
 // only fillAmount of itself: a bar growing from one edge, or a pie sweeping round the centre.
-class Image : public Graphic {
+class Image : public Graphic, public IFillTarget {
 public:
     std::string sprite;  // empty: a plain coloured rect
     ImageType type = ImageType::Simple;
@@ -26,8 +27,8 @@ public:
     float fillAmount = 1;  // 0..1
     bool preserveAspect = false;
 
-    float GetFillAmount() const { return fillAmount; }
-    void SetFillAmount(float amount);  // clamped to 0..1
+    float GetFillAmount() const override { return fillAmount; }
+    void SetFillAmount(float amount) override;  // clamped to 0..1
     void SetSprite(std::string name) { sprite = std::move(name); }
 
     // The part of the element's rect (own space) the sprite covers: the whole rect, or with

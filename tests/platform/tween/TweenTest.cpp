@@ -22,14 +22,14 @@ namespace {
 
 class FakeGroup : public sl::Component, public sl::IAlphaTarget {
 public:
-    float alpha() const override { return a; }
+    float GetAlpha() const override { return a; }
     void SetAlpha(float v) override { a = v; }
     float a = 1;
 };
 
 class FakeBar : public sl::Component, public sl::IFillTarget {
 public:
-    float fillAmount() const override { return f; }
+    float GetFillAmount() const override { return f; }
     void SetFillAmount(float v) override { f = v; }
     float f = 0;
 };
