@@ -173,7 +173,9 @@ void FeedScript(sl::World& world, const std::vector<ScriptEvent>& script, size_t
         const float w = static_cast<float>(world.time().screenWidth());
         const float h = static_cast<float>(world.time().screenHeight());
         world.pointer().Queue({e.action, {e.x * w, e.y * h}});
-        world.trace().Write("pointer", {{"action", ActionName(e.action)}, {"x", e.x}, {"y", e.y}});
+        // Shortest text of the float, so the trace shows 0.1 as the script wrote it.
+        const auto exact = [](float v) { return std::stod(fmt::format("{}", v)); };
+        world.trace().Write("pointer", {{"action", ActionName(e.action)}, {"x", exact(e.x)}, {"y", exact(e.y)}});
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "platform/data/BuildList.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Layers.h"
 #include "platform/device/Log.h"
@@ -45,6 +46,17 @@ const std::set<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active
 const std::set<std::string> kComponentReserved = {"type", "enabled"};
 
 std::string ObjectWhere(const std::string& file, const std::string& path) { return file + ": " + (path.empty() ? "(root)" : path); }
+
+// Path of the object an entry will make, for errors found before it exists.
+std::string EntryPath(const json& entry, const std::string& parentPath) {
+    std::string name = "GameObject";
+    if (entry.contains("name") && entry["name"].is_string()) {
+        name = entry["name"].get<std::string>();
+    } else if (entry.contains("prefab") && entry["prefab"].is_string()) {
+        name = SceneNameFromPath(entry["prefab"].get<std::string>());
+    }
+    return parentPath.empty() ? name : parentPath + "/" + name;
+}
 
 bool ReadVec3(const json& j, Vec3& out) {
     if (j.is_number()) {
@@ -133,8 +145,18 @@ bool SceneLoader::ApplyOverrides(const json& overrides, GameObject& root, LoadCo
                 ctx.Fail(at, "expected an object of fields");
                 return false;
             }
+            if (ct->contains("enabled")) {
+                const json& e = (*ct)["enabled"];
+                if (!e.is_boolean()) {
+                    ctx.Fail(at + ".enabled", std::string("expected true or false, got ") + detail::JsonTypeName(e));
+                    return false;
+                }
+                found->SetEnabled(e.get<bool>());
+            }
             FieldSet fields(*ct, ctx, at);
+            ctx.overriding = true;
             found->Fields(fields);
+            ctx.overriding = false;
             fields.CheckUnknown(kComponentReserved);
             if (ctx.failed()) return false;
         }
@@ -150,22 +172,22 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
         ctx.Fail(ObjectWhere(file, parentPath), "expected an object entry");
         return nullptr;
     }
+    const std::string entryWhere = ObjectWhere(file, EntryPath(entry, parentPath));
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         if (!kObjectKeys.count(it.key())) {
-            const std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "?";
-            ctx.Fail(ObjectWhere(file, parentPath.empty() ? name : parentPath + "/" + name) + ": " + it.key(), "unknown field");
+            ctx.Fail(entryWhere + ": " + it.key(), "unknown field");
             return nullptr;
         }
     }
     std::string id;
     if (entry.contains("id")) {
         if (!entry["id"].is_string() || entry["id"].get<std::string>().empty()) {
-            ctx.Fail(ObjectWhere(file, parentPath) + ": id", "expected a non-empty string");
+            ctx.Fail(entryWhere + ": id", "expected a non-empty string");
             return nullptr;
         }
         id = entry["id"].get<std::string>();
         if (scope.ids.count(id)) {
-            ctx.Fail(ObjectWhere(file, parentPath) + ": id", "duplicate id \"" + id + "\"");
+            ctx.Fail(entryWhere + ": id", "duplicate id \"" + id + "\"");
             return nullptr;
         }
     }
@@ -174,20 +196,20 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
     const std::string prevFile = ctx.file;
     if (entry.contains("prefab")) {
         if (!entry["prefab"].is_string()) {
-            ctx.Fail(ObjectWhere(file, parentPath) + ": prefab", "expected a prefab path");
+            ctx.Fail(entryWhere + ": prefab", "expected a prefab path");
             return nullptr;
         }
         const std::string prefabPath = world_.ContentPath(entry["prefab"].get<std::string>());
         if (std::find(prefabStack.begin(), prefabStack.end(), prefabPath) != prefabStack.end()) {
             std::string chain;
             for (const auto& p : prefabStack) chain += p + " -> ";
-            ctx.Fail(ObjectWhere(file, parentPath) + ": prefab", "prefab loop: " + chain + prefabPath);
+            ctx.Fail(entryWhere + ": prefab", "prefab loop: " + chain + prefabPath);
             return nullptr;
         }
         std::string err;
         const json* prefab = world_.System<JsonFileCache>().Get(prefabPath, &err);
         if (!prefab) {
-            ctx.Fail(ObjectWhere(file, parentPath) + ": prefab", err);
+            ctx.Fail(entryWhere + ": prefab", err);
             return nullptr;
         }
         if (!prefab->is_object() || !prefab->contains("root")) {
@@ -215,7 +237,7 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
         std::string name = "GameObject";
         if (entry.contains("name")) {
             if (!entry["name"].is_string()) {
-                ctx.Fail(ObjectWhere(file, parentPath) + ": name", "expected a string");
+                ctx.Fail(entryWhere + ": name", "expected a string");
                 return nullptr;
             }
             name = entry["name"].get<std::string>();
@@ -371,7 +393,8 @@ bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::vector<Ga
     return true;
 }
 
-GameObject* SceneLoader::Instantiate(Scene& scene, const std::string& prefabPath, Transform* parent, std::string* error) {
+GameObject* SceneLoader::Instantiate(Scene& target, const std::string& prefabPath, Transform* parent, std::string* error) {
+    Scene& scene = parent ? parent->gameObject().scene() : target;  // objects live in their parent's scene
     json entry = json::object();
     entry["prefab"] = prefabPath;
     LoadContext ctx;

@@ -73,6 +73,7 @@ void World::Tick(double realDelta) {
     const double gameDelta = std::min(realDelta, time_.maximumDeltaTime_) * time_.timeScale_;
     time_.deltaTime_ = gameDelta;
     time_.time_ += gameDelta;
+    inFrame_ = true;
 
     pointer_.BeginFrame();
     RunPhase(FramePhase::PointerDispatch, time_.deltaTime());
@@ -121,6 +122,7 @@ void World::Tick(double realDelta) {
     scenes_.ProcessCompletions();
     Compact();
     ++time_.frameCount_;
+    inFrame_ = false;
 }
 
 void World::RunFrames(int frames, double realDelta) {

@@ -91,6 +91,7 @@ private:
     std::vector<BuildEntry> build_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::vector<Pending> pending_;
+    std::vector<Pending> due_;  // requests being completed this frame
     Scene* active_ = nullptr;
 };
 

@@ -27,6 +27,8 @@ public:
 
     // Used by the waits.
     void Arm(RoutineState* s, WaitKind kind, double seconds);
+    // The frame a wait armed now belongs to; it resumes in a later one.
+    long long CurrentFrame() const;
 
 private:
     friend std::shared_ptr<RoutineState> detail::StartChild(RoutineState*, Routine&&);
@@ -34,6 +36,7 @@ private:
     void Step(RoutineState* s);
     void Finish(RoutineState* s);
     void StopState(RoutineState* s);
+    void ReleaseAwaited(RoutineState* s);
     bool Ready(const RoutineState* s, bool endOfFrame) const;
     void Compact();
 
