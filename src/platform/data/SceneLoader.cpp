@@ -166,13 +166,23 @@ bool SceneLoader::ApplyOverrides(const json& overrides, GameObject& root, LoadCo
 
 GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform* parent, Scope& scope, LoadContext& ctx,
                                      std::vector<GameObject*>& created, const std::string& file,
-                                     std::vector<std::string>& prefabStack) {
+                                     std::vector<std::string>& prefabStack, const std::string* rootName) {
     const std::string parentPath = parent ? parent->gameObject().Path() : std::string();
     if (!entry.is_object()) {
         ctx.Fail(ObjectWhere(file, parentPath), "expected an object entry");
         return nullptr;
     }
-    const std::string entryWhere = ObjectWhere(file, EntryPath(entry, parentPath));
+    const std::string entryWhere =
+        ObjectWhere(file, rootName ? (parentPath.empty() ? *rootName : parentPath + "/" + *rootName)
+                                   : EntryPath(entry, parentPath));
+    if (entry.contains("name") && !entry["name"].is_string()) {
+        ctx.Fail(entryWhere + ": name", "expected a string");
+        return nullptr;
+    }
+    // The name an instance gives its prefab's root (the outermost instance wins).
+    std::string ownName;
+    if (entry.contains("name")) ownName = entry["name"].get<std::string>();
+    if (rootName) ownName = *rootName;
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         if (!kObjectKeys.count(it.key())) {
             ctx.Fail(entryWhere + ": " + it.key(), "unknown field");
@@ -224,7 +234,8 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
         const void* prevScope = ctx.scope;
         ctx.scope = &inner;
         ctx.file = prefabPath;
-        object = BuildObject((*prefab)["root"], scene, parent, inner, ctx, created, prefabPath, prefabStack);
+        object = BuildObject((*prefab)["root"], scene, parent, inner, ctx, created, prefabPath, prefabStack,
+                             entry.contains("name") || rootName ? &ownName : nullptr);
         ctx.scope = prevScope;
         ctx.file = prevFile;
         prefabStack.pop_back();
@@ -234,26 +245,10 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
             for (const auto& [k, v] : inner.ids) scope.ids[inner.prefix + k] = v;
         }
     } else {
-        std::string name = "GameObject";
-        if (entry.contains("name")) {
-            if (!entry["name"].is_string()) {
-                ctx.Fail(entryWhere + ": name", "expected a string");
-                return nullptr;
-            }
-            name = entry["name"].get<std::string>();
-        }
-        object = &scene.CreateDormant(name, parent);
+        object = &scene.CreateDormant(entry.contains("name") || rootName ? ownName : "GameObject", parent);
         created.push_back(object);
     }
     if (!id.empty()) scope.ids[id] = object;
-
-    if (entry.contains("name") && entry.contains("prefab")) {
-        if (!entry["name"].is_string()) {
-            ctx.Fail(ObjectWhere(file, object->Path()) + ": name", "expected a string");
-            return nullptr;
-        }
-        object->SetName(entry["name"].get<std::string>());
-    }
     const std::string where = ObjectWhere(file, object->Path());
     if (entry.contains("tag")) {
         if (!entry["tag"].is_string()) {
@@ -316,7 +311,9 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
             return nullptr;
         }
         for (const json& child : children) {
-            if (!BuildObject(child, scene, &object->transform(), scope, ctx, created, file, prefabStack)) return nullptr;
+            if (!BuildObject(child, scene, &object->transform(), scope, ctx, created, file, prefabStack, nullptr)) {
+                return nullptr;
+            }
         }
     }
     return object;
@@ -380,7 +377,7 @@ bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::vector<Ga
             if (it.key() != "objects" && it.key() != "name") ctx.Fail(path + ": " + it.key(), "unknown field");
         }
         for (const json& entry : (*doc)["objects"]) {
-            if (ctx.failed() || !BuildObject(entry, scene, nullptr, top, ctx, created, path, prefabStack)) break;
+            if (ctx.failed() || !BuildObject(entry, scene, nullptr, top, ctx, created, path, prefabStack, nullptr)) break;
         }
     }
     if (!ctx.failed()) ResolveRefs(ctx);
@@ -404,7 +401,7 @@ GameObject* SceneLoader::Instantiate(Scene& target, const std::string& prefabPat
     ctx.scope = scopes_.back().get();
     std::vector<GameObject*> created;
     std::vector<std::string> prefabStack;
-    GameObject* root = BuildObject(entry, scene, parent, *scopes_.back(), ctx, created, ctx.file, prefabStack);
+    GameObject* root = BuildObject(entry, scene, parent, *scopes_.back(), ctx, created, ctx.file, prefabStack, nullptr);
     if (root && !ctx.failed()) ResolveRefs(ctx);
     if (ctx.failed() || !root) {
         Discard(scene, created);

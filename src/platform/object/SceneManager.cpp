@@ -24,6 +24,12 @@ void AsyncOperation::OnCompleted(std::function<void()> f) {
 
 SceneManager::~SceneManager() { UnloadAll(); }
 
+long long SceneManager::RequestFrame() const {
+    // A request between frames belongs to the frame that just ended, so the next frame completes it.
+    const long long frame = world_.time().frameCount();
+    return world_.inFrame() ? frame : frame - 1;
+}
+
 Scene* SceneManager::GetSceneAt(int i) const {
     if (i < 0 || i >= sceneCount()) return nullptr;
     return scenes_[static_cast<size_t>(i)].get();
@@ -105,7 +111,7 @@ Scene* SceneManager::LoadScene(int buildIndex, std::string* error) {
 AsyncOperation SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperationState>();
     op->buildIndex = buildIndex;
-    pending_.push_back({true, buildIndex, nullptr, mode, world_.time().frameCount(), op});
+    pending_.push_back({true, buildIndex, nullptr, mode, RequestFrame(), op});
     return AsyncOperation(op);
 }
 
@@ -121,7 +127,7 @@ AsyncOperation SceneManager::UnloadSceneAsync(Scene* scene) {
     }
     op->buildIndex = scene->buildIndex();
     op->scene = scene;
-    pending_.push_back({false, scene->buildIndex(), scene, LoadSceneMode::Additive, world_.time().frameCount(), op});
+    pending_.push_back({false, scene->buildIndex(), scene, LoadSceneMode::Additive, RequestFrame(), op});
     return AsyncOperation(op);
 }
 

@@ -85,6 +85,7 @@ private:
         std::shared_ptr<AsyncOperationState> op;
     };
     Scene* Build(int buildIndex, std::string* error);
+    long long RequestFrame() const;
     void Unload(Scene* scene);
 
     World& world_;
