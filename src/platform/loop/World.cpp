@@ -37,7 +37,8 @@ World::~World() {
 
 std::string World::ContentPath(const std::string& relative) const {
     if (relative.empty() || relative.front() == '/' || options_.contentDir.empty()) return relative;
-    return options_.contentDir + "/" + relative;
+    const bool slash = options_.contentDir.back() == '/';
+    return options_.contentDir + (slash ? "" : "/") + relative;
 }
 
 void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
