@@ -10,8 +10,8 @@ namespace sl {
 Component::~Component() = default;
 
 Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
-Time& Component::time() const { return owner_->world().time(); }
+World& Component::world() const { return *world_; }
+Time& Component::time() const { return world_->time(); }
 const std::string& Component::name() const { return owner_->name(); }
 
 void Component::SetEnabled(bool enabled) {
@@ -26,7 +26,6 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyed_; }
 
 std::string_view Component::TypeName() const { return ComponentRegistry::Get().NameOf(*this); }
 

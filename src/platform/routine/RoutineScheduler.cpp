@@ -49,6 +49,7 @@ long long RoutineScheduler::CurrentFrame() const {
 void RoutineScheduler::Arm(RoutineState* s, WaitKind kind, double seconds) {
     s->wait = kind;
     s->frameArmed = CurrentFrame();
+    if (kind == WaitKind::EndOfFrame) ++endOfFrameArmed_;
     if (kind == WaitKind::GameSeconds) s->resumeAt = world_.time().timeAsDouble() + seconds;
     if (kind == WaitKind::RealSeconds) s->resumeAt = world_.time().realtimeSinceStartup() + seconds;
 }
@@ -185,6 +186,9 @@ void RoutineScheduler::ResumeFramePhase() {
 }
 
 void RoutineScheduler::ResumeEndOfFramePhase() {
+    // Most frames nobody waits for the end of the frame: skip the walk over every routine.
+    if (endOfFrameArmed_ == 0) return;
+    endOfFrameArmed_ = 0;  // routines that arm again in this pass count for the next frame
     const size_t count = routines_.size();
     for (size_t i = 0; i < count; ++i) {
         RoutineState* s = routines_[i].get();

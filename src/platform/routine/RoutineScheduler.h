@@ -43,6 +43,7 @@ private:
     World& world_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     size_t stoppedSinceCompact_ = 0;
+    size_t endOfFrameArmed_ = 0;  // end-of-frame waits armed since the last end-of-frame pass (at most)
 };
 
 }  // namespace sl
