@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -42,7 +43,8 @@ bool ReadCoordinate(const char* name, const std::string& text, float& out, std::
 }  // namespace
 
 bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptEvent>& out, std::string& error) {
-    std::istringstream in(text);
+    // Editors on some systems start UTF-8 files with a byte-order mark.
+    std::istringstream in(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text);
     std::string line;
     int number = 0;
     std::vector<ScriptEvent> events;
@@ -78,7 +80,8 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
 
 bool LoadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(path, ec)) {
         error = path + ": cannot be read";
         return false;
     }

@@ -162,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileFault{"unreadable.json", "unreadable JSON", "line 4"},
                       FileFault{"wrong_layer.json", "Track/Wall: layer", "unknown layer \"Grond\""},
                       FileFault{"duplicate_id.json", "Track/Wall: id", "duplicate id \"wall\""},
+                      FileFault{"too_deep.json", "n198/n199/n200", "objects nested deeper than 200 levels"},
                       FileFault{"no_such_scene.json", "no_such_scene.json", "cannot be read"}));
 
 class RunnerScriptFaults : public ::testing::TestWithParam<FileFault> {};
@@ -209,4 +210,15 @@ TEST(Runner, ABrokenBuildListGivesOneLineAndExitStatus2) {
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(OneLine(r.err)) << r.err;
     EXPECT_NE(r.err.find("build.json: scenes"), std::string::npos) << r.err;
+}
+
+TEST(Runner, ABrokenLayerListGivesOneLineAndExitStatus2) {
+    TempDir content, data;
+    probes::WriteFile(content.File("layers.json"), "{\"layers\": [\"Default\", 8]}");
+    probes::WriteFile(content.File("empty.json"), "{\"objects\": []}");
+    const Result r = RunGame({"--headless", "--frames", "2", "--content", content.path(), "--data-dir", data.path(),
+                              "--scene", content.File("empty.json")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(OneLine(r.err)) << r.err;
+    EXPECT_NE(r.err.find("layers.json: expected"), std::string::npos) << r.err;
 }

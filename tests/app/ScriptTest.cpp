@@ -33,6 +33,13 @@ TEST(Script, ReadsEventsSkipsCommentsAndBlankLinesAndKeepsFrameOrder) {
     EXPECT_EQ(events.size(), 2u);
     ASSERT_TRUE(stompline::ParseScript("", "empty.txt", events, error));
     EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(stompline::ParseScript("\xEF\xBB\xBF# saved with a byte-order mark\n3 down 0 0\n", "bom.txt", events,
+                                       error))
+        << error;
+    EXPECT_EQ(events.size(), 1u);
+    // A folder is no script.
+    EXPECT_FALSE(stompline::LoadScript(STOMPLINE_FIXTURES_DIR, events, error));
+    EXPECT_NE(error.find("cannot be read"), std::string::npos);
 }
 
 TEST(Script, EventsReachThePointerInPixelsFromTheBottomLeftInTheirFrame) {

@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "no such child in the prefab"},
         FaultCase{"unreadable.json", "unreadable.json", "unreadable JSON", "line 4"},
         FaultCase{"wrong_layer.json", "wrong_layer.json", "Track/Wall: layer", "unknown layer \"Grond\""},
-        FaultCase{"duplicate_id.json", "duplicate_id.json", "Track/Wall: id", "duplicate id \"wall\""}));
+        FaultCase{"duplicate_id.json", "duplicate_id.json", "Track/Wall: id", "duplicate id \"wall\""},
+        FaultCase{"too_deep.json", "too_deep.json", "n198/n199/n200", "objects nested deeper than 200 levels"}));
 
 TEST(SceneLoader, ReadsEveryKindOfFieldAndTheObjectHeader) {
     sl::World world(FixtureWorld());

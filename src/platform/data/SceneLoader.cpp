@@ -47,6 +47,14 @@ const std::set<std::string> kComponentReserved = {"type", "enabled"};
 
 std::string ObjectWhere(const std::string& file, const std::string& path) { return file + ": " + (path.empty() ? "(root)" : path); }
 
+constexpr int kMaxDepth = 200;
+
+int Depth(const Transform* t) {
+    int d = 0;
+    for (; t; t = t->parent()) ++d;
+    return d;
+}
+
 // Path of the object an entry will make, for errors found before it exists.
 std::string EntryPath(const json& entry, const std::string& parentPath) {
     std::string name = "GameObject";
@@ -175,6 +183,11 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
     const std::string entryWhere =
         ObjectWhere(file, rootName ? (parentPath.empty() ? *rootName : parentPath + "/" + *rootName)
                                    : EntryPath(entry, parentPath));
+    // Deeper trees are surely broken files; refusing them keeps the recursion off the stack's end.
+    if (Depth(parent) >= kMaxDepth) {
+        ctx.Fail(entryWhere, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return nullptr;
+    }
     if (entry.contains("name") && !entry["name"].is_string()) {
         ctx.Fail(entryWhere + ": name", "expected a string");
         return nullptr;
