@@ -236,7 +236,7 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
             return nullptr;
         }
         if (!prefab->is_object() || !prefab->contains("root")) {
-            ctx.Fail(prefabPath, "a prefab file holds {\"root\": object}");
+            ctx.Fail(entryWhere + ": prefab", prefabPath + ": a prefab file holds {\"root\": object}");
             return nullptr;
         }
         scopes_.push_back(std::make_unique<Scope>());
