@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "platform/data/BuildList.h"
+#include "platform/data/Layers.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/device/Log.h"
 #include "platform/device/Prefs.h"
@@ -52,7 +53,7 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     CLI::App app{"Stompline: a one-finger 3D runner. Without --headless it opens a window; the left mouse button is the finger."};
     app.set_version_flag("--version", "stompline 0.1");
     std::string window;
-    std::string consent = "accept";
+    std::string consent;
     std::string ads = "always";
     app.add_flag("--headless", o.headless, "Run without a window: fixed frames of 1/60 s on a 1080 x 1920 screen");
     app.add_option("--frames", o.frames, "Number of frames to run (headless default 600; window: until closed)")
@@ -69,7 +70,7 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         ->check(CLI::Range(0.1f, 1.0f));
     app.add_flag("!--no-shadows", o.shadows, "Switch shadows off");
     app.add_flag("--bench", o.bench, "Report frames per second of the window front end and exit");
-    app.add_option("--consent", consent, "Answer to the consent dialog: accept, or pending to leave it open")
+    app.add_option("--consent", consent, "Answer to the consent dialog: accept, or pending to leave it open (headless default: accept; the window asks)")
         ->check(CLI::IsMember({"accept", "pending"}));
     app.add_option("--ads", ads, "Simulated adverts: always (ready and paying), never (none ready), fail (shown, not paying)")
         ->check(CLI::IsMember({"always", "never", "fail"}));
@@ -98,7 +99,7 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         o.windowWidth = w;
         o.windowHeight = h;
     }
-    o.settings["consent"] = consent;
+    if (!consent.empty()) o.settings["consent"] = consent;
     o.settings["ads"] = ads;
     if (o.contentDir.empty()) o.contentDir = FindContentDir();
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
@@ -139,6 +140,14 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
     wo.settings = o.settings;
     auto world = std::make_unique<sl::World>(wo);
     world->scenes().SetBuildList(build);
+    {
+        sl::LogCapture quiet;  // reported below as the one line of this fault
+        if (const std::string& layers = world->System<sl::Layers>().loadError(); !layers.empty()) {
+            std::fprintf(stderr, "stompline: %s\n", layers.c_str());
+            exitCode = kExitBadInput;
+            return nullptr;
+        }
+    }
     // Refuse a faulty scene before anything plays, so nothing half-runs.
     for (const auto& entry : build) {
         if (!sl::SceneLoader::Validate(*world, world->ContentPath(entry.path), &error)) {
@@ -173,7 +182,9 @@ void FeedScript(sl::World& world, const std::vector<ScriptEvent>& script, size_t
         const float w = static_cast<float>(world.time().screenWidth());
         const float h = static_cast<float>(world.time().screenHeight());
         world.pointer().Queue({e.action, {e.x * w, e.y * h}});
-        world.trace().Write("pointer", {{"action", ActionName(e.action)}, {"x", e.x}, {"y", e.y}});
+        // Shortest text of the float, so the trace shows 0.1 as the script wrote it.
+        const auto exact = [](float v) { return std::stod(fmt::format("{}", v)); };
+        world.trace().Write("pointer", {{"action", ActionName(e.action)}, {"x", exact(e.x)}, {"y", exact(e.y)}});
     }
 }
 

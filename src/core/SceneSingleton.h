@@ -14,8 +14,15 @@ inline std::string TypeNameOf(const std::type_info& info) {
     char* demangled = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : info.name();
     std::free(demangled);
-    const size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
+    // Drop the namespaces of the type itself, not those inside template arguments.
+    size_t start = 0;
+    int depth = 0;
+    for (size_t i = 0; i + 1 < name.size(); ++i) {
+        if (name[i] == '<') ++depth;
+        if (name[i] == '>') --depth;
+        if (depth == 0 && name[i] == ':' && name[i + 1] == ':') start = i + 2;
+    }
+    return name.substr(start);
 }
 }  // namespace detail
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace sl {
@@ -30,7 +31,11 @@ public:
         struct ChildAwaiter;
         ChildAwaiter await_transform(Routine&& child);
         template <class A>
-        A&& await_transform(A&& a) { return std::forward<A>(a); }
+        A&& await_transform(A&& a) {
+            static_assert(std::is_trivially_destructible_v<std::decay_t<A>> || std::is_lvalue_reference_v<A>,
+                          "awaiters must be trivially destructible (g++ 12 destroys co_await temporaries twice)");
+            return std::forward<A>(a);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -117,20 +122,48 @@ struct EndOfFrame : TimedWait<WaitKind::EndOfFrame> {
     EndOfFrame() : TimedWait{0} {}
 };
 
+// g++ 12 destroys the temporaries of a co_await expression twice. Every awaiter here is therefore
+// trivially destructible (what it owns moves out in await_ready or await_suspend), and the
+// conditions handed to WaitUntil/WaitWhile must capture only references, pointers and plain values.
+template <class F>
+constexpr void CheckAwaitCapture() {
+    static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                  "capture only references, pointers or plain values in a co_await condition "
+                  "(g++ 12 destroys co_await temporaries twice)");
+}
+
 struct WaitUntil {
-    std::function<bool()> predicate;
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
-    bool await_ready() const { return predicate(); }
-    void await_suspend(Routine::Handle h) { detail::ArmUntil(h.promise().state, std::move(predicate)); }
+    std::function<bool()>* predicate;  // owned until armed
+    template <class F>
+    explicit WaitUntil(F&& p) : predicate(new std::function<bool()>(std::forward<F>(p))) {
+        CheckAwaitCapture<F>();
+    }
+    bool await_ready() {
+        if (!(*predicate)()) return false;
+        delete std::exchange(predicate, nullptr);
+        return true;
+    }
+    void await_suspend(Routine::Handle h) {
+        detail::ArmUntil(h.promise().state, std::move(*predicate));
+        delete std::exchange(predicate, nullptr);
+    }
     void await_resume() const noexcept {}
 };
 
 struct WaitWhile {
-    std::function<bool()> predicate;
-    explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
-    bool await_ready() const { return !predicate(); }
+    std::function<bool()>* predicate;  // owned until armed
+    template <class F>
+    explicit WaitWhile(F&& p) : predicate(new std::function<bool()>(std::forward<F>(p))) {
+        CheckAwaitCapture<F>();
+    }
+    bool await_ready() {
+        if ((*predicate)()) return false;
+        delete std::exchange(predicate, nullptr);
+        return true;
+    }
     void await_suspend(Routine::Handle h) {
-        auto p = std::move(predicate);
+        std::function<bool()> p = std::move(*predicate);
+        delete std::exchange(predicate, nullptr);
         detail::ArmUntil(h.promise().state, [p = std::move(p)] { return !p(); });
     }
     void await_resume() const noexcept {}
@@ -138,28 +171,35 @@ struct WaitWhile {
 
 // co_await handle: waits for a routine started elsewhere (returns at once if it is not running).
 struct WaitRoutine {
-    RoutineHandle handle;
-    bool await_ready() const { return !handle.IsRunning(); }
-    void await_suspend(Routine::Handle h) { detail::ArmAwait(h.promise().state, handle.state(), false); }
+    std::shared_ptr<RoutineState>* state;  // owned until armed
+    bool await_ready() {
+        if (*state && !(*state)->done) return false;
+        delete std::exchange(state, nullptr);
+        return true;
+    }
+    void await_suspend(Routine::Handle h) {
+        detail::ArmAwait(h.promise().state, std::move(*state), false);
+        delete std::exchange(state, nullptr);
+    }
     void await_resume() const noexcept {}
 };
-inline WaitRoutine operator co_await(const RoutineHandle& h) { return WaitRoutine{h}; }
+inline WaitRoutine operator co_await(const RoutineHandle& h) { return WaitRoutine{new std::shared_ptr<RoutineState>(h.state())}; }
 
 struct Routine::promise_type::ChildAwaiter {
-    Routine child;
-    std::shared_ptr<RoutineState> started;
-    bool await_ready() const noexcept { return false; }
+    Routine::Handle child;  // released from the Routine so the awaiter stays trivially destructible
+    bool await_ready() const noexcept { return !child; }
     bool await_suspend(Routine::Handle h) {
-        started = detail::StartChild(h.promise().state, std::move(child));
+        Routine body(std::exchange(child, {}));
+        std::shared_ptr<RoutineState> started = detail::StartChild(h.promise().state, std::move(body));
         if (!started || started->done) return false;  // finished in its first step
-        detail::ArmAwait(h.promise().state, started, true);
+        detail::ArmAwait(h.promise().state, std::move(started), true);
         return true;
     }
     void await_resume() const noexcept {}
 };
 
 inline Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& child) {
-    return ChildAwaiter{std::move(child), nullptr};
+    return ChildAwaiter{child.Release()};
 }
 
 }  // namespace sl

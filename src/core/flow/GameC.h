@@ -1,0 +1,31 @@
+#pragma once
+#include "core/Event.h"
+#include "core/SceneSingleton.h"
+
+// Controller of the whole run: the consent gate, loading the saved level, level end, next and restart.
+class GameC : public SceneSingleton<GameC> {
+public:
+    Event<> OnInitCompleted;
+    Event<int> OnLevelStartLoading;
+    Event<int> OnLevelLoaded;
+    Event<bool> OnLevelEnd;
+    Event<> OnFirstLevelLoaded;
+
+    int levelNumber = 0;
+    int levelsWithoutInterstitial = 1;
+    bool firstLevelIsLoaded = false;
+
+    void Awake() override;
+    void Start() override;
+    void Fields(sl::FieldSet& f) override;
+
+    void LoadLevel();
+    void LevelEnd(bool playerWin);
+    void NextLevel();
+    void RestartLevel();
+
+private:
+    void Init();
+    void LevelsController_LevelLoaded();
+    void AfterLevel();
+};

@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/loop/WorldSystem.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/TweenCore.h"
+
+namespace sl {
+
+class Object;
+class World;
+
+// Advances every running tween of one world once per frame, after the routines.
+class TweenManager : public WorldSystem {
+public:
+    explicit TweenManager(World& world) : WorldSystem(world) {}
+    ~TweenManager() override;
+
+    static TweenManager& Of(World& world);
+
+    bool RunsIn(FramePhase phase) const override { return phase == FramePhase::Tweens; }
+    void Run(FramePhase phase, float deltaTime) override;
+
+    void Add(std::shared_ptr<tweening::TweenBase> tween);
+
+    // Top-level tweens (and sequences) whose target is this object; nested tweens follow their sequence.
+    int KillTweensOf(const Object* target, bool complete = false);
+    int PauseTweensOf(const Object* target);
+    int PlayTweensOf(const Object* target);
+    bool IsTweening(const Object* target) const;
+    void KillAll(bool complete = false);
+    // Tweens that are alive (waiting, playing or paused).
+    size_t activeCount() const;
+
+    // Ease of tweens that do not set one (sequences default to Linear).
+    Ease defaultEase = Ease::OutQuad;
+
+private:
+    template <class F>
+    int ForTarget(const Object* target, F&& f);
+
+    std::vector<std::shared_ptr<tweening::TweenBase>> tweens_;
+    std::vector<std::shared_ptr<tweening::TweenBase>> added_;  // created while running
+    bool running_ = false;
+};
+
+}  // namespace sl

@@ -1,0 +1,73 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/object/Component.h"
+#include "platform/ui/RectTransform.h"
+
+namespace sl {
+
+class World;
+
+// How the reference resolution is fitted to the screen.
+enum class ScreenMatchMode {
+    MatchWidthOrHeight = 0,  // blend (in log space) between fitting the width and the height
+    Expand = 1,              // the whole reference area stays on screen
+    Shrink = 2,              // the reference area covers the screen
+};
+
+// One element met by the walk of a canvas tree, in drawing order.
+struct UiNode {
+    GameObject* object = nullptr;
+    RectTransform* rectTransform = nullptr;  // null: laid out as its parent
+    RectLayout layout;
+    float alpha = 1;           // product of the canvas groups over it
+    bool interactable = true;  // every canvas group over it is interactable
+    bool blocksRaycasts = true;
+    int depth = 0;
+};
+
+// Root of a UI tree, drawn over the 3D picture. Its rect is the whole screen in canvas units: the
+// reference resolution (1080 x 1920 portrait) scaled to fit the screen. A higher sortOrder draws
+// later (on top) and takes the pointer first; equal orders go by the order the canvases were
+// enabled. A canvas under another canvas is an ordinary element of the outer tree.
+class Canvas : public Component {
+public:
+    static constexpr float kReferenceWidth = 1080.0f;
+    static constexpr float kReferenceHeight = 1920.0f;
+
+    int sortOrder = 0;
+    Vec2 referenceResolution{kReferenceWidth, kReferenceHeight};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    float matchWidthOrHeight = 0.5f;  // 0 fits the width, 1 the height
+
+    // Screen pixels per canvas unit.
+    float scaleFactor() const;
+    // The canvas in canvas units (the screen divided by the scale factor).
+    Vec2 size() const;
+    Vec2 ScreenToCanvas(const Vec2& screen) const { return screen / scaleFactor(); }
+    Vec2 CanvasToScreen(const Vec2& canvasPoint) const { return canvasPoint * scaleFactor(); }
+
+    bool isRootCanvas() const;
+    RectLayout RootLayout() const;
+
+    // Walks the active objects of the tree depth first, parents before children, siblings in
+    // order: the order in which they are drawn, so later nodes lie on top of earlier ones.
+    // A renderer draws each enabled Graphic of a node in node.layout.rect, mapped by
+    // node.layout.toCanvas and then scaleFactor() to pixels, with node.alpha folded into its
+    // TintedColor(). The visitor must not add or remove objects of the tree.
+    void Visit(const std::function<void(const UiNode&)>& visitor);
+
+    // Enabled root canvases of the world, bottom first.
+    static std::vector<Canvas*> RootsInDrawOrder(World& world);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Fields(FieldSet& f) override;
+
+private:
+    void VisitChildren(GameObject& object, const UiNode& parent, const std::function<void(const UiNode&)>& visitor);
+};
+
+}  // namespace sl
