@@ -22,7 +22,8 @@ bool AudioOutput::Open(int sampleRate) {
     want.samples = 512;
     want.callback = nullptr;  // queued from the main thread
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    // SDL converts to what the device wants; the mixer keeps its own rate.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
         sl::Log::Info("No audio output ({}); playing without sound", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -23,7 +23,7 @@ public:
     AudioOutput& operator=(const AudioOutput&) = delete;
 
     // Opens the default output. A machine without one is not an error: one log line, then silence.
-    bool Open(int sampleRate = 48000);
+    bool Open(int sampleRate);
     void SetSource(AudioMixFunction source) { source_ = std::move(source); }
     // Tops the queue up to the target; call once a frame.
     void Pump();
@@ -36,7 +36,7 @@ public:
 
 private:
     SDL_AudioDeviceID device_ = 0;
-    int sampleRate_ = 48000;
+    int sampleRate_ = 44100;
     AudioMixFunction source_;
     std::vector<float> buffer_;
 };

@@ -165,32 +165,46 @@ float FontAtlas::Kerning(FontStyle style, const GlyphInfo& left, const GlyphInfo
     return static_cast<float>(stbtt_GetGlyphKernAdvance(&slot.font->info, left.glyphIndex, right.glyphIndex)) * slot.scale;
 }
 
-void FontAtlas::BuildSprites() {
+bool FontAtlas::AddImage(const uint8_t* rgba, int width, int height, int border, SpriteInfo& out) {
+    if (width <= 0 || height <= 0) return false;
+    int x = 0, y = 0;
+    // A texel of room on every side, repeating the picture's edge, so filtering never bleeds in.
+    if (!Allocate(width + 2, height + 2, x, y)) return false;
+    for (int row = -1; row <= height; ++row) {
+        const int sy = std::clamp(row, 0, height - 1);
+        for (int col = -1; col <= width; ++col) {
+            const int sx = std::clamp(col, 0, width - 1);
+            const uint8_t* src = &rgba[(static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx)) * 4];
+            uint8_t* dst = &pixels_[(static_cast<size_t>(y + 1 + row) * kAtlasSize + static_cast<size_t>(x + 1 + col)) * 4];
+            std::memcpy(dst, src, 4);
+        }
+    }
+    MarkDirty(y, height + 2);
     const float inv = 1.0f / static_cast<float>(kAtlasSize);
+    out.u0 = static_cast<float>(x + 1) * inv;
+    out.v0 = static_cast<float>(y + 1) * inv;
+    out.u1 = static_cast<float>(x + 1 + width) * inv;
+    out.v1 = static_cast<float>(y + 1 + height) * inv;
+    out.width = width;
+    out.height = height;
+    out.border = border;
+    return true;
+}
+
+void FontAtlas::BuildSprites() {
     auto place = [&](BuiltinSprite which, int size, int border, auto&& shade) {
-        int x = 0, y = 0;
-        if (!Allocate(size + 2, size + 2, x, y)) return;
-        x += 1;
-        y += 1;
+        std::vector<uint8_t> rgba(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
         for (int row = 0; row < size; ++row) {
             for (int col = 0; col < size; ++col) {
-                float rgba[4];
+                float c[4];
                 // Pixel centre in a unit square, y up.
                 shade((static_cast<float>(col) + 0.5f) / static_cast<float>(size),
-                      1.0f - (static_cast<float>(row) + 0.5f) / static_cast<float>(size), rgba);
-                uint8_t* dst = &pixels_[(static_cast<size_t>(y + row) * kAtlasSize + static_cast<size_t>(x + col)) * 4];
-                for (int k = 0; k < 4; ++k) dst[k] = static_cast<uint8_t>(std::lround(std::clamp(rgba[k], 0.0f, 1.0f) * 255));
+                      1.0f - (static_cast<float>(row) + 0.5f) / static_cast<float>(size), c);
+                uint8_t* dst = &rgba[(static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(col)) * 4];
+                for (int k = 0; k < 4; ++k) dst[k] = static_cast<uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
             }
         }
-        MarkDirty(y, size);
-        SpriteInfo& s = sprites_[static_cast<size_t>(which)];
-        s.u0 = static_cast<float>(x) * inv;
-        s.v0 = static_cast<float>(y) * inv;
-        s.u1 = static_cast<float>(x + size) * inv;
-        s.v1 = static_cast<float>(y + size) * inv;
-        s.width = size;
-        s.height = size;
-        s.border = border;
+        AddImage(rgba.data(), size, size, border, sprites_[static_cast<size_t>(which)]);
     };
     place(BuiltinSprite::White, 8, 0, [](float, float, float* c) { c[0] = c[1] = c[2] = c[3] = 1; });
     const SpriteInfo& white = sprites_[static_cast<size_t>(BuiltinSprite::White)];

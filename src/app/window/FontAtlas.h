@@ -30,7 +30,8 @@ struct SpriteInfo {
 enum class BuiltinSprite { White = 0, Coin = 1, Circle = 2, RoundedRect = 3, Count = 4 };
 
 // One RGBA texture holding the two UI fonts (baked on demand from the TrueType files with
-// stb_truetype) and the built-in sprites. Glyph texels are white with the distance field in alpha.
+// stb_truetype), the built-in sprites and the sprite pictures of the content. Glyph texels are
+// white with the distance field in alpha.
 class FontAtlas {
 public:
     static constexpr float kBaseSize = 40.0f;  // em size in pixels the fields are baked at
@@ -53,6 +54,8 @@ public:
     float descent(FontStyle s) const { return fonts_[static_cast<size_t>(s)].descent; }
     float lineHeight(FontStyle s) const;
     const SpriteInfo& Sprite(BuiltinSprite s) const { return sprites_[static_cast<size_t>(s)]; }
+    // Packs a picture (RGBA rows, top first) into the atlas; false when there is no room left.
+    bool AddImage(const uint8_t* rgba, int width, int height, int border, SpriteInfo& out);
     // A texel inside the white sprite (for plain coloured quads).
     float whiteU() const { return whiteU_; }
     float whiteV() const { return whiteV_; }

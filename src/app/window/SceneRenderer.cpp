@@ -9,6 +9,8 @@
 #include "platform/camera/Camera.h"
 #include "platform/fx/Light.h"
 #include "platform/fx/MeshRenderer.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/TrailRenderer.h"
 #include "platform/fx/RenderSettings.h"
 #include "platform/fx/Renderables.h"
 #include "platform/loop/World.h"
@@ -423,6 +425,23 @@ void SceneRenderer::DrawExpandedCasters() {
     stats_.triangles += static_cast<long long>(e.casterIndices.size() / 3);
 }
 
+void SceneRenderer::CollectEffects(sl::Renderables& renderables, const sl::Camera& camera) {
+    const sl::Quat rotation = camera.transform().rotation();
+    const sl::Vec3 right = rotation * sl::kRight, up = rotation * sl::kUp;
+    const sl::Vec3 eye = camera.transform().position();
+    for (const sl::ParticleSystem* system : renderables.particles) {
+        if (!system->isActiveAndEnabled()) continue;
+        for (const sl::Particle& p : system->particles()) fx_.AddBillboard(p.position, p.size, 0, p.color, right, up, true);
+    }
+    static thread_local std::vector<RibbonPoint> ribbon;
+    for (const sl::TrailRenderer* trail : renderables.trails) {
+        if (!trail->isActiveAndEnabled() || trail->points().size() < 2) continue;
+        ribbon.clear();
+        for (const sl::TrailPoint& p : trail->points()) ribbon.push_back({p.position, p.width, p.color});
+        fx_.AddRibbon(ribbon, eye);
+    }
+}
+
 void SceneRenderer::DrawSky(const sl::Mat4& inverseViewProjection, const sl::Vec3& cameraPosition, const sl::Vec3& zenith,
                             const sl::Vec3& horizon) {
     glUseProgram(skyProgram_.get());
@@ -635,6 +654,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
 
     // Particles and trails: camera-facing geometry from the effect components.
     fx_.Clear();
+    CollectEffects(renderables, *camera);
     if (!fx_.vertices().empty()) {
         const size_t bytes = fx_.vertices().size() * sizeof(FxVertex);
         glBindBuffer(GL_ARRAY_BUFFER, fxBuffer_.get());

@@ -10,6 +10,7 @@
 namespace sl {
 class World;
 class Camera;
+class Renderables;
 }  // namespace sl
 
 namespace stompline::gfx {
@@ -51,6 +52,7 @@ private:
     };
     void DrawRanges(const std::vector<DrawRange>& ranges, size_t byteBase, bool shadowPass);
     void EnsureShadowMap();
+    void CollectEffects(sl::Renderables& renderables, const sl::Camera& camera);
     void UploadExpanded(const ExpandView& view);
     void DrawExpanded(bool transparent);
     void DrawExpandedCasters();

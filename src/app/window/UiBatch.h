@@ -7,14 +7,8 @@
 
 namespace stompline::gfx {
 
-// A rectangle in window pixels, origin bottom-left, y up.
-struct UiRect {
-    float x = 0, y = 0, width = 0, height = 0;
-    float right() const { return x + width; }
-    float top() const { return y + height; }
-};
-
-// One UI vertex. sdf > 0: the texel alpha is a distance field smoothed over that width; 0: plain texture.
+// One UI vertex in window pixels (origin bottom-left). sdf > 0: the texel alpha is a distance
+// field smoothed over that width; 0: a plain texture.
 struct UiVertex {
     sl::Vec2 position;
     sl::Vec2 uv;
@@ -23,44 +17,28 @@ struct UiVertex {
 };
 static_assert(sizeof(UiVertex) == 24);
 
-enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
-
-// How an image is drawn. Origins follow the usual fill conventions:
-// Horizontal 0 left 1 right; Vertical 0 bottom 1 top; Radial90 0 bottom-left 1 top-left 2 top-right
-// 3 bottom-right; Radial180 0 bottom 1 left 2 top 3 right; Radial360 0 bottom 1 right 2 top 3 left.
-struct ImageDraw {
-    UiRect rect;
-    sl::Color color = sl::Color::White();
-    BuiltinSprite sprite = BuiltinSprite::White;
-    bool sliced = false;       // 9-slice the sprite's border (kept at borderScale pixels per sprite pixel)
-    float borderScale = 1.0f;
-    bool filled = false;
-    FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;
-    float fillAmount = 1.0f;
-    bool fillClockwise = true;
-};
+// Maps a point of a UI element's own space to window pixels.
+using UiMapping = glm::mat3;
 
 // Triangles of the UI for one frame, in painter's order, all from the one atlas texture.
 class UiBatch {
 public:
     void Clear() { vertices_.clear(); }
-    void AddImage(const FontAtlas& atlas, const ImageDraw& image);
-    // An axis-aligned quad with explicit texture corners (u0,v0 at the top-left).
-    void AddQuad(const UiRect& r, float u0, float v0, float u1, float v1, const sl::Color& color, float sdf = 0,
-                 float shear = 0);
+    // A quad of the element's own space (x, y, w, h) showing the texture rect (u0, v0 top-left).
+    // shear moves the top edge to the right (italics).
+    void AddQuad(const UiMapping& map, float x, float y, float w, float h, float u0, float v0, float u1, float v1,
+                 const sl::Color& color, float sdf = 0, float shear = 0);
+    // A sprite drawn 9-sliced: its border keeps its size (in own-space units) and the middle stretches.
+    void AddSliced(const UiMapping& map, float x, float y, float w, float h, const SpriteInfo& sprite, const sl::Color& color);
+    // Triangles given in 0..1 across the rect (also the share of the sprite's picture they show).
+    void AddUnitTriangles(const UiMapping& map, float x, float y, float w, float h, const std::vector<sl::Vec2>& unit,
+                          const SpriteInfo& sprite, const sl::Color& color);
     void AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c);
     const std::vector<UiVertex>& vertices() const { return vertices_; }
 
 private:
-    void AddFilled(const FontAtlas& atlas, const ImageDraw& image);
-    void AddSliced(const FontAtlas& atlas, const ImageDraw& image);
     std::vector<UiVertex> vertices_;
 };
-
-// The fan of a radial fill as a polygon in the unit square (x right, y up), first point the pivot.
-// Empty when nothing is filled.
-std::vector<sl::Vec2> RadialFillPolygon(FillMethod method, int origin, float amount, bool clockwise);
 
 void PackColor(const sl::Color& c, uint8_t out[4]);
 

@@ -23,6 +23,7 @@
 #include "app/window/Screenshot.h"
 #include "app/window/UiBatch.h"
 #include "app/window/UiRenderer.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/device/Log.h"
 #include "platform/device/Prefs.h"
 #include "platform/device/Trace.h"
@@ -81,7 +82,12 @@ struct CpuUse {
 
 class FrontEnd {
 public:
-    explicit FrontEnd(const LaunchOptions& options) : options_(options) {}
+    explicit FrontEnd(const LaunchOptions& options)
+        : options_(options), sprites_(atlas_, options.contentDir), canvas_(atlas_, sprites_) {}
+    ~FrontEnd() {
+        audio_.SetSource(nullptr);
+        if (world_) CanvasDrawer::Uninstall(*world_);
+    }
 
     int Run() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -110,9 +116,13 @@ public:
             return kExitNoDisplay;
         }
         const bool quietRun = !options_.screenshotPath.empty() || options_.bench;
-        if (!quietRun && audio_.Open()) {
-            // The engine's mixer plugs in here once it exists; until then the device plays silence.
-            audio_.SetSource(nullptr);
+        canvas_.Install(*world_);
+        // Without a device the world keeps advancing its voices itself and plays silent.
+        if (!quietRun && audio_.Open(sl::AudioSystem::kSampleRate)) {
+            auto& mixer = world_->System<sl::AudioSystem>();
+            mixer.SetBackend(sl::AudioBackend::External);
+            audio_.SetSource([&mixer](float* out, int frames) { mixer.Mix(out, frames); });
+            externalAudio_ = true;
         }
         shadows_ = options_.shadows;
         auto& phase = world_->System<WindowRenderPhase>();
@@ -270,7 +280,7 @@ private:
         so.renderScale = options_.renderScale;
         scene_.Render(*world_, target, w, h, so);
         uiBatch_.Clear();
-        canvas_.Draw(*world_, atlas_, w, h, uiBatch_);
+        canvas_.Draw(*world_, uiBatch_);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         ui_.Draw(atlas_, uiBatch_, w, h);
         // Start the rasterizer on this frame now; the next frame's game step runs beside it.
@@ -306,6 +316,11 @@ private:
         drawn_ = false;
         world_->Tick(dt);
         audio_.Pump();
+        if (externalAudio_ && !audio_.open()) {
+            // The device went away: the world advances its sounds itself again.
+            world_->System<sl::AudioSystem>().SetBackend(sl::AudioBackend::Null);
+            externalAudio_ = false;
+        }
     }
 
     bool Finished() const { return world_->quitRequested() || world_->hasFatal(); }
@@ -408,14 +423,17 @@ private:
         return ExitCode();
     }
 
+    // Order matters for tear-down: GL objects go before the context, the world before the atlas
+    // its text layout measures with.
     const LaunchOptions& options_;
     std::unique_ptr<SdlWindow> sdl_;
-    std::unique_ptr<sl::World> world_;
     gfx::FontAtlas atlas_;
+    gfx::SpriteLibrary sprites_;
+    CanvasDrawer canvas_;
+    std::unique_ptr<sl::World> world_;
     gfx::SceneRenderer scene_;
     gfx::UiRenderer ui_;
     gfx::UiBatch uiBatch_;
-    CanvasDrawer canvas_;
     gfx::RenderTarget frameTarget_;
     gfx::RenderTarget ring_[2];
     int ringIndex_ = 0;
@@ -432,6 +450,7 @@ private:
     bool drawn_ = false;
     bool frameFailed_ = false;
     bool explicitDriver_ = false;
+    bool externalAudio_ = false;
 };
 
 }  // namespace

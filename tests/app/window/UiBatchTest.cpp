@@ -3,22 +3,16 @@
 
 #include <cmath>
 
+#include "../../platform/TempDir.h"
 #include "app/window/FontAtlas.h"
+#include "app/window/SpriteLibrary.h"
 #include "app/window/UiBatch.h"
+#include "platform/device/Log.h"
+#include "stb_image_write.h"
 
 using namespace stompline::gfx;
 
 namespace {
-
-float PolygonArea(const std::vector<sl::Vec2>& p) {
-    float a = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-        const sl::Vec2& u = p[i];
-        const sl::Vec2& v = p[(i + 1) % p.size()];
-        a += u.x * v.y - v.x * u.y;
-    }
-    return std::abs(a) * 0.5f;
-}
 
 float TriangleArea(const std::vector<UiVertex>& v) {
     float a = 0;
@@ -27,17 +21,6 @@ float TriangleArea(const std::vector<UiVertex>& v) {
         a += std::abs(e1.x * e2.y - e1.y * e2.x) * 0.5f;
     }
     return a;
-}
-
-bool Covers(const std::vector<UiVertex>& v, sl::Vec2 p) {
-    for (size_t i = 0; i + 2 < v.size(); i += 3) {
-        const sl::Vec2 a = v[i].position, b = v[i + 1].position, c = v[i + 2].position;
-        auto side = [](sl::Vec2 o, sl::Vec2 q, sl::Vec2 r) { return (q.x - o.x) * (r.y - o.y) - (q.y - o.y) * (r.x - o.x); };
-        const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
-        if (!(neg && pos)) return true;
-    }
-    return false;
 }
 
 FontAtlas& Atlas() {
@@ -51,135 +34,66 @@ FontAtlas& Atlas() {
     return atlas;
 }
 
-struct RadialCase {
-    FillMethod method;
-    int origin;
-    bool clockwise;
-    float amount;
-    float area;             // of the unit square
-    sl::Vec2 filled, empty;  // a point inside and one outside the fill
-};
+const UiMapping kIdentity(1.0f);
 
 }  // namespace
 
-// Radial fills sweep from their origin in the given turn; at multiples of 45 degrees the swept part
-// of the square is exactly known.
-TEST(WindowUiFill, RadialFillsSweepFromTheirOrigin) {
-    const RadialCase cases[] = {
-        {FillMethod::Radial360, 0, true, 0.25f, 0.25f, {0.2f, 0.2f}, {0.8f, 0.2f}},     // bottom, turning to the left
-        {FillMethod::Radial360, 0, false, 0.25f, 0.25f, {0.8f, 0.2f}, {0.2f, 0.2f}},    // bottom, turning to the right
-        {FillMethod::Radial360, 2, true, 0.5f, 0.5f, {0.8f, 0.5f}, {0.2f, 0.5f}},       // top, clockwise: the right half
-        {FillMethod::Radial360, 1, false, 0.125f, 0.125f, {0.9f, 0.6f}, {0.9f, 0.4f}},  // right, up towards the top
-        {FillMethod::Radial360, 0, true, 1.0f, 1.0f, {0.1f, 0.9f}, {2, 2}},
-        {FillMethod::Radial90, 0, true, 0.5f, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}},        // bottom-left corner, from the top
-        {FillMethod::Radial90, 0, false, 0.5f, 0.5f, {0.8f, 0.2f}, {0.2f, 0.8f}},
-        {FillMethod::Radial90, 2, true, 0.5f, 0.5f, {0.8f, 0.2f}, {0.2f, 0.8f}},        // top-right corner, from below
-        {FillMethod::Radial180, 0, true, 0.5f, 0.5f, {0.2f, 0.3f}, {0.8f, 0.3f}},       // bottom edge, from the left
-        {FillMethod::Radial180, 1, false, 0.5f, 0.5f, {0.3f, 0.2f}, {0.3f, 0.8f}},      // left edge, from the bottom
-    };
-    for (const RadialCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(c.method) << " origin " << c.origin << " cw "
-                                        << c.clockwise << " amount " << c.amount);
-        const auto poly = RadialFillPolygon(c.method, c.origin, c.amount, c.clockwise);
-        EXPECT_NEAR(PolygonArea(poly), c.area, 1e-4f);
-        UiBatch batch;
-        ImageDraw image;
-        image.rect = {0, 0, 1, 1};
-        image.filled = true;
-        image.fillMethod = c.method;
-        image.fillOrigin = c.origin;
-        image.fillAmount = c.amount;
-        image.fillClockwise = c.clockwise;
-        batch.AddImage(Atlas(), image);
-        EXPECT_NEAR(TriangleArea(batch.vertices()), c.area, 1e-4f);
-        EXPECT_TRUE(Covers(batch.vertices(), c.filled));
-        EXPECT_FALSE(Covers(batch.vertices(), c.empty));
-    }
-}
-
-TEST(WindowUiFill, AmountIsClampedAndNothingDrawsAtZero) {
-    for (FillMethod m : {FillMethod::Horizontal, FillMethod::Vertical, FillMethod::Radial90, FillMethod::Radial180,
-                         FillMethod::Radial360}) {
-        UiBatch batch;
-        ImageDraw image;
-        image.rect = {10, 20, 100, 50};
-        image.filled = true;
-        image.fillMethod = m;
-        image.fillAmount = 0;
-        batch.AddImage(Atlas(), image);
-        EXPECT_TRUE(batch.vertices().empty());
-        image.fillAmount = 7;
-        batch.AddImage(Atlas(), image);
-        EXPECT_NEAR(TriangleArea(batch.vertices()), 5000.0f, 0.5f) << static_cast<int>(m);
-    }
-}
-
-TEST(WindowUiFill, LinearFillsGrowFromTheirOrigin) {
-    struct Case {
-        FillMethod method;
-        int origin;
-        sl::Vec2 filled, empty;
-    };
-    const Case cases[] = {{FillMethod::Horizontal, 0, {20, 50}, {80, 50}},
-                          {FillMethod::Horizontal, 1, {80, 50}, {20, 50}},
-                          {FillMethod::Vertical, 0, {50, 20}, {50, 80}},
-                          {FillMethod::Vertical, 1, {50, 80}, {50, 20}}};
-    for (const Case& c : cases) {
-        UiBatch batch;
-        ImageDraw image;
-        image.rect = {0, 0, 100, 100};
-        image.filled = true;
-        image.fillMethod = c.method;
-        image.fillOrigin = c.origin;
-        image.fillAmount = 0.3f;
-        batch.AddImage(Atlas(), image);
-        EXPECT_NEAR(TriangleArea(batch.vertices()), 3000.0f, 0.5f);
-        EXPECT_TRUE(Covers(batch.vertices(), c.filled));
-        EXPECT_FALSE(Covers(batch.vertices(), c.empty));
-        // The picture is cut, not squeezed: texture coordinates follow the visible part.
-        const SpriteInfo& s = Atlas().Sprite(BuiltinSprite::White);
-        for (const UiVertex& v : batch.vertices()) {
-            const float fx = v.position.x / 100.0f, fy = v.position.y / 100.0f;
-            EXPECT_NEAR(v.uv.x, s.u0 + (s.u1 - s.u0) * fx, 1e-5f);
-            EXPECT_NEAR(v.uv.y, s.v1 + (s.v0 - s.v1) * fy, 1e-5f);
-        }
-    }
-}
-
-TEST(WindowUiImage, SlicedImagesKeepTheirCorners) {
+TEST(WindowUiBatch, UnitTrianglesMapIntoTheRectAndTheSprite) {
     UiBatch batch;
-    ImageDraw image;
-    image.rect = {0, 0, 300, 100};
-    image.sprite = BuiltinSprite::RoundedRect;
-    image.sliced = true;
-    image.color = sl::Color(0.2f, 0.4f, 0.6f, 1);
-    batch.AddImage(Atlas(), image);
+    const SpriteInfo& s = Atlas().Sprite(BuiltinSprite::Circle);
+    // Scaled by 2 and moved by (10, 20): the element's own space to pixels.
+    UiMapping map(1.0f);
+    map[0][0] = 2;
+    map[1][1] = 2;
+    map[2] = glm::vec3(10, 20, 1);
+    batch.AddUnitTriangles(map, -50, -25, 100, 50, {{0, 0}, {1, 0}, {1, 0.5f}}, s, sl::Color(1, 0, 0, 0.5f));
+    ASSERT_EQ(batch.vertices().size(), 3u);
+    const auto& v = batch.vertices();
+    EXPECT_EQ(v[0].position, sl::Vec2(-90, -30));
+    EXPECT_EQ(v[1].position, sl::Vec2(110, -30));
+    EXPECT_EQ(v[2].position, sl::Vec2(110, 20));
+    // Texture coordinates follow the share of the picture (v0 is its top).
+    EXPECT_FLOAT_EQ(v[0].uv.x, s.u0);
+    EXPECT_FLOAT_EQ(v[0].uv.y, s.v1);
+    EXPECT_FLOAT_EQ(v[2].uv.x, s.u1);
+    EXPECT_FLOAT_EQ(v[2].uv.y, (s.v0 + s.v1) * 0.5f);
+    EXPECT_EQ(v[0].color[0], 255);
+    EXPECT_EQ(v[0].color[3], 128);
+    EXPECT_EQ(v[0].sdf, 0.0f);
+}
+
+TEST(WindowUiBatch, SlicedSpritesKeepTheirCorners) {
+    UiBatch batch;
+    const SpriteInfo& rounded = Atlas().Sprite(BuiltinSprite::RoundedRect);
+    ASSERT_GT(rounded.border, 0);
+    batch.AddSliced(kIdentity, 0, 0, 300, 100, rounded, sl::Color(0.2f, 0.4f, 0.6f, 1));
     ASSERT_EQ(batch.vertices().size(), 9u * 6u);
     EXPECT_NEAR(TriangleArea(batch.vertices()), 30000.0f, 0.5f);
-    const int border = Atlas().Sprite(BuiltinSprite::RoundedRect).border;
-    // The bottom-left cell is border x border pixels whatever the image size.
     const auto& v = batch.vertices();
-    EXPECT_FLOAT_EQ(v[1].position.x - v[0].position.x, static_cast<float>(border));
-    EXPECT_FLOAT_EQ(v[2].position.y - v[1].position.y, static_cast<float>(border));
+    // The bottom-left cell is border x border whatever the image size.
+    EXPECT_FLOAT_EQ(v[1].position.x - v[0].position.x, static_cast<float>(rounded.border));
+    EXPECT_FLOAT_EQ(v[2].position.y - v[1].position.y, static_cast<float>(rounded.border));
     EXPECT_EQ(v[0].color[0], 51);
-    EXPECT_EQ(v[0].color[3], 255);
     // Smaller than its corners: the corners shrink to fit.
     UiBatch small;
-    image.rect = {0, 0, 20, 10};
-    small.AddImage(Atlas(), image);
+    small.AddSliced(kIdentity, 0, 0, 20, 10, rounded, sl::Color::White());
     EXPECT_NEAR(TriangleArea(small.vertices()), 200.0f, 0.01f);
 }
 
-TEST(WindowUiImage, InvisibleImagesAddNothing) {
+TEST(WindowUiBatch, InvisibleOrEmptyQuadsAddNothing) {
     UiBatch batch;
-    ImageDraw image;
-    image.rect = {0, 0, 10, 10};
-    image.color = sl::Color(1, 1, 1, 0);
-    batch.AddImage(Atlas(), image);
-    image.color = sl::Color::White();
-    image.rect = {0, 0, 0, 10};
-    batch.AddImage(Atlas(), image);
+    const SpriteInfo& white = Atlas().Sprite(BuiltinSprite::White);
+    batch.AddQuad(kIdentity, 0, 0, 10, 10, white.u0, white.v0, white.u1, white.v1, sl::Color(1, 1, 1, 0));
+    batch.AddQuad(kIdentity, 0, 0, 0, 10, white.u0, white.v0, white.u1, white.v1, sl::Color::White());
+    batch.AddQuad(kIdentity, 0, 0, NAN, 10, white.u0, white.v0, white.u1, white.v1, sl::Color::White());
+    batch.AddUnitTriangles(kIdentity, 0, 0, 10, 10, {{0, 0}, {1, 0}, {1, 1}}, white, sl::Color(1, 1, 1, 0));
     EXPECT_TRUE(batch.vertices().empty());
+    // A sheared quad leans its top edge.
+    batch.AddQuad(kIdentity, 0, 0, 10, 10, 0, 0, 1, 1, sl::Color::White(), 0.1f, 3);
+    ASSERT_EQ(batch.vertices().size(), 6u);
+    EXPECT_FLOAT_EQ(batch.vertices()[2].position.x, 13.0f);
+    EXPECT_FLOAT_EQ(batch.vertices()[0].position.x, 0.0f);
+    EXPECT_FLOAT_EQ(batch.vertices()[0].sdf, 0.1f);
 }
 
 TEST(WindowFontAtlas, BakesGlyphsAndTheCoin) {
@@ -201,6 +115,10 @@ TEST(WindowFontAtlas, BakesGlyphsAndTheCoin) {
     EXPECT_EQ(atlas.glyphCount(), before + 1);
     EXPECT_TRUE(atlas.TakeDirtyRows(first, rows));
     EXPECT_GT(rows, 0);
+    EXPECT_FALSE(atlas.TakeDirtyRows(first, rows));
+    // A character the font lacks shows as a question mark.
+    const GlyphInfo& missing = atlas.Glyph(FontStyle::Regular, 0x10FFFD);
+    EXPECT_EQ(missing.glyphIndex, atlas.Glyph(FontStyle::Regular, '?').glyphIndex);
     // The coin is gold in its middle and clear in its corners.
     const SpriteInfo& coin = atlas.Sprite(BuiltinSprite::Coin);
     auto texel = [&](float u, float v) {
@@ -220,9 +138,61 @@ TEST(WindowFontAtlas, UnreadableFontsAreReported) {
     std::string error;
     EXPECT_FALSE(atlas.Load("/nonexistent/font.ttf", "/nonexistent/bold.ttf", error));
     EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
-    // A file that is not a font.
     EXPECT_FALSE(atlas.Load(STOMPLINE_FIXTURES_DIR "/window/colors.json", STOMPLINE_FIXTURES_DIR "/window/colors.json", error));
     EXPECT_NE(error.find("not a TrueType font"), std::string::npos);
     EXPECT_FALSE(atlas.loaded());
+}
+
+TEST(WindowSprites, BuiltInNamesPicturesFromTheContentAndPlainRectsForTheRest) {
+    probes::TempDir content;
+    std::filesystem::create_directories(content.File("sprites/icons"));
+    // A 4 x 2 picture: red on the left half, blue on the right.
+    std::vector<uint8_t> png(4 * 2 * 4);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = &png[static_cast<size_t>((y * 4 + x) * 4)];
+            p[0] = x < 2 ? 255 : 0;
+            p[2] = x < 2 ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    ASSERT_TRUE(stbi_write_png(content.File("sprites/icons/star.png").c_str(), 4, 2, 4, png.data(), 16));
+    probes::WriteFile(content.File("sprites/broken.png"), "not a picture");
+    FontAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(atlas.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                           error));
+    SpriteLibrary sprites(atlas, content.path());
+    EXPECT_EQ(&sprites.Find(""), &atlas.Sprite(BuiltinSprite::White));
+    EXPECT_EQ(&sprites.Find("coin"), &atlas.Sprite(BuiltinSprite::Coin));
+    EXPECT_EQ(&sprites.Find("button"), &atlas.Sprite(BuiltinSprite::RoundedRect));
+
+    const SpriteInfo& star = sprites.Find("icons/star");
+    EXPECT_EQ(star.width, 4);
+    EXPECT_EQ(star.height, 2);
+    sl::Vec2 size;
+    EXPECT_TRUE(sprites.Size("icons/star", size));
+    EXPECT_EQ(size, sl::Vec2(4, 2));
+    const int x = static_cast<int>(star.u0 * FontAtlas::kAtlasSize), y = static_cast<int>(star.v0 * FontAtlas::kAtlasSize);
+    const uint8_t* leftTop = &atlas.pixels()[(static_cast<size_t>(y) * FontAtlas::kAtlasSize + static_cast<size_t>(x)) * 4];
+    EXPECT_EQ(leftTop[0], 255);
+    EXPECT_EQ(leftTop[2], 0);
+    EXPECT_EQ(leftTop[3 * 4 + 2], 255);  // the fourth texel of the row is blue
+
+    sl::LogCapture log;
+    for (const char* name : {"missing", "broken", "../../etc/passwd", "/abs", "a b", "missing"}) {
+        EXPECT_EQ(&sprites.Find(name), &atlas.Sprite(BuiltinSprite::White)) << name;
+        EXPECT_FALSE(sprites.Size(name, size)) << name;
+    }
+    // One warning per bad name, not one per frame.
+    EXPECT_EQ(log.Count(sl::LogLevel::Warning), 5u);
+    EXPECT_TRUE(log.Contains("missing"));
+}
+
+TEST(WindowSprites, SafeNames) {
+    for (const char* ok : {"star", "icons/star", "skin_01", "a-b.c"}) EXPECT_TRUE(SpriteLibrary::IsSafeName(ok)) << ok;
+    for (const char* bad : {"", "/etc/x", "../x", "a/../b", "a//b", "x/", "a b", "a\\b", "na\xc3\xafve"}) {
+        EXPECT_FALSE(SpriteLibrary::IsSafeName(bad)) << bad;
+    }
 }
 #endif
