@@ -382,7 +382,7 @@ private:
         const CpuUse cpuStart = CpuUse::Now();
         const auto start = std::chrono::steady_clock::now();
         double elapsed = 0;
-        while (elapsed < kBenchSeconds && !Finished()) {
+        while (elapsed < BenchSeconds() && !Finished()) {
             if (!PollEvents()) return -1;
             Step(kFixedFrameTime);
             Present();
@@ -396,6 +396,16 @@ private:
         cpuPerFrame = {(cpuEnd.main - cpuStart.main) / n, (cpuEnd.process - cpuStart.process) / n};
         stats = scene_.stats();
         return elapsed > 0 ? static_cast<double>(frames) / elapsed : 0;
+    }
+
+    // How long each half of the bench runs; STOMPLINE_BENCH_SECONDS shortens it (tests) or lengthens it.
+    static double BenchSeconds() {
+        if (const char* v = std::getenv("STOMPLINE_BENCH_SECONDS")) {
+            char* end = nullptr;
+            const double s = std::strtod(v, &end);
+            if (end && *end == 0 && s > 0 && s <= 600) return s;
+        }
+        return kBenchSeconds;
     }
 
     int RunBench() {
