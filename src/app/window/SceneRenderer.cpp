@@ -513,7 +513,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     std::stable_sort(lights.begin(), lights.end(), [](const sl::Light* a, const sl::Light* b) { return a->intensity > b->intensity; });
     const sl::Light* sun = lights.empty() ? nullptr : lights.front();
     const sl::Vec3 lightDir = sun ? glm::normalize(sun->transform().forward()) : sl::Vec3(0, -1, 0);
-    const bool shadows = options.shadows && settings.shadows && sun && sun->shadows != sl::ShadowMode::None && !camera->orthographic;
+    const bool shadows = options.shadows && settings.shadows && sun && sun->shadows != sl::ShadowMode::None;
 
     constexpr float kShadowDistance = 25.0f;
     constexpr float kCasterReach = 40.0f;
