@@ -143,8 +143,8 @@ uniform vec3 uZenith;
 uniform vec3 uHorizon;
 out vec4 oColor;
 void main() {
-    float t = normalize(vDir).y;
-    float k = t > 0.0 ? sqrt(clamp(t * 1.6, 0.0, 1.0)) : 0.0;
+    float c = clamp(normalize(vDir).y * 1.5, 0.0, 1.0);
+    float k = c * (2.0 - c);  // eases out of the horizon without a crease
     oColor = vec4(mix(uHorizon, uZenith, k), 1.0);
 }
 )";
