@@ -23,5 +23,5 @@ public:
     void Fields(sl::FieldSet& f) override;
 
 private:
-    sl::Routine ShakeRoutine(sl::Ref<sl::CameraNoise> noise, float intensity, float time, bool fade);
+    sl::Routine ShakeRoutine(sl::Ref<sl::CameraNoise> noise, float intensity, float duration, bool fade);
 };

@@ -36,6 +36,9 @@ public:
     // The object's own clip on its own source; the base operations never call it.
     void PlaySound(bool randomPitch);
 
-    void Awake() override;
     void Fields(sl::FieldSet& f) override;
+
+protected:
+    // Only the kinds of object derive from it; a bare one would be nothing on the track.
+    InteractableBehavior() = default;
 };
