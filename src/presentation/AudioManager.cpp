@@ -59,6 +59,7 @@ void AudioManager::BuildStorage() {
         if (!clip && !e.audioClip.empty()) sl::Log::Error("{}: no audio clip \"{}\" for sound {}", DebugName(), e.audioClip, number);
         soundStorage[number] = std::move(clip);
     }
+    if (!GameSounds::Find(world(), defaultSound)) sl::Log::Error("{}: no default audio clip \"{}\"", DebugName(), defaultSound);
     built_ = true;
 }
 

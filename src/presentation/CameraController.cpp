@@ -66,8 +66,17 @@ void CameraController::ChangeCamera(sl::GameObject* newCamera) {
 void CameraController::SetCameraFollowPosition(sl::Transform* targetPlace) {
     if (positionLerpRoutine) StopRoutine(positionLerpRoutine);
     positionLerpRoutine.Clear();
-    if (!targetPlace || !cameraFollow) return;
+    if (!cameraFollow) {
+        sl::Log::Error("{}: no cameraFollow to move", DebugName());
+        return;
+    }
+    if (!targetPlace) {
+        sl::Log::Error("{}: SetCameraFollowPosition without a place", DebugName());
+        return;
+    }
     positionLerpRoutine = StartRoutine(FollowRoutine(sl::Ref<sl::Transform>(targetPlace)));
+    // A move that ended in its first step has already let go of its handle.
+    if (!positionLerpRoutine.IsRunning()) positionLerpRoutine.Clear();
 }
 
 sl::Routine CameraController::FollowRoutine(sl::Ref<sl::Transform> targetPlace) {
