@@ -13,10 +13,10 @@ using namespace playertest;
 
 namespace {
 
-// The run track: ground on layer 8 (top at y = 0, x from -4 to 4), a wall on layer 9 beside the
-// right lane from z = 25 to 35 (x from 1.4 to 1.8), a raised ground slab on the left from z = 75
-// to 85 (x from -4 to 0, top at 0.3) and a thin wall-layer plate on the right over the same
-// stretch (x from 0 to 4, y from 0.1 to 0.2).
+// The run track: ground on the Ground layer (top at y = 0, x from -4 to 4), a wall on the Obstacle
+// layer beside the right lane from z = 25 to 35 (x from 1.4 to 1.8), a raised ground slab on the
+// left from z = 75 to 85 (x from -4 to 0, top at 0.3) and a thin Obstacle-layer plate on the right
+// over the same stretch (x from 0 to 4, y from 0.1 to 0.2). The runner's moveLayer is Ground only.
 class Track : public PlayerWorld {
 protected:
     void SetUp() override {
@@ -113,7 +113,7 @@ TEST_F(Track, TheGroundRayFollowsOnlyTheGroundLayer) {
     EXPECT_NEAR(Position().y, 0.3f, 5e-4f);
     RunTo(86);
     EXPECT_NEAR(Position().y, 0.0f, 5e-4f);
-    // The right lane's plate is on the wall layer: the ray passes through it to the ground.
+    // The right lane's plate is no ground: the ray passes through it to the ground.
     move->SetTargetLerpValue(1.0f);
     Drag(0, 40);
     move->transform().SetPosition({2.5f, 0, 76});
