@@ -891,8 +891,9 @@ bool PhysicsWorld::CastRay(const Vec3& origin, const Vec3& direction, float maxD
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + direction / len * dist);
     cb.length = dist;
-    // The exact convex cast: the approximate one is off by millimetres, which ground following shows.
-    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    // Bullet's default (subsimplex) convex cast: about 0.1 mm high on a box's face, but it always
+    // finds the box. The GJK cast misses thin boxes at random heights (a side ray 0.4 from a wall
+    // face missed it at every other height), and a ray grazing a face reported a hit at distance 0.
     dynamics_->rayTest(cb.from, cb.to, cb);
     if (all) return !all->empty();
     if (!cb.hasHit()) return false;
