@@ -38,15 +38,11 @@ void Collider::DimensionsChanged() {
 }
 
 void Collider::ShapeKindChanged() {
-    if (!inWorld()) {
-        shape_.reset();
-        return;
-    }
-    PhysicsWorld* physics = physics_;
-    physics->Unregister(*this);
-    shape_.reset();
-    physics->Register(*this);
+    // The shape is made anew when the collider enters the world.
+    if (inWorld()) physics_->Reattach(*this);
 }
+
+void* Collider::AllocateShape(PhysicsWorld& world, size_t size) { return world.AllocateShape(size); }
 
 void Collider::GetBounds(Vec3& min, Vec3& max) const {
     min = max = Vec3(0.0f);
