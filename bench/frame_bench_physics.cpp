@@ -52,9 +52,10 @@ struct OurScene {
         world.scenes().SetBuildList({{"bench", "", [](sl::Scene&) {}}});
         sl::Scene* scene = world.scenes().LoadScene(0);
         const int side = SideOf(n);
+        std::vector<sl::GameObject*> objects;
         for (int i = 0; i < n; ++i) {
             sl::GameObject& o = scene->CreateGameObject("body");
-            o.SetActive(false);  // set up first, then join the world once
+            o.SetActive(false);  // built first and woken together, as a scene load does
             o.transform().SetPosition(PathPoint(i, side, 0));
             o.AddComponent<sl::Rigidbody>().SetIsKinematic(true);
             o.AddComponent<sl::SphereCollider>();
@@ -64,8 +65,9 @@ struct OurScene {
             m.index = i;
             m.side = side;
             movers.push_back(&m);
-            o.SetActive(true);
+            objects.push_back(&o);
         }
+        for (sl::GameObject* o : objects) o->SetActive(true);
     }
     void Frame() { world.Tick(kDt); }
     long Enters() const {

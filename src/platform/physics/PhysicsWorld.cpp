@@ -40,22 +40,9 @@ btTransform VolumePose(const Transform& t, const Vec3& center, const Vec3& scale
 
 bool InMask(unsigned mask, int layer) { return ((mask >> (static_cast<unsigned>(layer) & 31u)) & 1u) != 0; }
 
-// The collider behind a Bullet object; for a body of several colliders, the one of that child.
-Collider* ColliderOfObject(const btCollisionObject* object, int childIndex) {
-    if (object->getUserIndex() == kUserCollider) return static_cast<Collider*>(object->getUserPointer());
-    if (object->getUserIndex() != kUserBody) return nullptr;
-    const btCollisionShape* shape = object->getCollisionShape();
-    if (shape && shape->isCompound()) {
-        const auto* compound = static_cast<const btCompoundShape*>(shape);
-        if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
-        shape = compound->getChildShape(childIndex);
-    }
-    return shape ? static_cast<Collider*>(shape->getUserPointer()) : nullptr;
-}
-
-
 // The shape of a collider behind a Bullet object (the child's for a body of several colliders).
-// Its user indices hold the collider's slot and serial, so contacts need not touch the collider.
+// Its user pointer is the collider; its user indices hold the collider's slot and serial, so
+// contacts need not touch the collider itself.
 const btCollisionShape* ShapeOfObject(const btCollisionObject* object, int childIndex) {
     const btCollisionShape* shape = object->getCollisionShape();
     if (shape && shape->isCompound()) {
@@ -64,6 +51,20 @@ const btCollisionShape* ShapeOfObject(const btCollisionObject* object, int child
         shape = compound->getChildShape(childIndex);
     }
     return shape;
+}
+
+Collider* ColliderOfObject(const btCollisionObject* object, int childIndex) {
+    if (object->getUserIndex() != kUserCollider && object->getUserIndex() != kUserBody) return nullptr;
+    const btCollisionShape* shape = ShapeOfObject(object, childIndex);
+    return shape ? static_cast<Collider*>(shape->getUserPointer()) : nullptr;
+}
+
+// Destroy() marks only the object asked for; its children go with it at the end of the frame.
+bool Dying(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent()) {
+        if (t->gameObject().IsDestroyPending()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -291,7 +292,7 @@ void PhysicsWorld::Sync(bool refreshBoxes) {
     }
     refilter_.clear();
     for (size_t i = 0; i < reattach_.size(); ++i) {
-        if (reattach_[i]->inWorld()) Reattach(*reattach_[i]);
+        Reattach(*reattach_[i], false);
     }
     reattach_.clear();
 }
@@ -533,7 +534,7 @@ void PhysicsWorld::Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSeria
             Collider* self = Live(selfSlot, selfSerial);
             Collider* other = Live(otherSlot, otherSerial);
             if (!self || !other) return;
-            if (self->gameObject().IsDestroyPending() || other->gameObject().IsDestroyPending()) return;
+            if (Dying(self->gameObject()) || Dying(other->gameObject())) return;
             GameObject* go = &self->gameObject();
             if (target == 1) {
                 if (!self->body_ || &self->body_->gameObject() == go) break;
@@ -595,10 +596,13 @@ void PhysicsWorld::Register(Collider& c) {
     c.slot_ = slot;
     c.serial_ = nextSerial_;
     slots_[slot] = {&c, c.serial_};
+    Attach(c);
+}
 
+void PhysicsWorld::Attach(Collider& c) {
     c.shape_ = c.CreateShape(*this);
     c.shape_->setUserPointer(&c);
-    c.shape_->setUserIndex(static_cast<int>(slot));
+    c.shape_->setUserIndex(static_cast<int>(c.slot_));
     c.shape_->setUserIndex2(static_cast<int>(c.serial_));
     const Transform& t = c.transform();
     c.layer_ = c.gameObject().layer();
@@ -644,12 +648,19 @@ void PhysicsWorld::Register(Collider& c) {
 
 void PhysicsWorld::Unregister(Collider& c) {
     if (!c.inWorld()) return;
-    Rigidbody* rb = c.body_;
-    const uint32_t slot = c.slot_;
-    slots_[slot] = {};
-    freeSlots_.push_back(slot);
+    Detach(c);
+    ReleaseSlot(c);
+}
+
+void PhysicsWorld::ReleaseSlot(Collider& c) {
+    slots_[c.slot_] = {};
+    freeSlots_.push_back(c.slot_);
     c.slot_ = Collider::kNoSlot;
     c.serial_ = 0;
+}
+
+void PhysicsWorld::Detach(Collider& c) {
+    Rigidbody* rb = c.body_;
     c.body_ = nullptr;
     c.partIndex_ = -1;
     if (c.standalone_) {
@@ -671,9 +682,16 @@ void PhysicsWorld::Unregister(Collider& c) {
     c.shape_ = nullptr;
 }
 
-void PhysicsWorld::Reattach(Collider& c) {
-    Unregister(c);
-    Register(c);
+void PhysicsWorld::Reattach(Collider& c, bool freshContacts) {
+    if (!c.inWorld()) return;
+    if (freshContacts) {
+        Unregister(c);
+        Register(c);
+        return;
+    }
+    // Same slot and serial: what it was touching stays touched, no second enter.
+    Detach(c);
+    Attach(c);
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
@@ -692,7 +710,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     rb.awake_ = false;
     // Colliders below that now ride on this body rather than on one further up, or on none.
     for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
-        if (c->inWorld() && c->body_ != &rb && FindBody(*c) == &rb) Reattach(*c);
+        if (c->inWorld() && c->body_ != &rb && FindBody(*c) == &rb) Reattach(*c, false);
     }
     RebuildBody(rb);
 }
@@ -714,8 +732,12 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     orphans.insert(orphans.end(), rb.triggers_.begin(), rb.triggers_.end());
     rb.triggers_.clear();
     for (Collider* c : orphans) {
-        Unregister(*c);
-        if (c->isActiveAndEnabled() && !c->gameObject().IsDestroyPending() && !c->IsDestroyPending()) Register(*c);
+        Detach(*c);
+        if (c->isActiveAndEnabled() && !Dying(c->gameObject()) && !c->IsDestroyPending()) {
+            Attach(*c);
+        } else {
+            ReleaseSlot(*c);
+        }
     }
     rb.compound_.reset();
 }

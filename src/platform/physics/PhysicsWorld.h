@@ -164,7 +164,11 @@ private:
     // Membership, called by the components.
     void Register(Collider& c);
     void Unregister(Collider& c);
-    void Reattach(Collider& c);
+    void Attach(Collider& c);
+    void Detach(Collider& c);
+    void ReleaseSlot(Collider& c);
+    // Re-enters the world after a change; freshContacts: what it touches begins anew.
+    void Reattach(Collider& c, bool freshContacts);
     void Register(Rigidbody& rb);
     void Unregister(Rigidbody& rb);
     void RebuildBody(Rigidbody& rb);
