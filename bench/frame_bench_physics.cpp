@@ -25,9 +25,10 @@ constexpr float kSwing = 0.6f;  // neighbours' spheres come within reach of each
 
 int SideOf(int n) { return static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n)))); }
 
-// Where body i is at step s: circling its grid point.
+// Where body i is at step s: circling its grid point, out of step with its neighbours (2.4 rad
+// is near the golden angle), so pairs keep meeting and parting.
 sl::Vec3 PathPoint(int i, int side, long s) {
-    const float a = static_cast<float>(s) * kDt * 2.0f + static_cast<float>(i) * 2.4f;  // near the golden angle: neighbours out of step
+    const float a = static_cast<float>(s) * kDt * 2.0f + static_cast<float>(i) * 2.4f;
     return sl::Vec3(static_cast<float>(i % side) * kSpacing + kSwing * std::cos(a), 0.0f,
                     static_cast<float>(i / side) * kSpacing + kSwing * std::sin(a));
 }
@@ -58,9 +59,9 @@ struct OurScene {
             o.SetActive(false);  // built first and woken together, as a scene load does
             o.transform().SetPosition(PathPoint(i, side, 0));
             o.AddComponent<sl::Rigidbody>().SetIsKinematic(true);
-            o.AddComponent<sl::SphereCollider>();
-            o.GetComponent<sl::SphereCollider>()->SetRadius(kRadius);
-            o.GetComponent<sl::SphereCollider>()->SetIsTrigger(true);
+            auto& sphere = o.AddComponent<sl::SphereCollider>();
+            sphere.SetRadius(kRadius);
+            sphere.SetIsTrigger(true);
             Mover& m = o.AddComponent<Mover>();
             m.index = i;
             m.side = side;

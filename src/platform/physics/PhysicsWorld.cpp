@@ -852,7 +852,7 @@ void* PhysicsWorld::AllocateShape(size_t size) {
         list.pop_back();
         return static_cast<unsigned char*>(p) + 16;
     }
-    if (block > sizeof(ShapeChunk)) return nullptr;
+    static_assert(sizeof(btCapsuleShapeZ) + 32 < sizeof(ShapeChunk));  // every shape fits a chunk
     if (shapeChunkUsed_ + block > sizeof(ShapeChunk)) {
         shapeChunks_.push_back(std::make_unique<ShapeChunk>());
         shapeChunkUsed_ = 0;
