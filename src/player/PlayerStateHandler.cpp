@@ -32,6 +32,8 @@ void PlayerStateHandler::Fields(sl::FieldSet& f) {
 
 void PlayerStateHandler::Init(PlayerController* player) { playerControler.Reset(player); }
 
+void PlayerStateHandler::SetCombatPlace(::CombatPlace* place) { combatPlace.Reset(place); }
+
 void PlayerStateHandler::SetState(PlayerState state) {
     currentState = state;
     world().trace().Write("player_state", {{"state", PlayerStateName(state)}});

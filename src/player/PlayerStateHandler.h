@@ -26,7 +26,7 @@ public:
 
     PlayerState CurrentState() const { return currentState; }
     ::CombatPlace* CombatPlace() const { return combatPlace.Get(); }
-    void SetCombatPlace(::CombatPlace* place) { combatPlace.Reset(place); }
+    void SetCombatPlace(::CombatPlace* place);
     PlayerController* Player() const { return playerControler.Get(); }
 
     void Fields(sl::FieldSet& f) override;

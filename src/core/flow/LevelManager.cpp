@@ -7,18 +7,27 @@
 #include "core/Routines.h"
 #include "core/flow/GameC.h"
 #include "core/flow/Tutorial.h"
+#include "meta/LevelRewardHandler.h"
 #include "meta/MetaStatsController.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Log.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
+#include "platform/object/GameObject.h"
+#include "platform/ui/Button.h"
 #include "player/PlayerController.h"
 #include "player/PlayerStateHandler.h"
 #include "presentation/CameraController.h"
 #include "transformation/TransformationController.h"
 #include "transformation/TransformationModel.h"
 #include "transformation/TransformationProgressBar.h"
+#include "ui/MenuUI.h"
+#include "ui/MetaUI.h"
+#include "ui/ReviveUI.h"
+#include "ui/ShopUI.h"
+#include "ui/TutorialUI.h"
+#include "ui/WinUI.h"
 #include "world/Finish.h"
 
 SL_REGISTER_COMPONENT(LevelManager);
@@ -159,12 +168,36 @@ sl::Routine LevelManager::EndLevelRoutine(bool win, bool withDelay) {
 
 bool LevelManager::RevivalOffered() const { return reviveOffered_ || ReviveScreenShown(); }
 
-void LevelManager::SetStartScreens(bool /*show*/) {}
+// The screens live in the services scene; a level played on its own has none, and then these
+// steps are skipped without a word.
+void LevelManager::SetStartScreens(bool show) {
+    MenuUI* menu = MenuUI::InstanceOrNull();
+    if (!menu) return;
+    if (::TutorialUI* hint = menu->TutorialUI()) show ? hint->Show() : hint->Hide();
+    if (Ondrel::UI::MetaUI* upgrades = menu->MetaUI()) show ? upgrades->Show() : upgrades->Hide();
+    Ondrel::UI::ShopUI* shop = menu->ShopUI();
+    if (sl::Button* button = shop ? shop->ShopButton() : nullptr) button->gameObject().SetActive(show);
+}
 
-void LevelManager::ShowReviveScreen() {}
+void LevelManager::ShowReviveScreen() {
+    MenuUI* menu = MenuUI::InstanceOrNull();
+    if (Ondrel::UI::ReviveUI* revive = menu ? menu->ReviveUI() : nullptr) revive->Show();
+}
 
-bool LevelManager::ReviveScreenShown() const { return false; }
+bool LevelManager::ReviveScreenShown() const {
+    MenuUI* menu = MenuUI::InstanceOrNull();
+    const Ondrel::UI::ReviveUI* revive = menu ? menu->ReviveUI() : nullptr;
+    return revive && revive->AlreadyShown();
+}
 
-void LevelManager::ClearRevivalOffer() { reviveOffered_ = false; }
+void LevelManager::ClearRevivalOffer() {
+    reviveOffered_ = false;
+    MenuUI* menu = MenuUI::InstanceOrNull();
+    if (Ondrel::UI::ReviveUI* revive = menu ? menu->ReviveUI() : nullptr) revive->SetAlreadyShown(false);
+}
 
-void LevelManager::HandRewardMultiplier(float /*multiplier*/) {}
+void LevelManager::HandRewardMultiplier(float multiplier) {
+    MenuUI* menu = MenuUI::InstanceOrNull();
+    Ondrel::UI::WinUI* win = menu ? menu->WinUI() : nullptr;
+    if (LevelRewardHandler* reward = win ? win->RewardHandler() : nullptr) reward->SetFinishMultipliersAmount(multiplier);
+}
