@@ -74,6 +74,7 @@ void World::Tick(double realDelta) {
     time_.deltaTime_ = gameDelta;
     time_.time_ += gameDelta;
 
+    inFrame_ = true;
     pointer_.BeginFrame();
     RunPhase(FramePhase::PointerDispatch, time_.deltaTime());
 
@@ -120,6 +121,7 @@ void World::Tick(double realDelta) {
     ProcessDestroy();
     scenes_.ProcessCompletions();
     Compact();
+    inFrame_ = false;
     ++time_.frameCount_;
 }
 

@@ -87,6 +87,9 @@ public:
     int fatalCode() const { return fatalCode_; }
     const std::string& fatalMessage() const { return fatalMessage_; }
 
+    // True while Tick runs; waits armed between frames count from the frame about to run.
+    bool inFrame() const { return inFrame_; }
+
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -136,6 +139,7 @@ private:
     std::string fatalMessage_;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
+    bool inFrame_ = false;
     // SceneManager last: scenes die before the services their components use.
     SceneManager scenes_;
 };

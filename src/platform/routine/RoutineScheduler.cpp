@@ -40,7 +40,8 @@ RoutineScheduler::~RoutineScheduler() {
 
 void RoutineScheduler::Arm(RoutineState* s, WaitKind kind, double seconds) {
     s->wait = kind;
-    s->frameArmed = world_.time().frameCount();
+    // Armed between frames (a test or the runner): the next frame already counts as later.
+    s->frameArmed = world_.time().frameCount() - (world_.inFrame() ? 0 : 1);
     if (kind == WaitKind::GameSeconds) s->resumeAt = world_.time().timeAsDouble() + seconds;
     if (kind == WaitKind::RealSeconds) s->resumeAt = world_.time().realtimeSinceStartup() + seconds;
 }

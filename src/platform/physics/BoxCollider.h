@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+namespace sl {
+
+// An oriented box of the given size (in the object's local units).
+class BoxCollider : public Collider {
+public:
+    const Vec3& size() const { return size_; }
+    void SetSize(const Vec3& s);
+    void Fields(FieldSet& f) override;
+
+protected:
+    std::unique_ptr<btCollisionShape> CreateShape() const override;
+    void ApplyDimensions(btCollisionShape& shape, const Vec3& lossyScale) const override;
+
+private:
+    Vec3 size_{1.0f};
+};
+
+}  // namespace sl

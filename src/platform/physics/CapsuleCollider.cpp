@@ -1,0 +1,60 @@
+#include "platform/physics/CapsuleCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/FieldSet.h"
+#include "platform/physics/BulletMath.h"
+
+namespace sl {
+
+SL_REGISTER_COMPONENT(CapsuleCollider);
+
+void CapsuleCollider::SetRadius(float r) {
+    if (radius_ == r) return;
+    radius_ = r;
+    DimensionsChanged();
+}
+
+void CapsuleCollider::SetHeight(float h) {
+    if (height_ == h) return;
+    height_ = h;
+    DimensionsChanged();
+}
+
+void CapsuleCollider::SetDirection(Direction d) {
+    if (direction_ == d) return;
+    direction_ = d;
+    ShapeKindChanged();
+}
+
+std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape() const {
+    // Unit capsule (radius 1, straight part 1) scaled to size; the axis decides the Bullet class.
+    switch (direction_) {
+        case Direction::X: return std::make_unique<btCapsuleShapeX>(1.0f, 1.0f);
+        case Direction::Z: return std::make_unique<btCapsuleShapeZ>(1.0f, 1.0f);
+        case Direction::Y: break;
+    }
+    return std::make_unique<btCapsuleShape>(1.0f, 1.0f);
+}
+
+void CapsuleCollider::ApplyDimensions(btCollisionShape& shape, const Vec3& s) const {
+    const int axis = static_cast<int>(direction_);
+    const Vec3 a(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
+    const float across = std::max(a[(axis + 1) % 3], a[(axis + 2) % 3]);
+    const float r = std::max(std::fabs(radius_) * across, 1e-4f);
+    const float straight = std::max(std::fabs(height_) * a[axis] - 2.0f * r, 1e-4f);
+    btVector3 scaling(r, r, r);
+    scaling[axis] = straight;
+    shape.setLocalScaling(scaling);
+}
+
+void CapsuleCollider::Fields(FieldSet& f) {
+    Collider::Fields(f);
+    f.Field("radius", radius_);
+    f.Field("height", height_);
+    f.Enum("direction", direction_, {{"X", Direction::X}, {"Y", Direction::Y}, {"Z", Direction::Z}});
+}
+
+}  // namespace sl

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/object/Component.h"
+#include "platform/object/Math.h"
+
+class btCollisionShape;
+class btCollisionObject;
+
+namespace sl {
+
+class PhysicsWorld;
+class Rigidbody;
+class Transform;
+
+// A collision volume on a game object. Without a Rigidbody on the object or above it the collider
+// is static scenery (it may still be moved through its transform); with one it is part of that
+// body. A trigger reports overlaps instead of colliding.
+class Collider : public Component {
+public:
+    Collider();
+    ~Collider() override;
+
+    bool isTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool trigger);
+    // Offset of the volume in the object's local space (scaled with the object).
+    const Vec3& center() const { return center_; }
+    void SetCenter(const Vec3& c);
+    // The body this collider moves with; null for static scenery.
+    Rigidbody* attachedRigidbody() const { return body_; }
+    // True while the collider is part of the physics world (enabled on an active object).
+    bool inWorld() const { return physics_ != nullptr && slot_ != kNoSlot; }
+    // World-space box around the volume as the physics world sees it; zero when not in the world.
+    void GetBounds(Vec3& min, Vec3& max) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Fields(FieldSet& f) override;
+
+protected:
+    virtual std::unique_ptr<btCollisionShape> CreateShape() const = 0;
+    // Sets the shape's dimensions for the given world scale of the object.
+    virtual void ApplyDimensions(btCollisionShape& shape, const Vec3& lossyScale) const = 0;
+    // A size field changed at run time.
+    void DimensionsChanged();
+    // The shape's kind changed (capsule axis): the collider re-enters the world.
+    void ShapeKindChanged();
+
+private:
+    friend class PhysicsWorld;
+    friend class Rigidbody;
+    friend struct PhysicsFilter;
+    static constexpr uint32_t kNoSlot = 0xffffffffu;
+
+    bool isTrigger_ = false;
+    Vec3 center_{0.0f};
+
+    // Physics world state.
+    PhysicsWorld* physics_ = nullptr;
+    std::unique_ptr<btCollisionShape> shape_;
+    std::unique_ptr<btCollisionObject> object_;  // own object when static or a trigger of a body
+    Rigidbody* body_ = nullptr;
+    Transform* parentSeen_ = nullptr;  // parent when registered: a change re-attaches
+    uint32_t slot_ = kNoSlot;
+    uint32_t serial_ = 0;
+    unsigned syncedVersion_ = 0;
+    int layer_ = 0;
+    int partIndex_ = -1;  // child index in the body's compound shape
+    Vec3 appliedScale_{0.0f};
+    bool standalone_ = false;
+    size_t listIndex_ = 0;  // in the world's list of own objects
+};
+
+}  // namespace sl

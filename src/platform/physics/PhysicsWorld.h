@@ -1,0 +1,218 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/loop/WorldSystem.h"
+#include "platform/object/Math.h"
+#include "platform/physics/Collision.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+class btTypedConstraint;
+class btPersistentManifold;
+struct btOverlapFilterCallback;
+
+namespace sl {
+
+class Collider;
+class Rigidbody;
+class GameObject;
+class Transform;
+
+enum class QueryTriggerInteraction {
+    UseGlobal = 0,  // follow PhysicsWorld::queriesHitTriggers()
+    Ignore = 1,
+    Collide = 2,
+};
+
+struct RaycastHit {
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+    float distance = 0;
+    Collider* collider = nullptr;  // valid for the current frame's use only
+    Rigidbody* rigidbody() const;
+    Transform* transform() const;
+};
+
+// The Bullet world behind the scene's colliders and bodies. It runs once per fixed step after
+// FixedUpdate: it moves what moved through its transform into the simulation, steps it, writes the
+// poses of simulated bodies back to their transforms and then calls OnTriggerEnter/OnTriggerExit
+// and OnCollisionEnter on every component of both objects of each contact that began or ended.
+//
+// Which pairs meet: two colliders of which at least one belongs to a Rigidbody (kinematic or
+// dynamic). Static colliders never meet each other, even when moved through their transforms. A
+// pair with a trigger reports trigger calls; two solid colliders report OnCollisionEnter (and only
+// dynamic bodies are pushed). Colliders of one body, and bodies of one ragdoll, never meet. A
+// collider that leaves the world (disabled, deactivated, destroyed) ends its contacts without an
+// exit call; meeting again later is a new enter.
+class PhysicsWorld : public WorldSystem {
+public:
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+
+    bool RunsIn(FramePhase phase) const override { return phase == FramePhase::FixedStep; }
+    void Run(FramePhase phase, float deltaTime) override;
+
+    Vec3 gravity() const { return gravity_; }
+    void SetGravity(const Vec3& g);
+    // Whether queries see triggers when they ask QueryTriggerInteraction::UseGlobal.
+    bool queriesHitTriggers() const { return queriesHitTriggers_; }
+    void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+    // Queries first bring moved transforms into the world (on by default).
+    bool autoSyncTransforms() const { return autoSyncTransforms_; }
+    void SetAutoSyncTransforms(bool on) { autoSyncTransforms_ = on; }
+
+    // Layer collision matrix; every pair of layers collides by default.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    // Layers that layer collides with.
+    unsigned collisionMask(int layer) const;
+    // Every layer but the one named "Ignore Raycast" (when content/layers.json names one).
+    unsigned defaultRaycastLayers() const { return defaultRaycastLayers_; }
+
+    // Closest hit along the ray within maxDistance; a ray starting inside a collider does not hit it.
+    bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                 unsigned layerMask, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Every hit along the ray, nearest first; returns the count.
+    int RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& hits, float maxDistance,
+                   unsigned layerMask, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Colliders touching or inside the sphere, in world order; returns the count.
+    int OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& results, unsigned layerMask,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // Brings every moved transform (and layer and parent change) into the world now.
+    void SyncTransforms();
+
+    // A ball joint holding two bodies together at a world point; ids stay valid until destroyed
+    // (or until one of the bodies leaves for good).
+    int CreateBallJoint(Rigidbody& a, Rigidbody& b, const Vec3& worldPivot);
+    void DestroyJoint(int id);
+
+    size_t colliderCount() const;
+    size_t bodyCount() const { return bodies_.size(); }
+    // Pairs touching after the last step.
+    size_t contactCount() const { return contacts_.size(); }
+    long long stepCount() const { return stepCount_; }
+    btDiscreteDynamicsWorld& bulletWorld() { return *dynamics_; }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class Ragdoll;
+    friend struct PhysicsFilter;
+
+    struct Slot {
+        Collider* collider = nullptr;
+        uint32_t serial = 0;
+    };
+    struct Contact {
+        uint64_t key;
+        uint32_t slotA, serialA, slotB, serialB;
+        bool trigger;
+        const btPersistentManifold* manifold;  // valid until the next step (enters read it at once)
+        bool aIsBody0;
+    };
+    enum class EventType : uint8_t { TriggerExit, TriggerEnter, CollisionEnter };
+    struct Event {
+        EventType type;
+        uint32_t slotA, serialA, slotB, serialB;
+        uint32_t data;  // index into collisionData_ for collision enters
+    };
+    struct CollisionData {
+        Vec3 relativeVelocityOfB{0.0f};  // B relative to A
+        Vec3 impulseOnA{0.0f};
+        int count = 0;
+        Vec3 point[4];
+        Vec3 normalOnA[4];  // from B towards A
+        float separation[4];
+    };
+    struct Joint {
+        int id;
+        Rigidbody* a;
+        Rigidbody* b;
+        std::unique_ptr<btTypedConstraint> constraint;
+        bool inWorld = false;
+    };
+    struct BodyOrder {
+        int depth;
+        Rigidbody* body;
+    };
+
+    void Step(float dt);
+    void Sync(bool refreshBoxes);
+    void WriteBack();
+    void CollectContacts();
+    void Dispatch();
+    void Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSerial, uint32_t otherSlot, uint32_t otherSerial,
+                 bool selfIsA);
+    Collider* Live(uint32_t slot, uint32_t serial) const;
+    bool CastRay(const Vec3& origin, const Vec3& direction, float maxDistance, unsigned layerMask,
+                 QueryTriggerInteraction triggers, RaycastHit* closest, std::vector<RaycastHit>* all);
+    bool HitsTriggers(QueryTriggerInteraction q) const;
+    bool PrevTouching(uint64_t key) const;
+
+    // Membership, called by the components.
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Reattach(Collider& c);
+    void Register(Rigidbody& rb);
+    void Unregister(Rigidbody& rb);
+    void RebuildBody(Rigidbody& rb);
+    void AddBodyToWorld(Rigidbody& rb);
+    void RemoveBodyFromWorld(Rigidbody& rb);
+    void Refilter(btCollisionObject& object);
+    void RefilterBody(Rigidbody& rb);
+    void ColliderDimensionsChanged(Collider& c);
+    Rigidbody* FindBody(const Collider& c) const;
+    void PlaceStandalone(Collider& c);
+    void UpdateBodyParts(Rigidbody& rb, bool bodyMoved);
+    void WakeBodiesAround(const btCollisionObject& object);
+    void RemoveJointsOf(Rigidbody& rb, bool destroy);
+    void AddJointsOf(Rigidbody& rb);
+    void LoadLayerSettings();
+
+    Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    bool queriesHitTriggers_ = true;
+    bool autoSyncTransforms_ = true;
+    std::array<uint32_t, 32> layerMatrix_;
+    unsigned defaultRaycastLayers_ = ~0u;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    uint32_t nextSerial_ = 0;
+    std::vector<Collider*> standalone_;  // colliders with their own Bullet object
+    std::vector<Rigidbody*> bodies_;     // registered bodies
+    std::unordered_map<const GameObject*, Rigidbody*> bodyByObject_;
+    std::vector<Joint> joints_;
+    int nextJointId_ = 0;
+    uint32_t nextRagdollKey_ = 0;
+
+    // Per-step scratch, kept to avoid allocating every step.
+    std::vector<Contact> contacts_;      // touching pairs after the last step, sorted by key
+    std::vector<Contact> newContacts_;
+    std::vector<Event> events_;
+    std::vector<CollisionData> collisionData_;
+    std::vector<Collider*> reattach_;
+    std::vector<BodyOrder> writeOrder_;
+    long long stepCount_ = 0;
+    bool dispatching_ = false;
+};
+
+}  // namespace sl

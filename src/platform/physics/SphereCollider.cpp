@@ -1,0 +1,34 @@
+#include "platform/physics/SphereCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/FieldSet.h"
+#include "platform/physics/BulletMath.h"
+
+namespace sl {
+
+SL_REGISTER_COMPONENT(SphereCollider);
+
+void SphereCollider::SetRadius(float r) {
+    if (radius_ == r) return;
+    radius_ = r;
+    DimensionsChanged();
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::CreateShape() const {
+    return std::make_unique<btSphereShape>(0.5f);
+}
+
+void SphereCollider::ApplyDimensions(btCollisionShape& shape, const Vec3& s) const {
+    const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    static_cast<btSphereShape&>(shape).setUnscaledRadius(std::max(std::fabs(radius_) * scale, 1e-4f));
+}
+
+void SphereCollider::Fields(FieldSet& f) {
+    Collider::Fields(f);
+    f.Field("radius", radius_);
+}
+
+}  // namespace sl

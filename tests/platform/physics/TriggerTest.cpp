@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsStage.h"
+
+using namespace physics_test;
+
+namespace {
+
+// A kinematic body carrying a trigger sphere of radius 0.5, moved by its transform like the runner.
+struct Runner {
+    sl::GameObject* object;
+    Recorder* rec;
+};
+
+Runner MakeRunner(Stage& s, const Vec3& at) {
+    sl::GameObject& o = s.Object("runner", at);
+    s.Body(o, true);
+    s.Sphere(o, 0.5f, true);
+    return {&o, &s.Rec(o)};
+}
+
+}  // namespace
+
+TEST(PhysicsTrigger, BeginsOncePerEntryAndAgainAfterLeavingAndComingBack) {
+    sl::LogCapture log;
+    Stage s;
+    Runner runner = MakeRunner(s, Vec3(0, 0, 0));
+    sl::GameObject& item = s.Object("item", Vec3(0, 0, 5));
+    s.Box(item, Vec3(1), true);
+    Recorder& itemRec = s.Rec(item);
+    std::vector<float> enterZ;
+    runner.rec->onEnter = [&](sl::Collider&) { enterZ.push_back(runner.object->transform().position().z); };
+
+    auto sweep = [&](float from, float to) {
+        const float step = from < to ? 0.25f : -0.25f;
+        for (float z = from; step > 0 ? z <= to : z >= to; z += step) {
+            runner.object->transform().SetPosition(Vec3(0, 0, z));
+            s.Frames(1);
+        }
+    };
+    sweep(0, 10);
+    EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter item", "exit item"}));
+    EXPECT_EQ(itemRec.calls, (std::vector<std::string>{"enter runner", "exit runner"}));
+    // Sitting inside for a while begins nothing new.
+    sweep(10, 5);
+    s.Frames(30);
+    sweep(5, 0);
+    EXPECT_EQ(runner.rec->Count("enter item"), 2);
+    EXPECT_EQ(runner.rec->Count("exit item"), 2);
+    EXPECT_EQ(itemRec.Count("enter runner"), 2);
+    ASSERT_EQ(enterZ.size(), 2u);
+    // The contact begins on the first step of real overlap (distance of centres below 1).
+    EXPECT_GE(enterZ[0], 4.0f);
+    EXPECT_LE(enterZ[0], 4.25f);
+    EXPECT_LE(enterZ[1], 6.0f);
+    EXPECT_GE(enterZ[1], 5.75f);
+    EXPECT_EQ(log.Count(sl::LogLevel::Error), 0u);
+}
+
+TEST(PhysicsTrigger, MovingKinematicTriggerMeetsEveryKindOfCollider) {
+    enum class Kind { StaticTrigger, StaticSolid, KinematicSolid, KinematicTrigger, DynamicSolid };
+    struct Case {
+        const char* name;
+        Kind kind;
+    };
+    const Case cases[] = {{"static trigger", Kind::StaticTrigger},
+                          {"static solid", Kind::StaticSolid},
+                          {"kinematic solid", Kind::KinematicSolid},
+                          {"kinematic trigger", Kind::KinematicTrigger},
+                          {"dynamic solid", Kind::DynamicSolid}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        Runner runner = MakeRunner(s, Vec3(0, 0, 0));
+        sl::GameObject& other = s.Object("other", Vec3(0, 0, 3));
+        if (c.kind == Kind::KinematicSolid || c.kind == Kind::KinematicTrigger) s.Body(other, true);
+        if (c.kind == Kind::DynamicSolid) s.Body(other, false, false);
+        s.Box(other, Vec3(1), c.kind == Kind::StaticTrigger || c.kind == Kind::KinematicTrigger);
+        Recorder& otherRec = s.Rec(other);
+        for (int i = 1; i <= 24; ++i) {
+            runner.object->transform().SetPosition(Vec3(0, 0, 0.25f * i));
+            s.Frames(1);
+        }
+        EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter other", "exit other"}));
+        EXPECT_EQ(otherRec.calls, (std::vector<std::string>{"enter runner", "exit runner"}));
+        // A trigger never pushes.
+        EXPECT_NEAR(other.transform().position().z, 3.0f, 1e-4f);
+    }
+}
+
+TEST(PhysicsTrigger, StaticCollidersMovedByTheirTransformsDoNotMeetEachOther) {
+    Stage s;
+    sl::GameObject& a = s.Object("a", Vec3(0, 0, 0));
+    s.Box(a, Vec3(1), true);
+    Recorder& ra = s.Rec(a);
+    sl::GameObject& b = s.Object("b", Vec3(0, 0, 4));
+    s.Box(b, Vec3(1));
+    for (int i = 1; i <= 30; ++i) {
+        a.transform().SetPosition(Vec3(0, 0, 0.25f * i));
+        s.Frames(1);
+    }
+    EXPECT_TRUE(ra.calls.empty());
+    // The same trigger on a kinematic body does meet the wall.
+    s.Body(a, true);
+    a.transform().SetPosition(Vec3(0, 0, 4));
+    s.Frames(1);
+    EXPECT_EQ(ra.calls, (std::vector<std::string>{"enter b"}));
+}
+
+TEST(PhysicsTrigger, EveryComponentOfBothObjectsAndOfTheBodysObjectHearsIt) {
+    sl::LogCapture log;
+    Stage s;
+    sl::GameObject& root = s.Object("player", Vec3(0, 0, 0));
+    s.Body(root, true);
+    Recorder& onBody = s.Rec(root);
+    sl::GameObject& model = s.Object("model", Vec3(0), &root.transform());
+    s.Sphere(model, 0.5f, true);
+    Recorder& first = s.Rec(model);
+    Recorder& second = s.Rec(model);
+    first.onEnter = [](sl::Collider&) { throw std::runtime_error("boom"); };
+    sl::GameObject& item = s.Object("item", Vec3(0, 0, 2));
+    s.Box(item, Vec3(1), true);
+    Recorder& itemRec = s.Rec(item);
+    Recorder& itemRec2 = s.Rec(item);
+
+    root.transform().SetPosition(Vec3(0, 0, 1.5f));
+    s.Frames(1);
+    EXPECT_EQ(onBody.calls, (std::vector<std::string>{"enter item"}));
+    EXPECT_EQ(first.calls, (std::vector<std::string>{"enter item"}));
+    EXPECT_EQ(second.calls, (std::vector<std::string>{"enter item"}));  // the throw above did not stop it
+    EXPECT_EQ(itemRec.calls, (std::vector<std::string>{"enter model"}));
+    EXPECT_EQ(itemRec2.calls, (std::vector<std::string>{"enter model"}));
+    EXPECT_TRUE(log.Contains(sl::LogLevel::Error, "OnTriggerEnter: boom"));
+}
+
+// The item a earlier callback of the same step takes away must not hear of its own contact.
+TEST(PhysicsTrigger, ObjectRemovedByAnEarlierCallbackOfTheStepGetsNoCall) {
+    enum class Removal { DestroyImmediate, Destroy, Deactivate, DisableCollider };
+    const std::pair<const char*, Removal> cases[] = {{"destroy immediate", Removal::DestroyImmediate},
+                                                     {"destroy", Removal::Destroy},
+                                                     {"deactivate", Removal::Deactivate},
+                                                     {"disable collider", Removal::DisableCollider}};
+    for (const auto& [name, removal] : cases) {
+        SCOPED_TRACE(name);
+        sl::LogCapture log;
+        Stage s;
+        Runner runner = MakeRunner(s, Vec3(0, 0, 0));
+        sl::GameObject& a = s.Object("a", Vec3(-0.3f, 0, 2));
+        s.Box(a, Vec3(0.5f), true);
+        Recorder& ra = s.Rec(a);
+        sl::GameObject& b = s.Object("b", Vec3(0.3f, 0, 2));
+        sl::BoxCollider& bc = s.Box(b, Vec3(0.5f), true);
+        Recorder& rb = s.Rec(b);
+        // a's pair is older (its collider joined first), so its calls come first.
+        ra.onEnter = [&, removal = removal](sl::Collider&) {
+            switch (removal) {
+                case Removal::DestroyImmediate: s.world.DestroyImmediate(&b); break;
+                case Removal::Destroy: s.world.Destroy(&b); break;
+                case Removal::Deactivate: b.SetActive(false); break;
+                case Removal::DisableCollider: bc.SetEnabled(false); break;
+            }
+        };
+        runner.object->transform().SetPosition(Vec3(0, 0, 2));
+        s.Frames(1);
+        EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter a"}));
+        if (removal != Removal::DestroyImmediate) {
+            EXPECT_TRUE(rb.calls.empty());
+        }
+        s.Frames(3);
+        EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter a"}));  // no exit for what left
+        if (removal == Removal::Deactivate) {
+            // Back again while still overlapping: a new contact.
+            b.SetActive(true);
+            s.Frames(1);
+            EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter a", "enter b"}));
+            EXPECT_EQ(rb.calls, (std::vector<std::string>{"enter runner"}));
+        }
+        EXPECT_EQ(log.Count(sl::LogLevel::Error), 0u);
+    }
+}
+
+TEST(PhysicsTrigger, ReceiverDestroyingItselfStopsTheRestOfItsCalls) {
+    Stage s;
+    Runner runner = MakeRunner(s, Vec3(0, 0, 0));
+    int laterCalls = 0;
+    runner.rec->onEnter = [&](sl::Collider&) { s.world.DestroyImmediate(runner.object); };
+    struct Counter : sl::Component {
+        int* count = nullptr;
+        void OnTriggerEnter(sl::Collider&) override { ++*count; }
+    };
+    runner.object->AddComponent<Counter>().count = &laterCalls;
+    sl::GameObject& item = s.Object("item", Vec3(0, 0, 1));
+    s.Box(item, Vec3(1), true);
+    Recorder& itemRec = s.Rec(item);
+    s.Frames(2);
+    EXPECT_EQ(laterCalls, 0);
+    EXPECT_TRUE(itemRec.calls.empty());
+    EXPECT_EQ(s.scene->Find("runner"), nullptr);
+    s.Frames(2);  // nothing left of the runner in the world
+    EXPECT_EQ(s.physics().colliderCount(), 1u);
+}
+
+TEST(PhysicsTrigger, DisabledColliderLeavesTheWorldAndMeetsAgainWhenEnabled) {
+    Stage s;
+    Runner runner = MakeRunner(s, Vec3(0, 0, 0));
+    sl::GameObject& item = s.Object("item", Vec3(0, 0, 0.5f));
+    sl::BoxCollider& box = s.Box(item, Vec3(1), true);
+    s.Frames(1);
+    EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter item"}));
+    sl::RaycastHit hit;
+    EXPECT_TRUE(s.physics().Raycast(Vec3(0, 5, 0.8f), Vec3(0, -1, 0), hit, 10, ~0u, sl::QueryTriggerInteraction::Collide));
+    box.SetEnabled(false);
+    s.Frames(2);
+    EXPECT_FALSE(s.physics().Raycast(Vec3(0, 5, 0.8f), Vec3(0, -1, 0), hit, 10, ~0u,
+                                     sl::QueryTriggerInteraction::Collide));
+    box.SetEnabled(true);
+    s.Frames(1);
+    EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter item", "enter item"}));
+}
+
+TEST(PhysicsTrigger, IgnoredLayerPairsNeverMeet) {
+    Stage s;
+    s.physics().IgnoreLayerCollision(1, 2);
+    EXPECT_TRUE(s.physics().GetIgnoreLayerCollision(2, 1));
+    Runner runner = MakeRunner(s, Vec3(0, 0, 0));
+    runner.object->SetLayer(1);
+    sl::GameObject& ignored = s.Object("ignored", Vec3(0, 0, 2));
+    ignored.SetLayer(2);
+    s.Box(ignored, Vec3(1), true);
+    sl::GameObject& seen = s.Object("seen", Vec3(0, 0, 4));
+    seen.SetLayer(3);
+    s.Box(seen, Vec3(1), true);
+    for (int i = 1; i <= 18; ++i) {
+        runner.object->transform().SetPosition(Vec3(0, 0, 0.25f * i));
+        s.Frames(1);
+    }
+    EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter seen"}));
+    // A layer change at run time counts from the next step.
+    seen.SetLayer(2);
+    s.Frames(1);
+    EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter seen", "exit seen"}));
+    s.physics().IgnoreLayerCollision(1, 2, false);
+    s.Frames(1);
+    EXPECT_EQ(runner.rec->Count("enter seen"), 2);
+}
