@@ -78,6 +78,8 @@ void TransformationController::SetProgressCount(int value) {
     OnProgressChanged.Invoke(clamped, increase);
 }
 
+void TransformationController::SetTitanModel(TransformationModel* model) { titanModel.Reset(model); }
+
 void TransformationController::SetTranformationLimit(int maxTransformationIndex, int minTransformationIndex) {
     maxTransformIndex = maxTransformationIndex;
     minTransformIndex = minTransformationIndex;

@@ -32,7 +32,7 @@ public:
     TransformationProgressBar* ProgressBar() const { return progressBar.Get(); }
     TransformationSettings* Settings() const { return settings.Get(); }
     TransformationModel* TitanModel() const { return titanModel.Get(); }
-    void SetTitanModel(TransformationModel* model) { titanModel.Reset(model); }
+    void SetTitanModel(TransformationModel* model);
     // The current form's record, or null when the table lacks it.
     const Transformation* CurrentTransformation() const;
 
