@@ -70,7 +70,7 @@ TEST_F(TitanRigTest, BarStaysLevelAtTheFollowedHeightOverTheRunnerOnScreen) {
     // The runner turns, leans and jumps; the anchor above its head rises with it.
     player.SetLocalEulerAngles({10, 35, 5});
     player.SetPosition({1.5f, 1.0f, 4.0f});
-    scene->Find("Player/BarAnchor")->transform().SetLocalPosition({0, 3.5f, 0});
+    scene->Find("Player/Gfx/BarAnchor")->transform().SetLocalPosition({0, 2.9f, 0});
     Frame();
 
     sl::Transform& barT = bar->transform();
@@ -78,7 +78,7 @@ TEST_F(TitanRigTest, BarStaysLevelAtTheFollowedHeightOverTheRunnerOnScreen) {
     EXPECT_NEAR(e.x, 0, 1e-3f);
     EXPECT_NEAR(e.y, 0, 1e-3f);
     EXPECT_NEAR(e.z, 0, 1e-3f);
-    EXPECT_NEAR(barT.position().y, scene->Find("Player/BarAnchor")->transform().position().y, 1e-4f);
+    EXPECT_NEAR(barT.position().y, scene->Find("Player/Gfx/BarAnchor")->transform().position().y, 1e-4f);
 
     sl::Camera* camera = sl::Camera::Main(*world);
     ASSERT_NE(camera, nullptr);
