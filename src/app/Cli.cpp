@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "platform/data/BuildList.h"
+#include "platform/data/Layers.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/device/Log.h"
 #include "platform/device/Prefs.h"
@@ -139,6 +140,14 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
     wo.settings = o.settings;
     auto world = std::make_unique<sl::World>(wo);
     world->scenes().SetBuildList(build);
+    {
+        sl::LogCapture quiet;  // reported below as the one line of this fault
+        if (const std::string& layers = world->System<sl::Layers>().loadError(); !layers.empty()) {
+            std::fprintf(stderr, "stompline: %s\n", layers.c_str());
+            exitCode = kExitBadInput;
+            return nullptr;
+        }
+    }
     // Refuse a faulty scene before anything plays, so nothing half-runs.
     for (const auto& entry : build) {
         if (!sl::SceneLoader::Validate(*world, world->ContentPath(entry.path), &error)) {
@@ -173,7 +182,9 @@ void FeedScript(sl::World& world, const std::vector<ScriptEvent>& script, size_t
         const float w = static_cast<float>(world.time().screenWidth());
         const float h = static_cast<float>(world.time().screenHeight());
         world.pointer().Queue({e.action, {e.x * w, e.y * h}});
-        world.trace().Write("pointer", {{"action", ActionName(e.action)}, {"x", e.x}, {"y", e.y}});
+        // Shortest text of the float, so the trace shows 0.1 as the script wrote it.
+        const auto exact = [](float v) { return std::stod(fmt::format("{}", v)); };
+        world.trace().Write("pointer", {{"action", ActionName(e.action)}, {"x", exact(e.x)}, {"y", exact(e.y)}});
     }
 }
 

@@ -1,7 +1,9 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -17,21 +19,32 @@ const char* ActionName(sl::PointerAction a) {
 }
 
 namespace {
-bool ParseFraction(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        const float v = std::stof(s, &used);
-        if (used != s.size() || !std::isfinite(v) || v < 0.0f || v > 1.0f) return false;
-        out = v;
-        return true;
-    } catch (...) {
-        return false;
+enum class Fraction { Ok, NotANumber, OutOfRange };
+
+// Plain decimal numbers only ("0.5", "1", "2e-1"); no signs, spaces, hex or inf/nan words.
+Fraction ParseFraction(const std::string& s, float& out) {
+    double v = 0;
+    const char* end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
+    if (s.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return Fraction::NotANumber;
+    if (v < 0.0 || v > 1.0) return Fraction::OutOfRange;
+    out = static_cast<float>(v);
+    return Fraction::Ok;
+}
+
+bool ReadCoordinate(const char* name, const std::string& text, float& out, std::string& why) {
+    switch (ParseFraction(text, out)) {
+        case Fraction::Ok: return true;
+        case Fraction::NotANumber: why = std::string(name) + " \"" + text + "\" is not a number"; break;
+        case Fraction::OutOfRange: why = std::string(name) + " " + text + " is outside 0..1"; break;
     }
+    return false;
 }
 }  // namespace
 
 bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptEvent>& out, std::string& error) {
-    std::istringstream in(text);
+    // Editors on some systems start UTF-8 files with a byte-order mark.
+    std::istringstream in(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text);
     std::string line;
     int number = 0;
     std::vector<ScriptEvent> events;
@@ -56,8 +69,8 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
         else if (action == "move") e.action = sl::PointerAction::Move;
         else if (action == "up") e.action = sl::PointerAction::Up;
         else return fail("unknown action \"" + action + "\"");
-        if (!ParseFraction(x, e.x)) return fail("x \"" + x + "\" is not a fraction 0..1");
-        if (!ParseFraction(y, e.y)) return fail("y \"" + y + "\" is not a fraction 0..1");
+        std::string why;
+        if (!ReadCoordinate("x", x, e.x, why) || !ReadCoordinate("y", y, e.y, why)) return fail(why);
         events.push_back(e);
     }
     std::stable_sort(events.begin(), events.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
@@ -67,7 +80,8 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
 
 bool LoadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(path, ec)) {
         error = path + ": cannot be read";
         return false;
     }

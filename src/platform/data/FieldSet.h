@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -34,6 +35,7 @@ struct PendingRef {
     // Resolves against the found object; returns an error text or empty on success.
     std::function<std::string(GameObject*)> apply;
     const void* scope = nullptr;  // id scope the reference was written in
+    const void* target = nullptr; // the field it fills
 };
 
 // Shared state of one load: where we are (for messages), the first error, pending references.
@@ -42,10 +44,19 @@ struct LoadContext {
     std::string error;
     std::vector<PendingRef> refs;
     const void* scope = nullptr;
+    bool overriding = false;  // fields are being written a second time (prefab overrides)
     std::function<int(const std::string&)> layerByName;
     bool failed() const { return !error.empty(); }
     void Fail(const std::string& where, const std::string& message) {
         if (error.empty()) error = where + ": " + message;
+    }
+    // A field written again (a prefab override) forgets the references read into it before,
+    // which may point into storage the new value replaces.
+    void DropRefsInto(const void* begin, const void* end) {
+        if (!overriding) return;
+        std::erase_if(refs, [&](const PendingRef& r) {
+            return std::less_equal<const void*>()(begin, r.target) && std::less<const void*>()(r.target, end);
+        });
     }
 };
 
@@ -159,6 +170,12 @@ private:
             value = static_cast<T>(j.get<int>());
         } else if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) return Fail(where, "an integer", j);
+            const bool fits = j.is_number_unsigned() ? std::in_range<T>(j.get<unsigned long long>())
+                                                     : std::in_range<T>(j.get<long long>());
+            if (!fits) {
+                return ctx_->Fail(where, "expected an integer from " + std::to_string(std::numeric_limits<T>::min()) +
+                                             " to " + std::to_string(std::numeric_limits<T>::max()) + ", got " + j.dump());
+            }
             value = j.get<T>();
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!j.is_number()) return Fail(where, "a number", j);
@@ -186,6 +203,7 @@ private:
             ReadRef(j, value, where);
         } else if constexpr (detail::IsVector<T>::value) {
             if (!j.is_array()) return Fail(where, "a list", j);
+            if (!value.empty()) ctx_->DropRefsInto(value.data(), value.data() + value.size());
             value.clear();
             value.resize(j.size());
             for (size_t i = 0; i < j.size() && !ctx_->failed(); ++i) {
@@ -205,6 +223,7 @@ private:
 
     template <class T>
     void ReadRef(const nlohmann::json& j, Ref<T>& ref, const std::string& where) {
+        ctx_->DropRefsInto(&ref, &ref + 1);
         if (j.is_null()) { ref.Reset(); return; }
         std::string id, type;
         if (j.is_string()) {
@@ -225,6 +244,7 @@ private:
         p.componentType = type;
         p.where = where;
         p.scope = ctx_->scope;
+        p.target = target;
         p.apply = [target, type](GameObject* o) {
             return detail::ResolveRefTarget(o, type, typeid(T), target, [](void* out, Component* c, GameObject* go) {
                 auto* r = static_cast<Ref<T>*>(out);

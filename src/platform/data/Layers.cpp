@@ -14,14 +14,20 @@ Layers::Layers(World& world) : WorldSystem(world) {
     std::ifstream in(path);
     if (!in) return;
     nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    const auto allNames = [](const nlohmann::json& list) {
+        for (const auto& n : list) {
+            if (!n.is_string()) return false;
+        }
+        return true;
+    };
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("layers") || !doc["layers"].is_array() ||
-        doc["layers"].size() > 32) {
+        doc["layers"].size() > 32 || !allNames(doc["layers"])) {
         error_ = path + ": expected {\"layers\": [up to 32 names]}";
         Log::Error("{}", error_);
         return;
     }
     names_.clear();
-    for (const auto& n : doc["layers"]) names_.push_back(n.is_string() ? n.get<std::string>() : std::string());
+    for (const auto& n : doc["layers"]) names_.push_back(n.get<std::string>());
 }
 
 int Layers::NameToLayer(const std::string& name) const {

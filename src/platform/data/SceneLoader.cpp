@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "platform/data/BuildList.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Layers.h"
 #include "platform/device/Log.h"
@@ -45,6 +46,25 @@ const std::set<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active
 const std::set<std::string> kComponentReserved = {"type", "enabled"};
 
 std::string ObjectWhere(const std::string& file, const std::string& path) { return file + ": " + (path.empty() ? "(root)" : path); }
+
+constexpr int kMaxDepth = 200;
+
+int Depth(const Transform* t) {
+    int d = 0;
+    for (; t; t = t->parent()) ++d;
+    return d;
+}
+
+// Path of the object an entry will make, for errors found before it exists.
+std::string EntryPath(const json& entry, const std::string& parentPath) {
+    std::string name = "GameObject";
+    if (entry.contains("name") && entry["name"].is_string()) {
+        name = entry["name"].get<std::string>();
+    } else if (entry.contains("prefab") && entry["prefab"].is_string()) {
+        name = SceneNameFromPath(entry["prefab"].get<std::string>());
+    }
+    return parentPath.empty() ? name : parentPath + "/" + name;
+}
 
 bool ReadVec3(const json& j, Vec3& out) {
     if (j.is_number()) {
@@ -133,8 +153,18 @@ bool SceneLoader::ApplyOverrides(const json& overrides, GameObject& root, LoadCo
                 ctx.Fail(at, "expected an object of fields");
                 return false;
             }
+            if (ct->contains("enabled")) {
+                const json& e = (*ct)["enabled"];
+                if (!e.is_boolean()) {
+                    ctx.Fail(at + ".enabled", std::string("expected true or false, got ") + detail::JsonTypeName(e));
+                    return false;
+                }
+                found->SetEnabled(e.get<bool>());
+            }
             FieldSet fields(*ct, ctx, at);
+            ctx.overriding = true;
             found->Fields(fields);
+            ctx.overriding = false;
             fields.CheckUnknown(kComponentReserved);
             if (ctx.failed()) return false;
         }
@@ -144,28 +174,43 @@ bool SceneLoader::ApplyOverrides(const json& overrides, GameObject& root, LoadCo
 
 GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform* parent, Scope& scope, LoadContext& ctx,
                                      std::vector<GameObject*>& created, const std::string& file,
-                                     std::vector<std::string>& prefabStack) {
+                                     std::vector<std::string>& prefabStack, const std::string* rootName) {
     const std::string parentPath = parent ? parent->gameObject().Path() : std::string();
     if (!entry.is_object()) {
         ctx.Fail(ObjectWhere(file, parentPath), "expected an object entry");
         return nullptr;
     }
+    const std::string entryWhere =
+        ObjectWhere(file, rootName ? (parentPath.empty() ? *rootName : parentPath + "/" + *rootName)
+                                   : EntryPath(entry, parentPath));
+    // Deeper trees are surely broken files; refusing them keeps the recursion off the stack's end.
+    if (Depth(parent) >= kMaxDepth) {
+        ctx.Fail(entryWhere, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return nullptr;
+    }
+    if (entry.contains("name") && !entry["name"].is_string()) {
+        ctx.Fail(entryWhere + ": name", "expected a string");
+        return nullptr;
+    }
+    // The name an instance gives its prefab's root (the outermost instance wins).
+    std::string ownName;
+    if (entry.contains("name")) ownName = entry["name"].get<std::string>();
+    if (rootName) ownName = *rootName;
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         if (!kObjectKeys.count(it.key())) {
-            const std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "?";
-            ctx.Fail(ObjectWhere(file, parentPath.empty() ? name : parentPath + "/" + name) + ": " + it.key(), "unknown field");
+            ctx.Fail(entryWhere + ": " + it.key(), "unknown field");
             return nullptr;
         }
     }
     std::string id;
     if (entry.contains("id")) {
         if (!entry["id"].is_string() || entry["id"].get<std::string>().empty()) {
-            ctx.Fail(ObjectWhere(file, parentPath) + ": id", "expected a non-empty string");
+            ctx.Fail(entryWhere + ": id", "expected a non-empty string");
             return nullptr;
         }
         id = entry["id"].get<std::string>();
         if (scope.ids.count(id)) {
-            ctx.Fail(ObjectWhere(file, parentPath) + ": id", "duplicate id \"" + id + "\"");
+            ctx.Fail(entryWhere + ": id", "duplicate id \"" + id + "\"");
             return nullptr;
         }
     }
@@ -174,24 +219,24 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
     const std::string prevFile = ctx.file;
     if (entry.contains("prefab")) {
         if (!entry["prefab"].is_string()) {
-            ctx.Fail(ObjectWhere(file, parentPath) + ": prefab", "expected a prefab path");
+            ctx.Fail(entryWhere + ": prefab", "expected a prefab path");
             return nullptr;
         }
         const std::string prefabPath = world_.ContentPath(entry["prefab"].get<std::string>());
         if (std::find(prefabStack.begin(), prefabStack.end(), prefabPath) != prefabStack.end()) {
             std::string chain;
             for (const auto& p : prefabStack) chain += p + " -> ";
-            ctx.Fail(ObjectWhere(file, parentPath) + ": prefab", "prefab loop: " + chain + prefabPath);
+            ctx.Fail(entryWhere + ": prefab", "prefab loop: " + chain + prefabPath);
             return nullptr;
         }
         std::string err;
         const json* prefab = world_.System<JsonFileCache>().Get(prefabPath, &err);
         if (!prefab) {
-            ctx.Fail(ObjectWhere(file, parentPath) + ": prefab", err);
+            ctx.Fail(entryWhere + ": prefab", err);
             return nullptr;
         }
         if (!prefab->is_object() || !prefab->contains("root")) {
-            ctx.Fail(prefabPath, "a prefab file holds {\"root\": object}");
+            ctx.Fail(entryWhere + ": prefab", prefabPath + ": a prefab file holds {\"root\": object}");
             return nullptr;
         }
         scopes_.push_back(std::make_unique<Scope>());
@@ -202,7 +247,8 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
         const void* prevScope = ctx.scope;
         ctx.scope = &inner;
         ctx.file = prefabPath;
-        object = BuildObject((*prefab)["root"], scene, parent, inner, ctx, created, prefabPath, prefabStack);
+        object = BuildObject((*prefab)["root"], scene, parent, inner, ctx, created, prefabPath, prefabStack,
+                             entry.contains("name") || rootName ? &ownName : nullptr);
         ctx.scope = prevScope;
         ctx.file = prevFile;
         prefabStack.pop_back();
@@ -212,26 +258,10 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
             for (const auto& [k, v] : inner.ids) scope.ids[inner.prefix + k] = v;
         }
     } else {
-        std::string name = "GameObject";
-        if (entry.contains("name")) {
-            if (!entry["name"].is_string()) {
-                ctx.Fail(ObjectWhere(file, parentPath) + ": name", "expected a string");
-                return nullptr;
-            }
-            name = entry["name"].get<std::string>();
-        }
-        object = &scene.CreateDormant(name, parent);
+        object = &scene.CreateDormant(entry.contains("name") || rootName ? ownName : "GameObject", parent);
         created.push_back(object);
     }
     if (!id.empty()) scope.ids[id] = object;
-
-    if (entry.contains("name") && entry.contains("prefab")) {
-        if (!entry["name"].is_string()) {
-            ctx.Fail(ObjectWhere(file, object->Path()) + ": name", "expected a string");
-            return nullptr;
-        }
-        object->SetName(entry["name"].get<std::string>());
-    }
     const std::string where = ObjectWhere(file, object->Path());
     if (entry.contains("tag")) {
         if (!entry["tag"].is_string()) {
@@ -294,7 +324,9 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
             return nullptr;
         }
         for (const json& child : children) {
-            if (!BuildObject(child, scene, &object->transform(), scope, ctx, created, file, prefabStack)) return nullptr;
+            if (!BuildObject(child, scene, &object->transform(), scope, ctx, created, file, prefabStack, nullptr)) {
+                return nullptr;
+            }
         }
     }
     return object;
@@ -358,7 +390,7 @@ bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::vector<Ga
             if (it.key() != "objects" && it.key() != "name") ctx.Fail(path + ": " + it.key(), "unknown field");
         }
         for (const json& entry : (*doc)["objects"]) {
-            if (ctx.failed() || !BuildObject(entry, scene, nullptr, top, ctx, created, path, prefabStack)) break;
+            if (ctx.failed() || !BuildObject(entry, scene, nullptr, top, ctx, created, path, prefabStack, nullptr)) break;
         }
     }
     if (!ctx.failed()) ResolveRefs(ctx);
@@ -371,7 +403,8 @@ bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::vector<Ga
     return true;
 }
 
-GameObject* SceneLoader::Instantiate(Scene& scene, const std::string& prefabPath, Transform* parent, std::string* error) {
+GameObject* SceneLoader::Instantiate(Scene& target, const std::string& prefabPath, Transform* parent, std::string* error) {
+    Scene& scene = parent ? parent->gameObject().scene() : target;  // objects live in their parent's scene
     json entry = json::object();
     entry["prefab"] = prefabPath;
     LoadContext ctx;
@@ -381,7 +414,7 @@ GameObject* SceneLoader::Instantiate(Scene& scene, const std::string& prefabPath
     ctx.scope = scopes_.back().get();
     std::vector<GameObject*> created;
     std::vector<std::string> prefabStack;
-    GameObject* root = BuildObject(entry, scene, parent, *scopes_.back(), ctx, created, ctx.file, prefabStack);
+    GameObject* root = BuildObject(entry, scene, parent, *scopes_.back(), ctx, created, ctx.file, prefabStack, nullptr);
     if (root && !ctx.failed()) ResolveRefs(ctx);
     if (ctx.failed() || !root) {
         Discard(scene, created);

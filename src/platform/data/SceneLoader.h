@@ -50,7 +50,7 @@ private:
     };
     GameObject* BuildObject(const nlohmann::json& entry, Scene& scene, Transform* parent, Scope& scope,
                             LoadContext& ctx, std::vector<GameObject*>& created, const std::string& file,
-                            std::vector<std::string>& prefabStack);
+                            std::vector<std::string>& prefabStack, const std::string* rootName);
     bool ApplyComponents(const nlohmann::json& list, GameObject& object, LoadContext& ctx, const std::string& where);
     bool ApplyOverrides(const nlohmann::json& overrides, GameObject& root, LoadContext& ctx, const std::string& where);
     bool ResolveRefs(LoadContext& ctx);

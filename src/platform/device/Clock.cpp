@@ -22,17 +22,20 @@ int DaysInMonth(int y, int m) {
     static const int dm[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeap(y) ? 29 : dm[m - 1];
 }
+// Inverse of DaysFromCivil for any day count, also before year 1 (H. Hinnant's algorithm on a
+// day count shifted to 0000-03-01 so leap days fall at the end of each cycle year).
 void CivilFromDays(long long days, int& y, int& m, int& d) {
-    y = static_cast<int>(days / 366) + 1;
-    while (DaysFromCivil(y + 1, 1, 1) <= days) ++y;
-    long long rem = days - DaysFromCivil(y, 1, 1);
-    m = 1;
-    while (rem >= DaysInMonth(y, m)) {
-        rem -= DaysInMonth(y, m);
-        ++m;
-    }
-    d = static_cast<int>(rem) + 1;
+    const long long z = days + 306;  // 0001-01-01 is day 306 after 0000-03-01
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
 }
+long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 }  // namespace
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second) {
@@ -40,13 +43,13 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
     return DateTime(days * kTicksPerDay + (hour * 3600LL + minute * 60LL + second) * kTicksPerSecond);
 }
 
-int DateTime::year() const { int y, m, d; CivilFromDays(ticks_ / kTicksPerDay, y, m, d); return y; }
-int DateTime::month() const { int y, m, d; CivilFromDays(ticks_ / kTicksPerDay, y, m, d); return m; }
-int DateTime::day() const { int y, m, d; CivilFromDays(ticks_ / kTicksPerDay, y, m, d); return d; }
+int DateTime::year() const { int y, m, d; CivilFromDays(FloorDiv(ticks_, kTicksPerDay), y, m, d); return y; }
+int DateTime::month() const { int y, m, d; CivilFromDays(FloorDiv(ticks_, kTicksPerDay), y, m, d); return m; }
+int DateTime::day() const { int y, m, d; CivilFromDays(FloorDiv(ticks_, kTicksPerDay), y, m, d); return d; }
 
 std::string DateTime::Format() const {
     int y, m, d;
-    CivilFromDays(ticks_ / kTicksPerDay, y, m, d);
+    CivilFromDays(FloorDiv(ticks_, kTicksPerDay), y, m, d);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", y, m, d, hour(), minute(), second());
     return buf;

@@ -20,10 +20,10 @@ public:
     int year() const;
     int month() const;
     int day() const;
-    int hour() const { return static_cast<int>((ticks_ / kTicksPerHour) % 24); }
-    int minute() const { return static_cast<int>((ticks_ / (60 * kTicksPerSecond)) % 60); }
-    int second() const { return static_cast<int>((ticks_ / kTicksPerSecond) % 60); }
-    DateTime Date() const { return DateTime(ticks_ - ticks_ % kTicksPerDay); }
+    int hour() const { return static_cast<int>(TimeOfDay() / kTicksPerHour); }
+    int minute() const { return static_cast<int>(TimeOfDay() / (60 * kTicksPerSecond) % 60); }
+    int second() const { return static_cast<int>(TimeOfDay() / kTicksPerSecond % 60); }
+    DateTime Date() const { return DateTime(ticks_ - TimeOfDay()); }
 
     DateTime AddHours(double hours) const { return DateTime(ticks_ + static_cast<long long>(hours * kTicksPerHour)); }
     DateTime AddDays(double days) const { return DateTime(ticks_ + static_cast<long long>(days * kTicksPerDay)); }
@@ -37,6 +37,8 @@ public:
     auto operator<=>(const DateTime&) const = default;
 
 private:
+    // Ticks since the last midnight, also for times before year 1.
+    long long TimeOfDay() const { return ((ticks_ % kTicksPerDay) + kTicksPerDay) % kTicksPerDay; }
     long long ticks_ = 0;
 };
 

@@ -31,6 +31,22 @@ bool WriteAll(int fd, const std::string& data) {
     }
     return true;
 }
+// Closes on every way out of Save, including an interrupted one.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { Close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
 }  // namespace
 
 void Prefs::SetFaultHook(FaultHook hook) { g_faultHook = hook; }
@@ -46,7 +62,16 @@ Prefs::~Prefs() = default;
 
 void Prefs::Load() {
     std::ifstream in(path_, std::ios::binary);
-    if (!in) return;  // first run
+    if (!in) {
+        std::error_code ec;
+        if (std::filesystem::exists(path_, ec)) {
+            // Moved aside so the next save cannot replace what we could not read.
+            std::filesystem::rename(path_, path_ + ".corrupt", ec);
+            loadProblem_ = path_ + ": cannot be read; kept as prefs.json.corrupt, starting empty";
+            Log::Warning("{}", loadProblem_);
+        }
+        return;  // otherwise the first run
+    }
     std::stringstream buf;
     buf << in.rdbuf();
     const std::string text = buf.str();
@@ -119,23 +144,25 @@ bool Prefs::Save() {
             doc[k] = std::get<long long>(v);
         }
     }
-    const std::string text = doc.dump(1, '\t');
+    // Invalid UTF-8 in a value must not cost the whole store: such bytes are replaced.
+    const std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
     const std::string tmp = path_ + ".tmp";
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     Step("open");
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
+    FileDescriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd.get() < 0) {
         Log::Error("Could not write {}: {}", tmp, std::strerror(errno));
         return false;
     }
     Step("write");
-    const bool wrote = WriteAll(fd, text);
+    const bool wrote = WriteAll(fd.get(), text);
     Step("sync");
-    const bool synced = wrote && ::fsync(fd) == 0;
-    ::close(fd);
+    const bool synced = wrote && ::fsync(fd.get()) == 0;
+    const int syncError = errno;
+    fd.Close();
     if (!synced) {
-        Log::Error("Could not write {}: {}", tmp, std::strerror(errno));
+        Log::Error("Could not write {}: {}", tmp, std::strerror(syncError));
         ::unlink(tmp.c_str());
         return false;
     }

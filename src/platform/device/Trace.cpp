@@ -22,7 +22,7 @@ void Trace::Write(const std::string& event, const nlohmann::ordered_json& member
     if (members.is_object()) {
         for (auto it = members.begin(); it != members.end(); ++it) line[it.key()] = it.value();
     }
-    std::string text = line.dump();
+    std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     if (file_) {
         std::fputs(text.c_str(), file_);
         std::fputc('\n', file_);

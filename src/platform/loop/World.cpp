@@ -37,7 +37,8 @@ World::~World() {
 
 std::string World::ContentPath(const std::string& relative) const {
     if (relative.empty() || relative.front() == '/' || options_.contentDir.empty()) return relative;
-    return options_.contentDir + "/" + relative;
+    const bool slash = options_.contentDir.back() == '/';
+    return options_.contentDir + (slash ? "" : "/") + relative;
 }
 
 void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
@@ -73,7 +74,6 @@ void World::Tick(double realDelta) {
     const double gameDelta = std::min(realDelta, time_.maximumDeltaTime_) * time_.timeScale_;
     time_.deltaTime_ = gameDelta;
     time_.time_ += gameDelta;
-
     inFrame_ = true;
     pointer_.BeginFrame();
     RunPhase(FramePhase::PointerDispatch, time_.deltaTime());
@@ -88,6 +88,7 @@ void World::Tick(double realDelta) {
         time_.deltaTime_ = time_.fixedDeltaTime_;
         const size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch(components_[i + 8]);  // components lie all over the heap
             Component* c = components_[i];
             if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
@@ -101,6 +102,7 @@ void World::Tick(double realDelta) {
     {
         const size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch(components_[i + 8]);  // components lie all over the heap
             Component* c = components_[i];
             if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "Update", [c] { c->Update(); });
         }
@@ -111,6 +113,7 @@ void World::Tick(double realDelta) {
     {
         const size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch(components_[i + 8]);  // components lie all over the heap
             Component* c = components_[i];
             if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
         }
@@ -121,8 +124,8 @@ void World::Tick(double realDelta) {
     ProcessDestroy();
     scenes_.ProcessCompletions();
     Compact();
-    inFrame_ = false;
     ++time_.frameCount_;
+    inFrame_ = false;
 }
 
 void World::RunFrames(int frames, double realDelta) {

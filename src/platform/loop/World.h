@@ -87,7 +87,7 @@ public:
     int fatalCode() const { return fatalCode_; }
     const std::string& fatalMessage() const { return fatalMessage_; }
 
-    // True while Tick runs; waits armed between frames count from the frame about to run.
+    // True inside Tick; between frames code runs "after" the frame that just ended.
     bool inFrame() const { return inFrame_; }
 
     void RequestQuit() { quitRequested_ = true; }

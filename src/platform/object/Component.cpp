@@ -10,14 +10,15 @@ namespace sl {
 Component::~Component() = default;
 
 Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
-Time& Component::time() const { return owner_->world().time(); }
+World& Component::world() const { return *world_; }
+Time& Component::time() const { return world_->time(); }
 const std::string& Component::name() const { return owner_->name(); }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!owner_->live() || destroyed_) return;
+    // Not attached yet (the loader sets "enabled" before adding) or not woken: nothing to call.
+    if (!owner_ || !owner_->live() || destroyed_) return;
     if (enabled) {
         world().OnComponentEnabled(this);
     } else {
@@ -25,7 +26,6 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy() && !destroyed_; }
 
 std::string_view Component::TypeName() const { return ComponentRegistry::Get().NameOf(*this); }
 

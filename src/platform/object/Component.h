@@ -34,7 +34,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return enabled_ && hostActive_ && !destroyed_; }
 
     template <class T>
     T* GetComponent() const;
@@ -73,12 +73,14 @@ private:
     void TrackRoutine(const std::shared_ptr<RoutineState>& state);
 
     GameObject* owner_ = nullptr;
+    World* world_ = nullptr;  // the owner's, saved a walk through object and scene on every call
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
+    bool hostActive_ = false;  // the owner's activeInHierarchy, kept here for the per-frame loops
     size_t worldIndex_ = static_cast<size_t>(-1);
     std::vector<std::shared_ptr<RoutineState>> ownedRoutines_;
 };

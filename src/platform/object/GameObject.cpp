@@ -21,6 +21,8 @@ std::string GameObject::Path() const {
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
     c->owner_ = this;
+    c->world_ = &world();
+    c->hostActive_ = activeInHierarchy_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     if (live_) world().OnComponentAdded(&ref);
@@ -40,6 +42,7 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        for (auto& c : components_) c->hostActive_ = now;
         if (live_ && !destroyPending_) {
             if (now) {
                 world().OnObjectActivated(this);

@@ -1,6 +1,7 @@
 #include "platform/object/Scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
@@ -40,6 +41,22 @@ GameObject* Scene::Find(const std::string& nameOrPath) const {
         if (isPath ? o->Path() == nameOrPath : o->name() == nameOrPath) return o.get();
     }
     return nullptr;
+}
+
+void Scene::Adopt(GameObject& root) {
+    Scene& from = root.scene();
+    if (&from == this) return;
+    std::vector<GameObject*> subtree{&root};
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        for (Transform* c : subtree[i]->transform().children()) subtree.push_back(&c->gameObject());
+    }
+    const std::unordered_set<GameObject*> moving(subtree.begin(), subtree.end());
+    auto& src = from.objects_;
+    for (auto& p : src) {
+        if (moving.count(p.get())) objects_.push_back(std::move(p));
+    }
+    src.erase(std::remove(src.begin(), src.end(), nullptr), src.end());
+    for (GameObject* o : subtree) o->scene_ = this;
 }
 
 void Scene::RemoveObject(GameObject* object) {

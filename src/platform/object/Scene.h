@@ -34,7 +34,10 @@ private:
     friend class World;
     friend class SceneManager;
     friend class SceneLoader;
+    friend class Transform;
     GameObject& CreateDormant(std::string name, Transform* parent);
+    // Takes over the object and its children from the scene that holds them.
+    void Adopt(GameObject& root);
     void RemoveObject(GameObject* object);
 
     World* world_;

@@ -24,6 +24,12 @@ void AsyncOperation::OnCompleted(std::function<void()> f) {
 
 SceneManager::~SceneManager() { UnloadAll(); }
 
+long long SceneManager::RequestFrame() const {
+    // A request between frames belongs to the frame that just ended, so the next frame completes it.
+    const long long frame = world_.time().frameCount();
+    return world_.inFrame() ? frame : frame - 1;
+}
+
 Scene* SceneManager::GetSceneAt(int i) const {
     if (i < 0 || i >= sceneCount()) return nullptr;
     return scenes_[static_cast<size_t>(i)].get();
@@ -82,7 +88,13 @@ Scene* SceneManager::Build(int buildIndex, std::string* error) {
     raw->loaded_ = true;
     if (!active_) active_ = raw;
     world_.ActivateLoaded(created);
-    for (auto& f : sceneLoaded) f(*raw);
+    for (auto& f : sceneLoaded) {
+        try {
+            f(*raw);
+        } catch (const std::exception& e) {
+            Log::Error("Exception in a listener of the load of scene {}: {}", raw->name(), e.what());
+        }
+    }
     return raw;
 }
 
@@ -99,7 +111,7 @@ Scene* SceneManager::LoadScene(int buildIndex, std::string* error) {
 AsyncOperation SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperationState>();
     op->buildIndex = buildIndex;
-    pending_.push_back({true, buildIndex, nullptr, mode, world_.time().frameCount(), op});
+    pending_.push_back({true, buildIndex, nullptr, mode, RequestFrame(), op});
     return AsyncOperation(op);
 }
 
@@ -115,13 +127,19 @@ AsyncOperation SceneManager::UnloadSceneAsync(Scene* scene) {
     }
     op->buildIndex = scene->buildIndex();
     op->scene = scene;
-    pending_.push_back({false, scene->buildIndex(), scene, LoadSceneMode::Additive, world_.time().frameCount(), op});
+    pending_.push_back({false, scene->buildIndex(), scene, LoadSceneMode::Additive, RequestFrame(), op});
     return AsyncOperation(op);
 }
 
 void SceneManager::Unload(Scene* scene) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& p) { return p.get() == scene; });
     if (it == scenes_.end()) return;
+    // Requests still waiting for this scene now point at nothing (its address may be reused).
+    for (auto* list : {&pending_, &due_}) {
+        for (auto& q : *list) {
+            if (!q.load && q.scene == scene) q.scene = nullptr;
+        }
+    }
     std::vector<GameObject*> all;
     for (const auto& o : scene->objects()) all.push_back(o.get());
     for (GameObject* o : all) o->destroyPending_ = true;
@@ -140,11 +158,13 @@ void SceneManager::Unload(Scene* scene) {
 
 void SceneManager::ProcessCompletions() {
     const long long frame = world_.time().frameCount();
-    std::vector<Pending> due;
     std::vector<Pending> later;
-    for (auto& p : pending_) (p.requestedFrame < frame ? due : later).push_back(std::move(p));
+    due_.clear();
+    for (auto& p : pending_) (p.requestedFrame < frame ? due_ : later).push_back(std::move(p));
     pending_ = std::move(later);
-    for (auto& p : due) {
+    // By index: completion callbacks may queue more work, and unloads clear entries of due_.
+    for (size_t i = 0; i < due_.size(); ++i) {
+        Pending p = due_[i];
         if (p.load) {
             if (p.mode == LoadSceneMode::Single) {
                 while (!scenes_.empty()) Unload(scenes_.back().get());
@@ -156,18 +176,25 @@ void SceneManager::ProcessCompletions() {
                 p.op->error = err;
                 world_.RaiseFatal(2, err);
             }
-        } else {
+        } else if (p.scene) {
             Unload(p.scene);
-            // Later unload requests for the same scene now point at nothing.
-            for (auto& q : pending_) {
-                if (!q.load && q.scene == p.scene) q.scene = nullptr;
-            }
+        } else {
+            p.op->error = "the scene was unloaded already";
         }
         p.op->isDone = true;
         p.op->progress = 1;
-        for (auto& f : p.op->completed) f();
+        auto completed = std::move(p.op->completed);
         p.op->completed.clear();
+        for (auto& f : completed) {
+            try {
+                f();
+            } catch (const std::exception& e) {
+                Log::Error("Exception in a completion of scene {} ({}): {}", p.buildIndex, p.load ? "load" : "unload",
+                           e.what());
+            }
+        }
     }
+    due_.clear();
 }
 
 void SceneManager::UnloadAll() {

@@ -85,12 +85,14 @@ private:
         std::shared_ptr<AsyncOperationState> op;
     };
     Scene* Build(int buildIndex, std::string* error);
+    long long RequestFrame() const;
     void Unload(Scene* scene);
 
     World& world_;
     std::vector<BuildEntry> build_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::vector<Pending> pending_;
+    std::vector<Pending> due_;  // requests being completed this frame
     Scene* active_ = nullptr;
 };
 

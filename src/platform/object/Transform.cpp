@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Scene.h"
 
 namespace sl {
 
@@ -89,7 +90,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vec3 ws = lossyScale();
     DetachFromParent();
     parent_ = newParent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        // A scene owns whole trees: a child under an object of another scene moves there with it.
+        Scene& target = parent_->gameObject().scene();
+        if (&target != &owner_->scene()) target.Adopt(*owner_);
+    }
     if (worldPositionStays) {
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
         localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,

@@ -18,6 +18,8 @@ void ArmWait(RoutineState* s, WaitKind kind, double seconds) { s->scheduler->Arm
 void ArmUntil(RoutineState* s, std::function<bool()> pred) {
     s->wait = WaitKind::Until;
     s->until = std::move(pred);
+    // Polled from the next frame on, like every other wait: one step per routine per frame.
+    s->frameArmed = s->scheduler->CurrentFrame();
 }
 void ArmAwait(RoutineState* s, std::shared_ptr<RoutineState> other, bool owns) {
     s->wait = WaitKind::Routine;
@@ -38,10 +40,16 @@ RoutineScheduler::~RoutineScheduler() {
     }
 }
 
+long long RoutineScheduler::CurrentFrame() const {
+    // Between frames (tests, the runner, a load before the first frame) counts as the frame just ended.
+    const long long frame = world_.time().frameCount();
+    return world_.inFrame() ? frame : frame - 1;
+}
+
 void RoutineScheduler::Arm(RoutineState* s, WaitKind kind, double seconds) {
     s->wait = kind;
-    // Armed between frames (a test or the runner): the next frame already counts as later.
-    s->frameArmed = world_.time().frameCount() - (world_.inFrame() ? 0 : 1);
+    s->frameArmed = CurrentFrame();
+    if (kind == WaitKind::EndOfFrame) ++endOfFrameArmed_;
     if (kind == WaitKind::GameSeconds) s->resumeAt = world_.time().timeAsDouble() + seconds;
     if (kind == WaitKind::RealSeconds) s->resumeAt = world_.time().realtimeSinceStartup() + seconds;
 }
@@ -67,7 +75,7 @@ void RoutineScheduler::Step(RoutineState* s) {
     if (s->done || s->stopped || s->running) return;
     s->wait = WaitKind::None;
     s->until = nullptr;
-    s->awaited.reset();
+    ReleaseAwaited(s);
     s->running = true;
     s->handle.resume();
     s->running = false;
@@ -97,7 +105,7 @@ void RoutineScheduler::Finish(RoutineState* s) {
     s->handle = {};
     ++stoppedSinceCompact_;
     RoutineState* waiter = std::exchange(s->waiter, nullptr);
-    if (waiter && waiter->wait == WaitKind::Routine && waiter->awaited.get() == s) Step(waiter);
+    if (waiter && !waiter->done && waiter->wait == WaitKind::Routine && waiter->awaited.get() == s) Step(waiter);
 }
 
 void RoutineScheduler::StopState(RoutineState* s) {
@@ -105,11 +113,19 @@ void RoutineScheduler::StopState(RoutineState* s) {
     s->stopped = true;
     if (s->running) return;  // destroyed when its step returns
     if (s->ownsAwaited && s->awaited) StopState(s->awaited.get());
+    // The awaited routine may outlive this one: it must not call back into a stopped state.
+    ReleaseAwaited(s);
     s->done = true;
     s->waiter = nullptr;
     if (s->handle) s->handle.destroy();
     s->handle = {};
     ++stoppedSinceCompact_;
+}
+
+void RoutineScheduler::ReleaseAwaited(RoutineState* s) {
+    if (s->awaited && s->awaited->waiter == s) s->awaited->waiter = nullptr;
+    s->awaited.reset();
+    s->ownsAwaited = false;
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
@@ -139,7 +155,7 @@ bool RoutineScheduler::Ready(const RoutineState* s, bool endOfFrame) const {
             return !endOfFrame && t.frameCount() > s->frameArmed &&
                    t.realtimeSinceStartup() + kTimeEpsilon >= s->resumeAt;
         case WaitKind::Until:
-            return !endOfFrame && s->until && s->until();
+            return !endOfFrame && t.frameCount() > s->frameArmed && s->until && s->until();
         case WaitKind::Routine:
             return !s->awaited || s->awaited->done;
     }
@@ -152,6 +168,7 @@ void RoutineScheduler::ResumeFramePhase() {
         RoutineState* s = routines_[i].get();
         if (s->done || s->running || s->wait == WaitKind::EndOfFrame) continue;
         if (s->wait == WaitKind::Until) {
+            if (world_.time().frameCount() <= s->frameArmed) continue;
             bool ready = false;
             try {
                 ready = s->until && s->until();
@@ -169,11 +186,14 @@ void RoutineScheduler::ResumeFramePhase() {
 }
 
 void RoutineScheduler::ResumeEndOfFramePhase() {
+    // Most frames nobody waits for the end of the frame: skip the walk over every routine.
+    if (endOfFrameArmed_ == 0) return;
+    endOfFrameArmed_ = 0;  // routines that arm again in this pass count for the next frame
     const size_t count = routines_.size();
     for (size_t i = 0; i < count; ++i) {
         RoutineState* s = routines_[i].get();
         if (!s->done && s->wait == WaitKind::EndOfFrame) {
-            s->frameArmed = world_.time().frameCount();
+            s->frameArmed = CurrentFrame();
             Step(s);
         }
     }

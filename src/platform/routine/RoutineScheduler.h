@@ -27,6 +27,8 @@ public:
 
     // Used by the waits.
     void Arm(RoutineState* s, WaitKind kind, double seconds);
+    // The frame a wait armed now belongs to; it resumes in a later one.
+    long long CurrentFrame() const;
 
 private:
     friend std::shared_ptr<RoutineState> detail::StartChild(RoutineState*, Routine&&);
@@ -34,12 +36,14 @@ private:
     void Step(RoutineState* s);
     void Finish(RoutineState* s);
     void StopState(RoutineState* s);
+    void ReleaseAwaited(RoutineState* s);
     bool Ready(const RoutineState* s, bool endOfFrame) const;
     void Compact();
 
     World& world_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     size_t stoppedSinceCompact_ = 0;
+    size_t endOfFrameArmed_ = 0;  // end-of-frame waits armed since the last end-of-frame pass (at most)
 };
 
 }  // namespace sl
