@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/device/Log.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/ui/Button.h"
@@ -67,8 +68,11 @@ TEST_F(EndScreens, WinCreditsTheRewardAtOnceCountsItUpAndTheAdvertTriplesIt) {
     EXPECT_TRUE(Active(P(kWin, "Continue")));
     EXPECT_TRUE(Active(P(kWin, "Counter")));
 
+    world_->System<sl::AudioSystem>().ClearPlayed();
     Tap(P(kWin, "Rv"));
     EXPECT_EQ(Coins(), 72) << "nothing before the advert has paid";
+    ASSERT_EQ(world_->System<sl::AudioSystem>().played().size(), 1u);
+    EXPECT_EQ(world_->System<sl::AudioSystem>().played()[0].clip, "sfx/button");
     ASSERT_TRUE(RunUntil([&] { return Coins() != 72; }, 300));
     EXPECT_EQ(Coins(), 216);  // three times the reward in all
     EXPECT_FALSE(Active(P(kWin, "Rv")));
