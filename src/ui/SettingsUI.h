@@ -14,10 +14,10 @@ namespace Ondrel::UI {
 // The gear button of the HUD that folds out the sound and vibration toggles; the choices are saved.
 class SettingsUI : public sl::Component {
 public:
-    std::string soundOn = "sound_on";
-    std::string soundOff = "sound_off";
-    std::string vibrationOn = "vibration_on";
-    std::string vibrationOff = "vibration_off";
+    std::string soundOn = "ui/sound_on";
+    std::string soundOff = "ui/sound_off";
+    std::string vibrationOn = "ui/vibration_on";
+    std::string vibrationOff = "ui/vibration_off";
     sl::Ref<sl::Button> soundButton;
     sl::Ref<sl::Button> vibrationButton;
     sl::Ref<sl::Image> underlayImage;

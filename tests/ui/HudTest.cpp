@@ -172,7 +172,7 @@ TEST_F(ScreensWorld, SettingsFoldOutAndToggleSoundAndVibration) {
     Tap("HUD/Settings/Sound");
     EXPECT_FALSE(SLS::Data().Settings.SoundEnabled.Value());
     EXPECT_FLOAT_EQ(world_->System<sl::AudioSystem>().listenerVolume(), 0.0f);
-    EXPECT_EQ(Find("HUD/Settings/Sound/Icon")->GetComponent<sl::Image>()->sprite, "sound_off");
+    EXPECT_EQ(Find("HUD/Settings/Sound/Icon")->GetComponent<sl::Image>()->sprite, "ui/sound_off");
     Tap("HUD/Settings/Vibration");
     EXPECT_FALSE(world_->haptics().enabled());
     Tap("HUD/Settings/Sound");
@@ -185,7 +185,7 @@ TEST_F(ScreensWorld, SettingsFoldOutAndToggleSoundAndVibration) {
     StartRun();  // the choices survive a new start
     ASSERT_TRUE(RunUntilPlaying());
     EXPECT_FALSE(world_->haptics().enabled());
-    EXPECT_EQ(Find("HUD/Settings/Vibration/Icon")->GetComponent<sl::Image>()->sprite, "vibration_off");
+    EXPECT_EQ(Find("HUD/Settings/Vibration/Icon")->GetComponent<sl::Image>()->sprite, "ui/vibration_off");
 }
 
 TEST_F(ScreensWorld, EveryScreenChangeIsTraced) {
