@@ -1,0 +1,68 @@
+#include "app/window/AudioOutput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/device/Log.h"
+
+namespace stompline {
+
+AudioOutput::~AudioOutput() { Close(); }
+
+bool AudioOutput::Open(int sampleRate) {
+    if (device_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        sl::Log::Info("No audio output ({}); playing without sound", SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = sampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = kChannels;
+    want.samples = 512;
+    want.callback = nullptr;  // queued from the main thread
+    SDL_AudioSpec have{};
+    // SDL converts to what the device wants; the mixer keeps its own rate.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device_) {
+        sl::Log::Info("No audio output ({}); playing without sound", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    sampleRate_ = have.freq;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+int AudioOutput::FramesToQueue(int queuedFrames, int sampleRate) {
+    const int target = static_cast<int>(std::lround(kTargetSeconds * sampleRate));
+    const int limit = static_cast<int>(std::lround(kMaxSeconds * sampleRate));
+    if (queuedFrames >= target) return 0;
+    // Whole blocks of 256 frames, never beyond the limit.
+    const int want = ((target - queuedFrames + 255) / 256) * 256;
+    return std::max(0, std::min(want, limit - queuedFrames));
+}
+
+void AudioOutput::Pump() {
+    if (!device_) return;
+    const int bytesPerFrame = static_cast<int>(sizeof(float)) * kChannels;
+    const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_)) / bytesPerFrame;
+    const int frames = FramesToQueue(queued, sampleRate_);
+    if (frames <= 0) return;
+    buffer_.assign(static_cast<size_t>(frames) * kChannels, 0.0f);
+    if (source_) source_(buffer_.data(), frames);
+    for (float& s : buffer_) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+    if (SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float))) != 0) {
+        sl::Log::Warning("Audio output failed ({}); playing without sound from now on", SDL_GetError());
+        Close();
+    }
+}
+
+void AudioOutput::Close() {
+    if (!device_) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace stompline

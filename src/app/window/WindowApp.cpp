@@ -1,0 +1,474 @@
+#include "app/window/WindowApp.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <time.h>
+#include <vector>
+
+#include "app/window/AudioOutput.h"
+#include "app/window/CanvasDrawer.h"
+#include "app/window/FontAtlas.h"
+#include "app/window/Gl.h"
+#include "app/window/PointerInput.h"
+#include "app/window/SceneRenderer.h"
+#include "app/window/Screenshot.h"
+#include "app/window/UiBatch.h"
+#include "app/window/UiRenderer.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/device/Log.h"
+#include "platform/device/Prefs.h"
+#include "platform/device/Trace.h"
+#include "platform/loop/World.h"
+
+namespace stompline {
+
+const char* NoDisplayMessage() {
+    return "stompline: no display to open a window on; run it with --headless, or under a virtual display with "
+           "xvfb-run (xvfb-run -a stompline ...)";
+}
+
+namespace {
+
+constexpr double kFixedFrameTime = 1.0 / 60.0;
+constexpr int kDefaultFrameRate = 60;
+constexpr int kBenchWarmupFrames = 60;
+constexpr double kBenchSeconds = 3.0;
+const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// Runs the window's drawing at the render point of the frame, before end-of-frame routines.
+class WindowRenderPhase : public sl::WorldSystem {
+public:
+    explicit WindowRenderPhase(sl::World& w) : WorldSystem(w) {}
+    bool RunsIn(sl::FramePhase phase) const override { return phase == sl::FramePhase::Render; }
+    void Run(sl::FramePhase, float) override {
+        if (draw) draw();
+    }
+    std::function<void()> draw;
+};
+
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~SdlWindow() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double CpuSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// CPU time of the main thread and of the whole process (the software rasterizer's threads included).
+struct CpuUse {
+    double main = 0, process = 0;
+    static CpuUse Now() { return {CpuSeconds(CLOCK_THREAD_CPUTIME_ID), CpuSeconds(CLOCK_PROCESS_CPUTIME_ID)}; }
+};
+
+class FrontEnd {
+public:
+    explicit FrontEnd(const LaunchOptions& options)
+        : options_(options), sprites_(atlas_, options.contentDir), canvas_(atlas_, sprites_) {}
+    ~FrontEnd() {
+        audio_.SetSource(nullptr);
+        if (world_) CanvasDrawer::Uninstall(*world_);
+    }
+
+    int Run() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A window that is not focused still gets the first click (it is the finger).
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        if (!ChooseVideoDriver() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "%s\n", NoDisplayMessage());
+            return kExitNoDisplay;
+        }
+        sdl_ = std::make_unique<SdlWindow>();
+        if (!explicitDriver_ && IsWindowlessDriver(SDL_GetCurrentVideoDriver())) {
+            std::fprintf(stderr, "%s\n", NoDisplayMessage());
+            return kExitNoDisplay;
+        }
+        int exitCode = kExitOk;
+        world_ = CreateGameWorld(options_, exitCode);
+        if (!world_) return exitCode;
+        if (!OpenWindow()) return kExitNoDisplay;
+        std::string error;
+        if (!atlas_.Load(kFontRegular, kFontBold, error)) {
+            std::fprintf(stderr, "stompline: %s (install fonts-dejavu-core)\n", error.c_str());
+            return kExitBadInput;
+        }
+        if (!scene_.Init(error) || !ui_.Init(atlas_, error)) {
+            std::fprintf(stderr, "stompline: the OpenGL driver refused a shader: %s\n", error.c_str());
+            return kExitNoDisplay;
+        }
+        const bool quietRun = !options_.screenshotPath.empty() || options_.bench;
+        canvas_.Install(*world_);
+        // Without a device the world keeps advancing its voices itself and plays silent.
+        if (!quietRun && audio_.Open(sl::AudioSystem::kSampleRate)) {
+            auto& mixer = world_->System<sl::AudioSystem>();
+            mixer.SetBackend(sl::AudioBackend::External);
+            audio_.SetSource([&mixer](float* out, int frames) { mixer.Mix(out, frames); });
+            externalAudio_ = true;
+        }
+        shadows_ = options_.shadows;
+        auto& phase = world_->System<WindowRenderPhase>();
+        phase.draw = [this] { DrawFrame(); };
+
+        const int code = options_.bench ? RunBench() : RunLoop();
+        phase.draw = nullptr;
+        world_->trace().Flush();
+        if (world_->prefs().dirty()) world_->prefs().Save();
+        audio_.Close();
+        return code;
+    }
+
+private:
+    static bool IsWindowlessDriver(const char* name) {
+        const std::string n = name ? name : "";
+        return n == "offscreen" || n == "dummy" || n == "evdev";
+    }
+
+    // SDL falls back to drivers that draw nowhere; a player without a display should hear about
+    // --headless instead. An explicit SDL_VIDEODRIVER is taken as the user's wish.
+    bool ChooseVideoDriver() {
+        const char* forced = std::getenv("SDL_VIDEODRIVER");
+        explicitDriver_ = forced && *forced;
+        if (explicitDriver_) return true;
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const char* x11 = std::getenv("DISPLAY");
+        if (wayland && *wayland) return true;
+        if (x11 && *x11) {
+            // Skips the Wayland probe, which complains on stderr when there is no compositor.
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            return true;
+        }
+        return false;
+    }
+
+    bool OpenWindow() {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        offscreen_ = !options_.screenshotPath.empty();
+        pipelined_ = !offscreen_ && std::getenv("STOMPLINE_NO_PIPELINE") == nullptr;
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        // Screenshots draw into an offscreen target; the window need not be seen.
+        if (offscreen_) flags |= SDL_WINDOW_HIDDEN;
+        sdl_->window = SDL_CreateWindow("Stompline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.windowWidth,
+                                        options_.windowHeight, flags);
+        if (!sdl_->window) {
+            std::fprintf(stderr, "%s\n", NoDisplayMessage());
+            return false;
+        }
+        sdl_->context = SDL_GL_CreateContext(sdl_->window);
+        if (!sdl_->context || epoxy_gl_version() < 33) {
+            std::fprintf(stderr, "stompline: cannot get an OpenGL 3.3 core context (%s); run it with --headless instead\n",
+                         sdl_->context ? "the driver offers an older version" : SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
+        ConfigureSwap();
+        sl::Log::Info("Window {}x{} on {}", options_.windowWidth, options_.windowHeight,
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        return true;
+    }
+
+    void ConfigureSwap() {
+        // Lean on vsync only when the display refreshes at the game's rate; otherwise pace by the clock.
+        if (options_.bench || offscreen_) {
+            SDL_GL_SetSwapInterval(0);
+            pace_ = false;
+            return;
+        }
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(sdl_->window);
+        const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
+        const int target = TargetFrameRate();
+        if (known && std::abs(mode.refresh_rate - target) <= 2 && SDL_GL_SetSwapInterval(1) == 0) {
+            pace_ = false;
+        } else {
+            SDL_GL_SetSwapInterval(0);
+            pace_ = true;
+        }
+    }
+
+    int TargetFrameRate() const {
+        const int fps = world_->time().targetFrameRate();
+        return fps > 0 ? std::min(fps, 1000) : kDefaultFrameRate;
+    }
+
+    void UpdateSizes() {
+        SDL_GetWindowSize(sdl_->window, &viewport_.windowWidth, &viewport_.windowHeight);
+        SDL_GL_GetDrawableSize(sdl_->window, &viewport_.drawableWidth, &viewport_.drawableHeight);
+        if (offscreen_) {
+            // The picture is exactly the asked window size, whatever the window manager did.
+            viewport_.drawableWidth = options_.windowWidth;
+            viewport_.drawableHeight = options_.windowHeight;
+        }
+        viewport_.drawableWidth = std::max(1, viewport_.drawableWidth);
+        viewport_.drawableHeight = std::max(1, viewport_.drawableHeight);
+        world_->time().SetScreenSize(viewport_.drawableWidth, viewport_.drawableHeight);
+    }
+
+    // False when the player asked to quit.
+    bool PollEvents() {
+        SDL_Event e;
+        bool keepGoing = true;
+        pointerEvents_.clear();
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    keepGoing = false;
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_ESCAPE) keepGoing = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_.Release(pointerEvents_);
+                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) keepGoing = false;
+                    break;
+                default:
+                    pointer_.Handle(e, viewport_, pointerEvents_);
+                    break;
+            }
+        }
+        // Scripted runs are driven by the script alone, so they stay the same from run to run.
+        if (options_.script.empty() && !offscreen_) {
+            for (const sl::PointerEvent& p : pointerEvents_) world_->pointer().Queue(p);
+        }
+        return keepGoing;
+    }
+
+    void DrawFrame() {
+        const int w = viewport_.drawableWidth, h = viewport_.drawableHeight;
+        GLuint target = 0;
+        if (offscreen_) {
+            if (!frameTarget_.Ensure(w, h, true)) {
+                frameFailed_ = true;
+                return;
+            }
+            target = frameTarget_.framebuffer();
+        } else if (pipelined_) {
+            if (ring_[ringIndex_].Ensure(w, h, true)) {
+                target = ring_[ringIndex_].framebuffer();
+            } else {
+                pipelined_ = false;  // draw straight into the window instead
+            }
+        }
+        gfx::SceneRenderOptions so;
+        so.shadows = shadows_;
+        so.renderScale = options_.renderScale;
+        scene_.Render(*world_, target, w, h, so);
+        uiBatch_.Clear();
+        canvas_.Draw(*world_, uiBatch_);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        ui_.Draw(atlas_, uiBatch_, w, h);
+        // Start the rasterizer on this frame now; the next frame's game step runs beside it.
+        if (pipelined_ && target != 0) glFlush();
+        drawn_ = true;
+    }
+
+    // Shows a finished frame. Pipelined, that is the frame before the one just drawn: the software
+    // rasterizer's threads finish a frame while the main thread steps the game and submits the next.
+    void Present() {
+        if (!pipelined_) {
+            SDL_GL_SwapWindow(sdl_->window);
+            return;
+        }
+        if (!drawn_) return;
+        if (hasPrevious_) {
+            const gfx::RenderTarget& prev = ring_[ringIndex_ ^ 1];
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, prev.framebuffer());
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            const bool same = prev.width() == viewport_.drawableWidth && prev.height() == viewport_.drawableHeight;
+            glBlitFramebuffer(0, 0, prev.width(), prev.height(), 0, 0, viewport_.drawableWidth, viewport_.drawableHeight,
+                              GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            SDL_GL_SwapWindow(sdl_->window);
+        }
+        hasPrevious_ = true;
+        ringIndex_ ^= 1;
+    }
+
+    void Step(double dt) {
+        UpdateSizes();
+        FeedScript(*world_, options_.script, scriptCursor_);
+        drawn_ = false;
+        world_->Tick(dt);
+        audio_.Pump();
+        if (externalAudio_ && !audio_.open()) {
+            // The device went away: the world advances its sounds itself again.
+            world_->System<sl::AudioSystem>().SetBackend(sl::AudioBackend::Null);
+            externalAudio_ = false;
+        }
+    }
+
+    bool Finished() const { return world_->quitRequested() || world_->hasFatal(); }
+    int ExitCode() const { return world_->hasFatal() ? world_->fatalCode() : kExitOk; }
+
+    int RunLoop() {
+        const bool fixed = offscreen_;
+        long long frames = options_.frames;
+        if (offscreen_ && frames <= 0) frames = 1;
+        auto last = std::chrono::steady_clock::now();
+        auto deadline = last;
+        for (long long i = 0; frames <= 0 || i < frames; ++i) {
+            if (!PollEvents()) {
+                pointer_.Release(pointerEvents_);
+                break;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            const double dt = fixed ? kFixedFrameTime : std::max(0.0, Seconds(now - last));
+            last = now;
+            Step(dt);
+            if (Finished()) break;
+            if (offscreen_) {
+                if (frameFailed_) {
+                    std::fprintf(stderr, "stompline: the OpenGL driver cannot draw offscreen at %dx%d\n", viewport_.drawableWidth,
+                                 viewport_.drawableHeight);
+                    return kExitNoDisplay;
+                }
+                continue;
+            }
+            Present();
+            if (pace_) {
+                const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(1.0 / TargetFrameRate()));
+                deadline += period;
+                const auto after = std::chrono::steady_clock::now();
+                if (deadline < after - period) deadline = after;  // fell behind: do not race to catch up
+                if (deadline > after) std::this_thread::sleep_until(deadline);
+            }
+        }
+        if (offscreen_ && !Finished()) {
+            if (!drawn_) {
+                std::fprintf(stderr, "stompline: no frame was drawn for the screenshot\n");
+                return kExitBadInput;
+            }
+            const auto pixels = ReadFramebufferRgb(frameTarget_.framebuffer(), viewport_.drawableWidth, viewport_.drawableHeight);
+            std::string error;
+            if (!WritePng(options_.screenshotPath, viewport_.drawableWidth, viewport_.drawableHeight, pixels, error)) {
+                std::fprintf(stderr, "stompline: cannot write the screenshot %s: %s\n", options_.screenshotPath.c_str(), error.c_str());
+                return kExitBadInput;
+            }
+        }
+        return ExitCode();
+    }
+
+    // Frames per second of the whole frame (game, drawing and presenting) with fixed game steps.
+    double Measure(bool shadows, long long& frames, gfx::SceneRenderStats& stats, CpuUse& cpuPerFrame) {
+        shadows_ = shadows;
+        frames = 0;
+        const CpuUse cpuStart = CpuUse::Now();
+        const auto start = std::chrono::steady_clock::now();
+        double elapsed = 0;
+        while (elapsed < BenchSeconds() && !Finished()) {
+            if (!PollEvents()) return -1;
+            Step(kFixedFrameTime);
+            Present();
+            ++frames;
+            elapsed = Seconds(std::chrono::steady_clock::now() - start);
+        }
+        glFinish();
+        elapsed = Seconds(std::chrono::steady_clock::now() - start);
+        const CpuUse cpuEnd = CpuUse::Now();
+        const double n = static_cast<double>(std::max(1LL, frames));
+        cpuPerFrame = {(cpuEnd.main - cpuStart.main) / n, (cpuEnd.process - cpuStart.process) / n};
+        stats = scene_.stats();
+        return elapsed > 0 ? static_cast<double>(frames) / elapsed : 0;
+    }
+
+    // How long each half of the bench runs; STOMPLINE_BENCH_SECONDS shortens it (tests) or lengthens it.
+    static double BenchSeconds() {
+        if (const char* v = std::getenv("STOMPLINE_BENCH_SECONDS")) {
+            char* end = nullptr;
+            const double s = std::strtod(v, &end);
+            if (end && *end == 0 && s > 0 && s <= 600) return s;
+        }
+        return kBenchSeconds;
+    }
+
+    int RunBench() {
+        for (int i = 0; i < kBenchWarmupFrames && !Finished(); ++i) {
+            if (!PollEvents()) return ExitCode();
+            Step(kFixedFrameTime);
+            Present();
+        }
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::vector<bool> modes = options_.shadows ? std::vector<bool>{true, false} : std::vector<bool>{false};
+        for (bool on : modes) {
+            long long frames = 0;
+            gfx::SceneRenderStats stats;
+            CpuUse cpu;
+            const double fps = Measure(on, frames, stats, cpu);
+            if (fps < 0) break;
+            std::printf(
+                "bench: %dx%d shadows %s: %.1f fps (%lld frames; CPU per frame %.1f ms main thread, %.1f ms all threads; %d meshes "
+                "and %d shadow casters, %lld triangles, %d draw calls, %s; %s)\n",
+                viewport_.drawableWidth, viewport_.drawableHeight, stats.shadowPass ? "on" : "off", fps, frames, cpu.main * 1000,
+                cpu.process * 1000, stats.instances, stats.casters, stats.triangles, stats.drawCalls + ui_.drawCalls(),
+                scene_.expanded() ? "pre-transformed" : "instanced", renderer ? renderer : "?");
+            std::fflush(stdout);
+        }
+        return ExitCode();
+    }
+
+    // Order matters for tear-down: GL objects go before the context, the world before the atlas
+    // its text layout measures with.
+    const LaunchOptions& options_;
+    std::unique_ptr<SdlWindow> sdl_;
+    gfx::FontAtlas atlas_;
+    gfx::SpriteLibrary sprites_;
+    CanvasDrawer canvas_;
+    std::unique_ptr<sl::World> world_;
+    gfx::SceneRenderer scene_;
+    gfx::UiRenderer ui_;
+    gfx::UiBatch uiBatch_;
+    gfx::RenderTarget frameTarget_;
+    gfx::RenderTarget ring_[2];
+    int ringIndex_ = 0;
+    bool hasPrevious_ = false;
+    bool pipelined_ = false;
+    AudioOutput audio_;
+    PointerInput pointer_;
+    PointerViewport viewport_;
+    std::vector<sl::PointerEvent> pointerEvents_;
+    size_t scriptCursor_ = 0;
+    bool offscreen_ = false;
+    bool pace_ = true;
+    bool shadows_ = true;
+    bool drawn_ = false;
+    bool frameFailed_ = false;
+    bool explicitDriver_ = false;
+    bool externalAudio_ = false;
+};
+
+}  // namespace
+
+int RunWindow(const LaunchOptions& options) {
+    FrontEnd front(options);
+    const int code = front.Run();
+    return code;
+}
+
+}  // namespace stompline
