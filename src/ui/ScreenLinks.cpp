@@ -1,5 +1,6 @@
 #include "ui/ScreenLinks.h"
 
+#include "core/flow/LevelManager.h"
 #include "presentation/AudioManager.h"
 
 namespace Ondrel::UI {
@@ -14,8 +15,13 @@ void PlayButtonSound() { Play(Sounds::Button); }
 void PlayUpgradeButtonSound() { Play(Sounds::UpgradeButton); }
 void PlayChangePanelSound() { Play(Sounds::ChangePanel); }
 
-bool LevelIsHumanGameplay() { return false; }
+bool LevelIsHumanGameplay() {
+    LevelManager* level = LevelManager::InstanceOrNull();
+    return level && level->HumanGameplay();
+}
 
-void RevivePlayer() {}
+void RevivePlayer() {
+    if (LevelManager* level = LevelManager::Instance()) level->Revive();
+}
 
 }  // namespace Ondrel::UI
