@@ -2,6 +2,7 @@
 
 #include "core/Routines.h"
 #include "meta/LevelRewardHandler.h"
+#include "platform/data/BuildList.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/ui/CanvasGroup.h"
@@ -67,6 +68,22 @@ void ScreensWorld::StartRun(const std::string& ads, const std::string& consent, 
     }
     world_->scenes().SetBuildList(build);
     std::string error;
+    ASSERT_NE(world_->scenes().LoadScene(0, &error), nullptr) << error;
+}
+
+void ScreensWorld::StartContentRun(const std::string& ads) {
+    world_.reset();
+    sl::WorldOptions o;
+    o.contentDir = STOMPLINE_CONTENT_DIR;
+    o.dataDir = dataDir_.string();
+    o.settings["ads"] = ads;
+    o.settings["consent"] = "accept";
+    world_ = std::make_unique<sl::World>(o);
+    world_->trace().KeepInMemory(true);
+    std::vector<sl::BuildEntry> build;
+    std::string error;
+    ASSERT_TRUE(sl::LoadBuildList(world_->ContentPath("build.json"), build, error)) << error;
+    world_->scenes().SetBuildList(build);
     ASSERT_NE(world_->scenes().LoadScene(0, &error), nullptr) << error;
 }
 
