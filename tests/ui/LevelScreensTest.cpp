@@ -144,4 +144,17 @@ TEST_F(LevelScreens, WonLevelCreditsTheRewardAndContinuesToTheNextLevel) {
     EXPECT_EQ(Label("HUD/Level/Panel/LevelLabel"), "Level 4");
 }
 
+TEST_F(LevelScreens, FillingSkinAdvancesOnlyInTitanLevels) {
+    for (const bool human : {true, false}) {
+        SCOPED_TRACE(human ? "human level" : "titan level");
+        Run(1);
+        Referee()->humanGameplay = human;
+        Referee()->EndLevel(true, false);
+        Seconds(0.1);
+        ASSERT_TRUE(Active(kWin));
+        EXPECT_EQ(Active(std::string(kWin) + "/Skin"), !human);
+        EXPECT_FLOAT_EQ(SLS::Data().Game.FilledSkinProgress.Value(), human ? 0.0f : 0.25f);
+    }
+}
+
 }  // namespace
