@@ -7,6 +7,8 @@
 #include "platform/data/FieldSet.h"
 #include "platform/device/Random.h"
 #include "platform/loop/World.h"
+#include "player/PlayerVfxManager.h"
+#include "presentation/AudioManager.h"
 
 SL_REGISTER_COMPONENT(PlayerAnimator);
 
@@ -14,6 +16,7 @@ namespace anims = Constants::Animations;
 
 void PlayerAnimator::Fields(sl::FieldSet& f) {
     f.Field("animator", animator);
+    f.Field("vfxManager", vfxManager);
     f.Field("animationNonRepeatCount", animationNonRepeatCount);
     f.Field("MoveType", MoveType);
     f.Field("IsMove", IsMove);
@@ -113,5 +116,12 @@ void PlayerAnimator::PlaySlashComboAnimation() { Trigger(anims::SlashCombo); }
 void PlayerAnimator::PlaySwordAttack() { Trigger(anims::SwordAttack); }
 void PlayerAnimator::PlayCutComboAnimation() { Trigger(anims::CutCombo); }
 
-void PlayerAnimator::PlayBladeFuryEffects() {}
-void PlayerAnimator::PlayWhirlEffects() {}
+void PlayerAnimator::PlayBladeFuryEffects() {
+    if (PlayerVfxManager* vfx = vfxManager.Get()) vfx->PlayBladeFuryVfx();
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(Sounds::BladeFury, true);
+}
+
+void PlayerAnimator::PlayWhirlEffects() {
+    if (PlayerVfxManager* vfx = vfxManager.Get()) vfx->PlayWhirlVfx();
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(Sounds::BladeFury, true);
+}

@@ -8,12 +8,14 @@
 namespace sl {
 class Animator;
 }
+class PlayerVfxManager;
 
 // The only code that talks to the character's animator: the move flag, the run style of the
 // current form (a short blend of the float MoveType) and the named one-shot animations.
 class PlayerAnimator : public sl::Component {
 public:
     sl::Ref<sl::Animator> animator;  // replaced on every transformation
+    sl::Ref<PlayerVfxManager> vfxManager;
     int animationNonRepeatCount = 1;
     std::string MoveType = "MoveType";  // animator float: run style of the form
     std::string IsMove = "IsMove";      // animator bool: the character runs

@@ -13,7 +13,12 @@ class PlayerCollisionHandler : public sl::Component {
 public:
     sl::Ref<PlayerController> playerController;
 
-    void Init(PlayerController* player);
+    // A template only so that this header needs no definition of PlayerController: the call in
+    // the player root, where it is complete, makes the handle.
+    template <class Player>
+    void Init(Player* player) {
+        playerController = sl::Ref<Player>(player);
+    }
     // Every beginning contact reaches the first interactable of the other object once.
     void HandleContact(sl::GameObject& other);
 

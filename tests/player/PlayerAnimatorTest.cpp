@@ -8,6 +8,8 @@
 #include "PlayerTestWorld.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/fx/ParticleSystem.h"
 #include "player/ActionHandler.h"
 #include "player/PlayerAnimator.h"
 
@@ -236,13 +238,20 @@ TEST_F(PlayerAnimation, RunClipsStepLeftAndRightWhileRunning) {
     EXPECT_TRUE(steps->steps.empty());  // standing still
     player->EnableMovement(true);
     ASSERT_TRUE(FramesUntilState("Run"));
-    steps->steps.clear();
+    steps->steps.clear();  // the fade into the run may already have stepped
+    Find<sl::ParticleSystem>("Player/LeftDust")->Clear();
+    Find<sl::ParticleSystem>("Player/RightDust")->Clear();
     Frame(120);  // two seconds of the hunter's 0.6 s stride
     EXPECT_GE(steps->Count("PlayLeftStepVfx"), 3u);
     EXPECT_EQ(steps->Count("PlayLeftStepVfx") + steps->Count("PlayRightStepVfx"), steps->steps.size());
     for (size_t i = 1; i < steps->steps.size(); ++i) {
         EXPECT_NE(steps->steps[i].operation, steps->steps[i - 1].operation) << i;  // feet alternate
     }
+    // The footstep handler beside the probe puts one puff of dust under each foot.
+    EXPECT_EQ(static_cast<size_t>(Find<sl::ParticleSystem>("Player/LeftDust")->particleCount()),
+              steps->Count("PlayLeftStepVfx"));
+    EXPECT_EQ(static_cast<size_t>(Find<sl::ParticleSystem>("Player/RightDust")->particleCount()),
+              steps->Count("PlayRightStepVfx"));
     // A titan's stride shakes the ground too.
     player->PlayMoveAnimation(3.0f);
     Frame(30);
@@ -267,6 +276,46 @@ TEST_F(PlayerAnimation, DeathHoldsUntilTheRunnerMovesAgain) {
     EXPECT_EQ(animator->currentStateName(), "Death");
     player->EnableMovement(true);  // revived
     EXPECT_TRUE(FramesUntilState("Run"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerAnimation, BladeFuryAndWhirlsPlayTheirEffectAndTheBladeSoundAtARandomPitch) {
+    auto* fury = Find<sl::ParticleSystem>("Player/BladeFuryVfx");
+    auto* whirl = Find<sl::ParticleSystem>("Player/WhirlVfx");
+    ASSERT_TRUE(fury && whirl);
+    sl::AudioSystem& mixer = world.System<sl::AudioSystem>();
+    mixer.ClearPlayed();
+    struct Case {
+        const char* name;
+        std::function<void(PlayerAnimator&)> play;
+        bool furyPlays, whirlPlays;
+    };
+    const std::vector<Case> cases = {
+        {"blade fury", [](PlayerAnimator& p) { p.PlayBladeFuryAnimation(); }, true, false},
+        {"whirl", [](PlayerAnimator& p) { p.PlayWhirlAnimation(); }, false, true},
+        {"whirl charge", [](PlayerAnimator& p) { p.PlayWhirlChargeAnimation(); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fury->Stop(true, true);
+        whirl->Stop(true, true);
+        mixer.ClearPlayed();
+        c.play(*player);
+        EXPECT_EQ(fury->isPlaying(), c.furyPlays);
+        EXPECT_EQ(whirl->isPlaying(), c.whirlPlays);
+        ASSERT_EQ(mixer.played().size(), 1u);
+        EXPECT_EQ(mixer.played()[0].clip, "sfx/blade_fury");
+        EXPECT_GE(mixer.played()[0].pitch, 0.85f);
+        EXPECT_LE(mixer.played()[0].pitch, 1.15f);
+    }
+    // Other one-shots are silent.
+    mixer.ClearPlayed();
+    player->PlayAttackAnimation();
+    player->PlayFlipAnimation();
+    EXPECT_TRUE(mixer.played().empty());
 }
 
 }  // namespace

@@ -87,13 +87,15 @@ in vec4 vDirect;
 #ifdef SHADOWS
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowFade;  // start depth, 1 / length: shadows fade out before the map ends
 #endif
 uniform vec3 uFogColor;
 uniform vec3 uFog;
 out vec4 oColor;
 void main() {
 #ifdef SHADOWS
-    vec3 c = vLit.rgb + vDirect.rgb * texture(uShadowMap, vShadow);
+    float lit = max(texture(uShadowMap, vShadow), clamp((vDirect.a - uShadowFade.x) * uShadowFade.y, 0.0, 1.0));
+    vec3 c = vLit.rgb + vDirect.rgb * lit;
 #else
     vec3 c = vLit.rgb + vDirect.rgb;
 #endif
@@ -231,6 +233,7 @@ bool SceneRenderer::Init(std::string& error) {
         u.fogColor = glGetUniformLocation(mp, "uFogColor");
         u.fog = glGetUniformLocation(mp, "uFog");
         u.normalOffset = glGetUniformLocation(mp, "uNormalOffset");
+        u.shadowFade = glGetUniformLocation(mp, "uShadowFade");
     }
     shadowProgram_ = BuildProgram("shadow", Source(kShadowVs, expanded_).c_str(), Source(kShadowFs, expanded_).c_str(), error);
     if (!shadowProgram_) return false;
@@ -512,13 +515,13 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     const sl::Vec3 lightDir = sun ? glm::normalize(sun->transform().forward()) : sl::Vec3(0, -1, 0);
     const bool shadows = options.shadows && settings.shadows && sun && sun->shadows != sl::ShadowMode::None && !camera->orthographic;
 
-    constexpr float kShadowDistance = 35.0f;
+    constexpr float kShadowDistance = 25.0f;
     constexpr float kCasterReach = 40.0f;
     sl::Mat4 lightViewProj(1.0f);
     Frustum shadowVolume{};
+    const float shadowFar = std::min(kShadowDistance, camera->farClipPlane);
     if (shadows) {
-        const float farShadow = std::min(kShadowDistance, camera->farClipPlane);
-        lightViewProj = FitDirectionalShadow(view, proj, lightDir, camera->nearClipPlane, farShadow, kCasterReach, kShadowMapSize);
+        lightViewProj = FitDirectionalShadow(view, proj, lightDir, camera->nearClipPlane, shadowFar, kCasterReach, kShadowMapSize);
         shadowVolume = Frustum::FromMatrix(lightViewProj);
     }
 
@@ -616,6 +619,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
                                                static_cast<float>(kShadowMapSize))
                                      : 0.0f;
     glUniform1f(mu.normalOffset, texelWorld * 1.5f);
+    if (shadows) glUniform2f(mu.shadowFade, shadowFar * 0.8f, 1.0f / std::max(0.01f, shadowFar * 0.2f));
     const sl::Vec3 fogColor = Rgb(settings.fogColor);
     const float fogRange = std::max(0.01f, settings.fogEnd - settings.fogStart);
     const sl::Vec3 fog(settings.fogStart, 1.0f / fogRange, settings.fog ? 1.0f : 0.0f);

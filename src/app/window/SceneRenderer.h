@@ -83,7 +83,7 @@ private:
     SceneRenderStats stats_;
     struct MeshUniforms {
         GLint viewProj, cameraPos, cameraForward, lightViewProj, toLight, lightColor, ambient, extraDir, extraColor, extraCount,
-            shadowMap, fogColor, fog, normalOffset;
+            shadowMap, fogColor, fog, normalOffset, shadowFade;
     };
     struct MeshProgram {
         Program program;

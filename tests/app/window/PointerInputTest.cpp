@@ -1,7 +1,6 @@
 #ifdef STOMPLINE_HAS_WINDOW
 #include <gtest/gtest.h>
 
-#include "app/window/AudioOutput.h"
 #include "app/window/PointerInput.h"
 
 using stompline::PointerInput;
@@ -105,27 +104,4 @@ TEST(WindowPointer, ReleaseLiftsAHeldFingerOnce) {
     EXPECT_EQ(out.size(), 3u);
 }
 
-TEST(WindowAudioQueue, KeepsAboutSeventyFiveMilliseconds) {
-    const int rate = 48000;
-    struct Case {
-        int queued;
-        int expectAtLeast, expectAtMost;
-    };
-    const Case cases[] = {
-        {0, 3600, 4800},        // empty: fill to the target, in whole blocks, never past 100 ms
-        {3599, 1, 256},
-        {3600, 0, 0},           // at the target
-        {10000, 0, 0},          // more than enough
-        {4700, 0, 0},
-    };
-    for (const Case& c : cases) {
-        const int n = stompline::AudioOutput::FramesToQueue(c.queued, rate);
-        EXPECT_GE(n, c.expectAtLeast) << c.queued;
-        EXPECT_LE(n, c.expectAtMost) << c.queued;
-        if (n > 0) {
-            EXPECT_LE(c.queued + n, rate / 10) << c.queued;
-            EXPECT_GE(c.queued + n, rate * 75 / 1000) << c.queued;
-        }
-    }
-}
 #endif

@@ -1,0 +1,21 @@
+#include "ui/ScreenLinks.h"
+
+#include "presentation/AudioManager.h"
+
+namespace Ondrel::UI {
+
+namespace {
+void Play(Sounds sound) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(sound, false);
+}
+}  // namespace
+
+void PlayButtonSound() { Play(Sounds::Button); }
+void PlayUpgradeButtonSound() { Play(Sounds::UpgradeButton); }
+void PlayChangePanelSound() { Play(Sounds::ChangePanel); }
+
+bool LevelIsHumanGameplay() { return false; }
+
+void RevivePlayer() {}
+
+}  // namespace Ondrel::UI
