@@ -35,15 +35,36 @@ PALETTE = [
 ]
 
 
+# The four titan forms every titan level grows through: prefab, bar header, base scale of the
+# graphics, form Scale (entering factor), running speed and run style of the animator.
+TITAN_FORMS = [
+    ("Stupid", "Stupid Titan", 1.0, 1.0, 8.0, 1),
+    ("Humanoid", "Humanoid Titan", 1.4, 1.4, 9.0, 2),
+    ("Armored", "Armored Titan", 1.96, 1.4, 10.0, 3),
+    ("Collosal", "Colossal Titan", 2.744, 1.4, 11.0, 3),
+]
+LANES = (-1.6, 0.0, 1.6)  # left, middle, right
+PICKUP_SECTION = 12.0     # metres per section of the pick-up track
+PICKUP_START = 10.0       # first section, ahead of the start line
+
+
+def form_requirements(n):
+    """Units that fill the bar in each form of level n: a little more with every few levels."""
+    first = 5 + n // 4
+    return [first, first + 3, first + 6, first + 9]
+
+
 def level_settings(n):
     """The tuning of level n (1-based)."""
     human = n % 4 == 0  # every fourth level is played as the hunter
     return {
+        "requirements": form_requirements(n),
+        "canDowngrade": n % 3 == 0,            # on every third level an empty bar costs a form
         "number": n,
         "name": "level%02d" % n,
         "human": human,
         "length": 120.0 + 6.0 * n,            # metres of track ahead of the start line
-        "speed": 9.0 if human else 8.0,        # running speed until a form sets its own
+        "speed": 9.0 if human else TITAN_FORMS[0][4],  # running speed until a form sets its own
         "ground": PALETTE[(n - 1) % len(PALETTE)][0],
         "wall": PALETTE[(n - 1) % len(PALETTE)][1],
     }
@@ -90,6 +111,78 @@ def track(cfg):
 TRACK_ITEMS = []
 
 
+def pickup(kind, name, x, z):
+    return {"name": name, "prefab": "prefabs/items/%s.json" % kind, "position": [x, 0, z]}
+
+
+def pickup_track(cfg):
+    """Positive and negative items and bonus coins in sections along the track.
+
+    Titan levels: even sections put three positive items in the middle lane (a runner who does
+    not steer fills the first bar and reaches the second form), odd ones move them to a side lane
+    and put coins in the middle; negative items stand beside the positive runs, and from the
+    fifth section on some stand in the middle after a run. Hunter levels have no titan forms to
+    fill: they get the coins only.
+    """
+    left, mid, right = LANES
+    items = []
+    k = 0
+    z0 = PICKUP_START
+    while z0 + 6.0 < cfg["length"] - 8.0:
+        even = k % 2 == 0
+        run_lane = mid if even else (left if k % 4 == 1 else right)
+        coin_lane = right if even else mid
+        side_lane = left if even else (right if run_lane == left else left)
+        for i in range(3):
+            z = z0 + 2.0 * i
+            if not cfg["human"]:
+                items.append(pickup("PositiveItem", "Positive%02d_%d" % (k, i), run_lane, z))
+            items.append(pickup("BonusCoin", "Coin%02d_%d" % (k, i), coin_lane, z + 1.0))
+        if not cfg["human"]:
+            items.append(pickup("NegativeItem", "Negative%02d" % k, side_lane, z0 + 2.0))
+            if even and k >= 4 and k % 4 == 0:
+                items.append(pickup("NegativeItem", "NegativeMid%02d" % k, mid, z0 + 7.0))
+        k += 1
+        z0 += PICKUP_SECTION
+    return items
+
+
+TRACK_ITEMS.append(pickup_track)
+
+
+def titan_kit(cfg):
+    """The player's titan forms: the kit prefab under the player, with this level's form table."""
+    table = []
+    for i, (kind, name, start, scale, speed, move) in enumerate(TITAN_FORMS, start=1):
+        m = "titan/m%d" % i
+        table.append({"Name": name, "Index": i, "RequiredCollectedNumber": cfg["requirements"][i - 1],
+                      "TitanForm": kind, "TitanModel": m, "Camera": "titan/cam%d" % i,
+                      "Animator": {"ref": m, "type": "Animator"}, "FKOffset": {"ref": m, "type": "FKOffsetSolver"},
+                      "AnimatorMoveType": move, "Scale": scale, "Speed": speed, "startScale": [start, start, start],
+                      "RightHand": m + "/hand"})
+    return {"id": "titan", "prefab": "prefabs/titan/TitanKit.json", "overrides": {
+        "": {"TransformationSettings": {"transformationsList": table},
+             "TransformationController": {"canDowngrade": cfg["canDowngrade"]},
+             # The hunter's own body is hidden with the forms that are not current.
+             "TransformationModel": {"titansModels": ["titan/m1", "titan/m2", "titan/m3", "titan/m4", "player/body"]}},
+        "ProgressBar/BarCanvas/Content/Header": {"Text": {"text": TITAN_FORMS[0][1]}}}}
+
+
+def player(cfg):
+    overrides = {"PlayerMoveHandler": {"forwardSpeed": cfg["speed"], "humanGameplay": cfg["human"]}}
+    entry = {"id": "player", "name": "Player", "prefab": "prefabs/Player.json", "position": [0, 0, 0],
+             "overrides": {"": overrides}}
+    if not cfg["human"]:
+        # The first form drives the player until the transformation hands over the next one.
+        overrides["PlayerController"] = {"transformationController": {"ref": "titan", "type": "TransformationController"},
+                                         "rightHand": "titan/m1/hand"}
+        overrides["PlayerAnimator"] = {"animator": {"ref": "titan/m1", "type": "Animator"}}
+        overrides["FKOffsetHandler"] = {"currentFKOffset": {"ref": "titan/m1", "type": "FKOffsetSolver"}}
+        overrides["PlayerRotateHandler"] = {"player": "titan/gfx"}
+        entry["children"] = [titan_kit(cfg)]
+    return entry
+
+
 def level_scene(cfg):
     objects = [
         {"name": "Directional Light", "rotation": [50, -30, 0],
@@ -104,8 +197,7 @@ def level_scene(cfg):
             {"id": "slowHit", "name": "Hit", "components": [{"type": "TimeScalePreset", "timeScale": 0.3, "duration": 0.25}]},
             {"id": "slowFinisher", "name": "Finisher", "components": [{"type": "TimeScalePreset", "timeScale": 0.2, "duration": 0.5}]}]},
         track(cfg),
-        {"id": "player", "name": "Player", "prefab": "prefabs/Player.json", "position": [0, 0, 0],
-         "overrides": {"": {"PlayerMoveHandler": {"forwardSpeed": cfg["speed"], "humanGameplay": cfg["human"]}}}},
+        player(cfg),
         # The touch surface lies under every screen (lowest sort order), so buttons take their touches.
         {"name": "TouchInput", "components": [{"type": "Canvas", "sortOrder": -100}],
          "children": [{"name": "TouchSurface", "components": [

@@ -2,6 +2,7 @@
 
 #include "platform/device/Haptics.h"
 #include "platform/fx/ParticleSystem.h"
+#include "player/PlayerController.h"
 #include "presentation/GameSounds.h"
 #include "tests/presentation/PresentationRig.h"
 #include "world/CollisionHandler.h"
@@ -51,12 +52,16 @@ protected:
         return wall;
     }
 
-    PlayerController* player() { return nullptr; }  // the base reactions never look at the player
+    PlayerController* player() {
+        if (!player_) player_ = &scene->CreateGameObject("Player").AddComponent<PlayerController>();
+        return player_;
+    }
     const std::vector<sl::HapticType>& haptics() { return world.haptics().played(); }
 
     sl::VirtualCamera* live = nullptr;
     AudioManager* audio = nullptr;
     sl::ParticleSystem* vfx = nullptr;
+    PlayerController* player_ = nullptr;
 };
 
 TEST_F(InteractableTest, ThePlayerGetsOneReactionWithHapticEffectShakeAndSound) {
@@ -152,7 +157,7 @@ TEST_F(InteractableTest, ACollisionHandlerOnlyForwardsToItsSubscribers) {
     auto& owner = scene->CreateGameObject("Titan").AddComponent<Listener>();
     handler.SubscribeCollision(&owner, &Listener::Collided);
     handler.SubscribePlayerCollision(&owner, &Listener::PlayerCollided);
-    auto* someone = reinterpret_cast<PlayerController*>(&owner);  // only passed through, never used
+    auto* someone = &scene->CreateGameObject("Player").AddComponent<PlayerController>();
     for (int i = 0; i < 2; ++i) {
         handler.Interact();
         handler.Interact(someone);

@@ -95,9 +95,11 @@ void CollectMeshBatches(const std::vector<sl::MeshRenderer*>& renderers, const C
         int lod = 0;
         const bool round =
             r->mesh == sl::PrimitiveMesh::Sphere || r->mesh == sl::PrimitiveMesh::Capsule || r->mesh == sl::PrimitiveMesh::Cylinder;
+        const float pixels = params.orthographic ? radius * params.pixelsPerUnit
+                                                 : radius * params.pixelsPerUnit / std::sqrt(std::max(dist2, 1e-4f));
+        // Specks of less than a pixel cost a rasterizer as much as a real triangle and show nothing.
+        const bool speck = pixels < params.minimumPixels;
         if (round) {
-            const float pixels = params.orthographic ? radius * params.pixelsPerUnit
-                                                     : radius * params.pixelsPerUnit / std::sqrt(std::max(dist2, 1e-4f));
             lod = kDetailLevels - 1;
             for (int level = 0; level < kDetailLevels - 1; ++level) {
                 if (pixels > params.detailPixels[level]) {
@@ -107,7 +109,7 @@ void CollectMeshBatches(const std::vector<sl::MeshRenderer*>& renderers, const C
             }
         }
         Candidate c{r, &m, dist2, kind, lod, mirrored};
-        if (view.IntersectsSphere(centre, radius)) {
+        if (!speck && view.IntersectsSphere(centre, radius)) {
             if (r->color.a < 0.999f) {
                 transparent.push_back(c);
             } else {

@@ -57,7 +57,9 @@ struct CollectParams {
     float pixelsPerUnit = 500;
     bool orthographic = false;
     // Radius on screen in pixels above which a round mesh uses detail level 0, 1 and 2.
-    float detailPixels[kDetailLevels - 1] = {48, 16, 6};
+    float detailPixels[kDetailLevels - 1] = {64, 24, 10};
+    // Smaller than this radius on screen (pixels), a mesh is not drawn at all.
+    float minimumPixels = 0.75f;
     // Opaque instances near to far regardless of mesh (one draw of expanded triangles): fewer hidden pixels shaded.
     bool depthOrderOnly = false;
     const Frustum* shadowVolume = nullptr;  // null: no shadow pass this frame

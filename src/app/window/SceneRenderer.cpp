@@ -143,8 +143,8 @@ uniform vec3 uZenith;
 uniform vec3 uHorizon;
 out vec4 oColor;
 void main() {
-    float t = normalize(vDir).y;
-    float k = t > 0.0 ? sqrt(clamp(t * 1.6, 0.0, 1.0)) : 0.0;
+    float c = clamp(normalize(vDir).y * 1.5, 0.0, 1.0);
+    float k = c * (2.0 - c);  // eases out of the horizon without a crease
     oColor = vec4(mix(uHorizon, uZenith, k), 1.0);
 }
 )";
@@ -513,7 +513,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     std::stable_sort(lights.begin(), lights.end(), [](const sl::Light* a, const sl::Light* b) { return a->intensity > b->intensity; });
     const sl::Light* sun = lights.empty() ? nullptr : lights.front();
     const sl::Vec3 lightDir = sun ? glm::normalize(sun->transform().forward()) : sl::Vec3(0, -1, 0);
-    const bool shadows = options.shadows && settings.shadows && sun && sun->shadows != sl::ShadowMode::None && !camera->orthographic;
+    const bool shadows = options.shadows && settings.shadows && sun && sun->shadows != sl::ShadowMode::None;
 
     constexpr float kShadowDistance = 25.0f;
     constexpr float kCasterReach = 40.0f;

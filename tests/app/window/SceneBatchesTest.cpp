@@ -133,11 +133,12 @@ TEST_F(WindowBatches, NegativeScaleIsDrawnAsMirrored) {
     EXPECT_TRUE(b.ranges[1].mirrored);
 }
 
-TEST_F(WindowBatches, FarRoundMeshesUseCoarserDetail) {
+TEST_F(WindowBatches, FarRoundMeshesUseCoarserDetailAndSpecksAreLeftOut) {
     Add("near", PrimitiveMesh::Sphere, {0, 0, 2});
     Add("middle", PrimitiveMesh::Sphere, {0, 0, 15});
-    Add("far", PrimitiveMesh::Sphere, {0, 0, 300});
-    Add("far box", PrimitiveMesh::Box, {0, 2, 300});
+    Add("far", PrimitiveMesh::Sphere, {0, 0, 120});
+    Add("far box", PrimitiveMesh::Box, {0, 2, 120});
+    Add("speck", PrimitiveMesh::Sphere, {0, -2, 400});  // about half a pixel across
     const SceneBatches b = Collect();
     std::map<float, int> lodByDistance;
     for (const DrawRange& r : b.ranges) {
@@ -151,7 +152,9 @@ TEST_F(WindowBatches, FarRoundMeshesUseCoarserDetail) {
     ASSERT_EQ(lodByDistance.size(), 3u);
     EXPECT_EQ(lodByDistance[2], 0);
     EXPECT_GT(lodByDistance[15], 0);
-    EXPECT_EQ(lodByDistance[300], kDetailLevels - 1);
+    EXPECT_EQ(lodByDistance[120], kDetailLevels - 1);
+    EXPECT_EQ(lodByDistance.count(400), 0u);
+    EXPECT_EQ(b.instances.size(), 4u);
 }
 
 TEST_F(WindowBatches, ShadowCastersComeFromTheShadowVolumeOnly) {

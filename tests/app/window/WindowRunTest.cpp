@@ -115,13 +115,12 @@ struct Picture {
 
 // Renders a fixture scene to a PNG and reads it back.
 Picture Shot(const std::string& scene, std::vector<std::string> more = {}, std::map<std::string, std::string> env = {},
-             Result* result = nullptr) {
+             const char* frames = "3") {
     probes::TempDir dir;
     const std::string png = dir.File("shot.png");
-    std::vector<std::string> args{"--scene", Fixture(scene), "--data-dir", dir.File("data"), "--frames", "3", "--screenshot", png};
+    std::vector<std::string> args{"--scene", Fixture(scene), "--data-dir", dir.File("data"), "--frames", frames, "--screenshot", png};
     args.insert(args.end(), more.begin(), more.end());
     const Result r = RunWindowed(args, env);
-    if (result) *result = r;
     Picture p;
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(p.Load(png)) << "no picture: " << r.err;
@@ -310,5 +309,29 @@ TEST(WindowRun, BenchReportsFramesPerSecondWithShadowsOnAndOff) {
     EXPECT_NE(r.out.find("shadows on:"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("shadows off:"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" fps"), std::string::npos) << r.out;
+}
+#endif
+
+#ifdef STOMPLINE_HAS_WINDOW
+// The script's taps reach the UI through the window's pointer: the tapped toggle shows its check.
+TEST(WindowRun, ScriptedTapsWorkTheUi) {
+    REQUIRE_XVFB();
+    const sl::Vec3 check(0xff, 0xdd, 0x00);
+    auto near = [](const sl::Vec3& a, const sl::Vec3& b) { return glm::all(glm::lessThan(glm::abs(a - b), sl::Vec3(8))); };
+    const Picture before = Shot("ui.json", {}, {}, "12");
+    EXPECT_FALSE(near(before.At(470, 440), check));
+    const Picture after = Shot("ui.json", {"--script", Fixture("tap_toggle.txt")}, {}, "12");
+    EXPECT_TRUE(near(after.At(470, 440), check)) << after.At(470, 440).x;
+}
+
+// Not only screenshots: the interactive loop (pipelined presentation, real frame times) runs and
+// ends after --frames.
+TEST(WindowRun, TheInteractiveLoopRunsAndEnds) {
+    REQUIRE_XVFB();
+    probes::TempDir dir;
+    const Result r = RunWindowed({"--scene", Fixture("level.json"), "--data-dir", dir.path(), "--frames", "20", "--window", "270x480"},
+                                 {{"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
 }
 #endif

@@ -64,8 +64,10 @@ protected:
     }
     virtual bool ExpectedError(const std::string&) const { return false; }
 
-    // Loads the services and then the level with this number; false when it does not load.
-    bool StartLevel(int level = 1) {
+    // Loads the services and then the level with this number; false when it does not load. With
+    // realServices the services scene is the content's own (screens and all) instead of the
+    // code-built one.
+    bool StartLevel(int level = 1, bool realServices = false) {
         sl::WorldOptions o;
         o.contentDir = STOMPLINE_CONTENT_DIR;
         o.dataDir = dataDir_.string();
@@ -79,7 +81,7 @@ protected:
             ADD_FAILURE() << error;
             return false;
         }
-        build[0] = {"boot", "", [](sl::Scene& s) {
+        if (!realServices) build[0] = {"boot", "", [](sl::Scene& s) {
                         s.CreateGameObject("Brisvale").AddComponent<sl::BrisvaleManager>();
                         s.CreateGameObject("Save").AddComponent<SaveLoadSystem>();
                         s.CreateGameObject("Ads").AddComponent<AdController>();
@@ -94,16 +96,21 @@ protected:
             return false;
         }
         SLS::Data().Game.Level.SetValue(level);
-        for (int i = 0; i < 600; ++i) {
+        if (RunUntilLevelLoaded(level)) return true;
+        ADD_FAILURE() << "level " << level << " did not load";
+        return false;
+    }
+    // Runs until a level scene with this build index has (newly) loaded; false after maxFrames.
+    bool RunUntilLevelLoaded(int buildIndex, int maxFrames = 600) {
+        const size_t loadsBefore = Trace("level_loaded").size();
+        for (int i = 0; i < maxFrames; ++i) {
             world_->Tick(kFrame);
             sl::Scene* s = world_->scenes().GetSceneAt(1);
-            GameC* game = GameC::InstanceOrNull();
-            if (s && s->buildIndex() == level && game && game->firstLevelIsLoaded) {
+            if (s && s->buildIndex() == buildIndex && Trace("level_loaded").size() > loadsBefore) {
                 levelScene_ = s;
                 return true;
             }
         }
-        ADD_FAILURE() << "level " << level << " did not load";
         return false;
     }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "player/PlayerCollisionHandler.h"
+#include "player/PlayerController.h"
 #include "tests/platform/physics/PhysicsStage.h"
 #include "world/CollisionHandler.h"
 #include "world/IInteractable.h"
@@ -34,7 +35,12 @@ protected:
         player->SetTag("Player");
         stage.Body(*player, true, false);
         stage.Box(*player, Vec3(1, 2, 1));
+        player->SetActive(false);
+        controller = &player->AddComponent<PlayerController>();
         handler = &player->AddComponent<PlayerCollisionHandler>();
+        controller->collisionHandler.Reset(handler);
+        player->SetActive(true);
+        stage.Frames(1);  // the root hands itself to the handler when it starts
     }
     void TearDown() override {
         for (const auto& e : log.entries()) {
@@ -58,11 +64,12 @@ protected:
     sl::LogCapture log;
     Stage stage;
     sl::GameObject* player = nullptr;
-    PlayerController* controller = nullptr;  // the handler passes on whatever the root gave it
+    PlayerController* controller = nullptr;
     PlayerCollisionHandler* handler = nullptr;
 };
 
 TEST_F(PlayerContactTest, EachBeginningContactReachesTheInteractableOnceWithThePlayer) {
+    ASSERT_EQ(handler->playerController.Get(), controller);
     auto& item = Zone("Item", 5).AddComponent<Counter>();
     RunTo(0, 8);
     EXPECT_EQ(item.players, std::vector<PlayerController*>{controller});
