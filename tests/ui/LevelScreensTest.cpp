@@ -45,10 +45,12 @@ protected:
     void Die() { Referee()->DeadlyObstacleTriggered(); }
     bool Active(const std::string& path) const { return Find(path) && Find(path)->activeInHierarchy(); }
     size_t Loads() const { return TraceEvents("level_start_loading").size(); }
-    // A new attempt of the level has loaded and waits for its first touch, with the end screen
-    // faded out.
-    bool NewAttempt(LevelManager* old) {
-        const bool loaded = RunUntil([&] { return Referee() && Referee() != old && State() == PlayerState::Tutorial; }, 600);
+    // A new referee may sit where the old one was, so attempts are told apart by counting loads.
+    size_t Attempt() const { return TraceEvents("level_loaded").size(); }
+    // A level load after `before` waits for its first touch, with the end screen faded out.
+    bool NewAttempt(size_t before) {
+        const bool loaded = RunUntil(
+            [&] { return TraceEvents("level_loaded").size() > before && Referee() && State() == PlayerState::Tutorial; }, 600);
         Seconds(0.6);
         return loaded;
     }
@@ -83,7 +85,7 @@ TEST_F(LevelScreens, FirstDeathOffersTheRevivalAfterOneSecondAndTheAdvertRevives
 
 TEST_F(LevelScreens, DecliningTheRevivalRestartsTheLevelWithAFreshOffer) {
     Run(2);
-    LevelManager* first = Referee();
+    const size_t first = Attempt();
     Die();
     Seconds(3.1);
     Tap(std::string(kRevive) + "/NoThanks");
@@ -98,7 +100,7 @@ TEST_F(LevelScreens, DecliningTheRevivalRestartsTheLevelWithAFreshOffer) {
 
 TEST_F(LevelScreens, CountdownRunningOutRestartsTheLevel) {
     Run(3);
-    LevelManager* first = Referee();
+    const size_t first = Attempt();
     Die();
     Seconds(1.0 + 5.0 + 0.4);
     ASSERT_TRUE(NewAttempt(first));
@@ -108,30 +110,34 @@ TEST_F(LevelScreens, CountdownRunningOutRestartsTheLevel) {
 
 TEST_F(LevelScreens, LostLevelRestartsOrIsSkippedFromTheLoseScreen) {
     Run(2);
-    LevelManager* first = Referee();
-    Referee()->EndLevel(false, true);  // a lost duel
-    Seconds(1.1);
+    const size_t first = Attempt();
+    Menu()->ReviveUI()->SetAlreadyShown(true);  // the revival was offered earlier in this attempt
+    Die();
+    Seconds(1.1);  // the referee's lose delay
     ASSERT_TRUE(Active(kLose));
+    EXPECT_FALSE(Active(kRevive));
     Seconds(2.0);
     Tap(std::string(kLose) + "/Restart");
     ASSERT_TRUE(NewAttempt(first));
     EXPECT_EQ(SavedLevel(), 2);
 
-    LevelManager* second = Referee();
+    const size_t second = Attempt();
     FirstTouch();
-    Referee()->EndLevel(false, true);
+    Menu()->ReviveUI()->SetAlreadyShown(true);
+    Die();
     Seconds(1.1);
     ASSERT_TRUE(Active(kLose));
+    const int coins = Coins();
     Tap(std::string(kLose) + "/Skip");
     ASSERT_TRUE(NewAttempt(second));
     EXPECT_EQ(SavedLevel(), 3);
     EXPECT_EQ(LevelScene(), 3);
-    EXPECT_EQ(Coins(), 0);
+    EXPECT_EQ(Coins(), coins) << "a skipped level pays nothing";
 }
 
 TEST_F(LevelScreens, WonLevelCreditsTheRewardAndContinuesToTheNextLevel) {
     Run(3);
-    LevelManager* first = Referee();
+    const size_t first = Attempt();
     Referee()->EndLevel(true, true);
     Seconds(1.05);
     ASSERT_TRUE(Active(kWin));
