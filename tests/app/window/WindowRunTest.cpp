@@ -335,3 +335,21 @@ TEST(WindowRun, TheInteractiveLoopRunsAndEnds) {
     EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
 }
 #endif
+
+#ifdef STOMPLINE_HAS_WINDOW
+TEST(WindowRun, ParticlesDrawAsSoftBillboards) {
+    REQUIRE_XVFB();
+    const auto at = ScreenPositions("effects.json", {"Sparks", "Glow"});
+    const Picture p = Shot("effects.json");
+    EXPECT_TRUE(Dominant(p.At(at.at("Sparks").x, at.at("Sparks").y), 0));
+    const sl::Vec3 glow = at.at("Glow");
+    EXPECT_TRUE(Dominant(p.At(glow.x, glow.y), 1));
+    // Round and soft: near the corner of the green particle's square (size 1 at 8 m, 50 degrees of
+    // view over 960 pixels) lies the background.
+    const float half = 0.5f / (8.0f * std::tan(glm::radians(25.0f))) * 480.0f;
+    const sl::Vec3 corner = p.At(glow.x + half * 0.85f, glow.y + half * 0.85f);
+    EXPECT_LT(corner.y, 40.0f) << corner.y;
+    const sl::Vec3 empty = p.At(270, 900);
+    EXPECT_LT(std::max({empty.x, empty.y, empty.z}), 40.0f);
+}
+#endif
