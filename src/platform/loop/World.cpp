@@ -88,6 +88,7 @@ void World::Tick(double realDelta) {
         time_.deltaTime_ = time_.fixedDeltaTime_;
         const size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch(components_[i + 8]);  // components lie all over the heap
             Component* c = components_[i];
             if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
@@ -101,6 +102,7 @@ void World::Tick(double realDelta) {
     {
         const size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch(components_[i + 8]);  // components lie all over the heap
             Component* c = components_[i];
             if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "Update", [c] { c->Update(); });
         }
@@ -111,6 +113,7 @@ void World::Tick(double realDelta) {
     {
         const size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch(components_[i + 8]);  // components lie all over the heap
             Component* c = components_[i];
             if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
         }

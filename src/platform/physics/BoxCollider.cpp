@@ -22,8 +22,8 @@ void BoxCollider::SetSize(const Vec3& s) {
     DimensionsChanged();
 }
 
-std::unique_ptr<btCollisionShape> BoxCollider::CreateShape() const {
-    return std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+btCollisionShape* BoxCollider::CreateShape(PhysicsWorld& world) const {
+    return NewShape<btBoxShape>(world, btVector3(0.5f, 0.5f, 0.5f));
 }
 
 void BoxCollider::ApplyDimensions(btCollisionShape& shape, const Vec3& lossyScale) const {

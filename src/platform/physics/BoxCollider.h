@@ -11,7 +11,7 @@ public:
     void Fields(FieldSet& f) override;
 
 protected:
-    std::unique_ptr<btCollisionShape> CreateShape() const override;
+    btCollisionShape* CreateShape(PhysicsWorld& world) const override;
     void ApplyDimensions(btCollisionShape& shape, const Vec3& lossyScale) const override;
 
 private:

@@ -26,17 +26,17 @@ void CapsuleCollider::SetHeight(float h) {
 void CapsuleCollider::SetDirection(Direction d) {
     if (direction_ == d) return;
     direction_ = d;
-    ShapeKindChanged();
+    ShapeKindChanged();  // another Bullet class
 }
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape() const {
+btCollisionShape* CapsuleCollider::CreateShape(PhysicsWorld& world) const {
     // Unit capsule (radius 1, straight part 1) scaled to size; the axis decides the Bullet class.
     switch (direction_) {
-        case Direction::X: return std::make_unique<btCapsuleShapeX>(1.0f, 1.0f);
-        case Direction::Z: return std::make_unique<btCapsuleShapeZ>(1.0f, 1.0f);
+        case Direction::X: return NewShape<btCapsuleShapeX>(world, 1.0f, 1.0f);
+        case Direction::Z: return NewShape<btCapsuleShapeZ>(world, 1.0f, 1.0f);
         case Direction::Y: break;
     }
-    return std::make_unique<btCapsuleShape>(1.0f, 1.0f);
+    return NewShape<btCapsuleShape>(world, 1.0f, 1.0f);
 }
 
 void CapsuleCollider::ApplyDimensions(btCollisionShape& shape, const Vec3& s) const {

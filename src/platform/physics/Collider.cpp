@@ -24,7 +24,7 @@ void Collider::SetIsTrigger(bool trigger) {
     if (isTrigger_ == trigger) return;
     isTrigger_ = trigger;
     // A trigger of a body has its own Bullet object; a solid one is part of the body's shape.
-    if (inWorld()) physics_->Reattach(*this);
+    if (inWorld()) physics_->Reattach(*this, true);
 }
 
 void Collider::SetCenter(const Vec3& c) {
@@ -38,15 +38,11 @@ void Collider::DimensionsChanged() {
 }
 
 void Collider::ShapeKindChanged() {
-    if (!inWorld()) {
-        shape_.reset();
-        return;
-    }
-    PhysicsWorld* physics = physics_;
-    physics->Unregister(*this);
-    shape_.reset();
-    physics->Register(*this);
+    // The shape is made anew when the collider enters the world.
+    if (inWorld()) physics_->Reattach(*this, false);
 }
+
+void* Collider::AllocateShape(PhysicsWorld& world, size_t size) { return world.AllocateShape(size); }
 
 void Collider::GetBounds(Vec3& min, Vec3& max) const {
     min = max = Vec3(0.0f);

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <new>
+#include <utility>
 
 #include "platform/object/Component.h"
 #include "platform/object/Math.h"
@@ -39,7 +41,12 @@ public:
     void Fields(FieldSet& f) override;
 
 protected:
-    virtual std::unique_ptr<btCollisionShape> CreateShape() const = 0;
+    // Builds the shape in memory from the physics world, which keeps shapes together.
+    virtual btCollisionShape* CreateShape(PhysicsWorld& world) const = 0;
+    template <class S, class... A>
+    static S* NewShape(PhysicsWorld& world, A&&... args) {
+        return new (AllocateShape(world, sizeof(S))) S(std::forward<A>(args)...);
+    }
     // Sets the shape's dimensions for the given world scale of the object.
     virtual void ApplyDimensions(btCollisionShape& shape, const Vec3& lossyScale) const = 0;
     // A size field changed at run time.
@@ -50,16 +57,16 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class Rigidbody;
-    friend struct PhysicsFilter;
     static constexpr uint32_t kNoSlot = 0xffffffffu;
+    static void* AllocateShape(PhysicsWorld& world, size_t size);
 
     bool isTrigger_ = false;
     Vec3 center_{0.0f};
 
     // Physics world state.
     PhysicsWorld* physics_ = nullptr;
-    std::unique_ptr<btCollisionShape> shape_;
-    std::unique_ptr<btCollisionObject> object_;  // own object when static or a trigger of a body
+    btCollisionShape* shape_ = nullptr;  // while in the world
+    btCollisionObject* object_ = nullptr;  // own object (from the world's pool) when static or a trigger of a body
     Rigidbody* body_ = nullptr;
     Transform* parentSeen_ = nullptr;  // parent when registered: a change re-attaches
     uint32_t slot_ = kNoSlot;

@@ -24,62 +24,66 @@ namespace {
 
 constexpr float kMaxRayLength = 1e6f;
 
-btTransform WorldPose(const Transform& t) { return Pose(t.position(), t.rotation()); }
+// Root transforms are most of the scene; their world pose is their local one, no matrix needed.
+Vec3 WorldPosition(const Transform& t) { return t.parent() ? t.position() : t.localPosition(); }
+Quat WorldRotation(const Transform& t) { return t.parent() ? t.rotation() : t.localRotation(); }
+Vec3 WorldScale(const Transform& t) { return t.parent() ? t.lossyScale() : t.localScale(); }
+
+btTransform WorldPose(const Transform& t) { return Pose(WorldPosition(t), WorldRotation(t)); }
 
 // Pose of a collider's volume: the transform's pose moved by the scaled center offset.
 btTransform VolumePose(const Transform& t, const Vec3& center, const Vec3& scale) {
-    const Quat r = t.rotation();
-    return Pose(t.position() + r * (scale * center), r);
+    const Quat r = WorldRotation(t);
+    if (center == Vec3(0.0f)) return Pose(WorldPosition(t), r);
+    return Pose(WorldPosition(t) + r * (scale * center), r);
 }
 
 bool InMask(unsigned mask, int layer) { return ((mask >> (static_cast<unsigned>(layer) & 31u)) & 1u) != 0; }
 
-// The collider behind a Bullet object; for a body of several colliders, the one of that child.
-Collider* ColliderOfObject(const btCollisionObject* object, int childIndex) {
-    if (object->getUserIndex() == kUserCollider) return static_cast<Collider*>(object->getUserPointer());
-    if (object->getUserIndex() != kUserBody) return nullptr;
+// The shape of a collider behind a Bullet object (the child's for a body of several colliders).
+// Its user pointer is the collider; its user indices hold the collider's slot and serial, so
+// contacts need not touch the collider itself.
+const btCollisionShape* ShapeOfObject(const btCollisionObject* object, int childIndex) {
     const btCollisionShape* shape = object->getCollisionShape();
     if (shape && shape->isCompound()) {
         const auto* compound = static_cast<const btCompoundShape*>(shape);
         if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
         shape = compound->getChildShape(childIndex);
     }
+    return shape;
+}
+
+Collider* ColliderOfObject(const btCollisionObject* object, int childIndex) {
+    if (object->getUserIndex() != kUserCollider && object->getUserIndex() != kUserBody) return nullptr;
+    const btCollisionShape* shape = ShapeOfObject(object, childIndex);
     return shape ? static_cast<Collider*>(shape->getUserPointer()) : nullptr;
+}
+
+// Destroy() marks only the object asked for; its children go with it at the end of the frame.
+bool Dying(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent()) {
+        if (t->gameObject().IsDestroyPending()) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-// Who may meet whom; asked when the broadphase first sees two bounding boxes overlap.
+// Who may meet whom; asked whenever the broadphase sees two bounding boxes overlap, so it reads
+// only what sits in the proxies and objects: layer bits in the proxies' group and mask, the
+// owning body's id (0: static scenery) and the ragdoll key in the objects' user indices.
 struct PhysicsFilter : btOverlapFilterCallback {
-    explicit PhysicsFilter(const PhysicsWorld& w) : world(w) {}
-    struct Info {
-        int layer;
-        const Rigidbody* body;
-        uint32_t ragdoll;
-        bool collides;
-    };
-    static Info InfoOf(const btCollisionObject* o) {
-        if (o->getUserIndex() == kUserCollider) {
-            const auto* c = static_cast<const Collider*>(o->getUserPointer());
-            const Rigidbody* rb = c->body_;
-            return {c->layer_, rb, rb ? rb->ragdollKey_ : 0u, !rb || rb->detectCollisions_};
-        }
-        if (o->getUserIndex() == kUserBody) {
-            const auto* rb = static_cast<const Rigidbody*>(o->getUserPointer());
-            return {rb->layer_, rb, rb->ragdollKey_, rb->detectCollisions_ && !rb->parts_.empty()};
-        }
-        return {0, nullptr, 0, false};
-    }
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const Info a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-        const Info b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-        if (!a.collides || !b.collides) return false;
-        if (!a.body && !b.body) return false;  // static scenery never meets static scenery
-        if (a.body == b.body) return false;
-        if (a.ragdoll != 0 && a.ragdoll == b.ragdoll) return false;
-        return InMask(world.layerMatrix_[static_cast<unsigned>(a.layer) & 31u], b.layer);
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) {
+            return false;
+        }
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (o0->getUserIndex2() == o1->getUserIndex2()) return false;  // both scenery, or one body
+        const int ragdoll = o0->getUserIndex3();
+        return ragdoll == 0 || ragdoll != o1->getUserIndex3();
     }
-    const PhysicsWorld& world;
 };
 
 PhysicsWorld::PhysicsWorld(World& world) : WorldSystem(world) {
@@ -90,7 +94,7 @@ PhysicsWorld::PhysicsWorld(World& world) : WorldSystem(world) {
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
-    filter_ = std::make_unique<PhysicsFilter>(*this);
+    filter_ = std::make_unique<PhysicsFilter>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Static scenery sleeps; we refresh its boxes ourselves when it moves.
     dynamics_->setForceUpdateAllAabbs(false);
@@ -112,9 +116,14 @@ PhysicsWorld::~PhysicsWorld() {
         rb->parts_.clear();
         rb->triggers_.clear();
     }
-    for (Collider* c : standalone_) dynamics_->removeCollisionObject(c->object_.get());
+    for (Collider* c : standalone_) {
+        dynamics_->removeCollisionObject(c->object_);
+        c->object_ = nullptr;
+    }
     for (Slot& s : slots_) {
         if (!s.collider) continue;
+        DestroyShape(s.collider->shape_);
+        s.collider->shape_ = nullptr;
         s.collider->slot_ = Collider::kNoSlot;
         s.collider->body_ = nullptr;
         s.collider->physics_ = nullptr;
@@ -179,12 +188,8 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
         layerMatrix_[static_cast<size_t>(layerB)] |= a;
     }
     // Pairs are filtered when they form: everything meets the broadphase again.
-    for (Rigidbody* rb : bodies_) {
-        if (rb->inWorld_) RefilterBody(*rb);
-    }
-    for (Collider* c : standalone_) {
-        if (!c->body_) Refilter(*c->object_);
-    }
+    for (Rigidbody* rb : bodies_) RefilterBody(*rb, false);
+    for (Collider* c : standalone_) Refilter(*c);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
@@ -218,13 +223,12 @@ void PhysicsWorld::SyncTransforms() { Sync(true); }
 
 void PhysicsWorld::Sync(bool refreshBoxes) {
     reattach_.clear();
-    for (Rigidbody* rb : bodies_) {
-        const int layer = rb->gameObject().layer();
-        if (layer != rb->layer_) {
-            rb->layer_ = layer;
-            if (rb->inWorld_) RefilterBody(*rb);
-        }
-        if (!rb->inWorld_) continue;
+    refilter_.clear();
+    // Only bodies with a Bullet body; one that carries nothing but triggers has none.
+    for (size_t i = 0; i < worldBodies_.size(); ++i) {
+        Rigidbody* rb = worldBodies_[i];
+        // A new layer means new pairs; done after the loop, which re-adding would reorder.
+        if (rb->gameObject().layer() != rb->layer_) refilter_.push_back(rb);
         btRigidBody& body = *rb->body_;
         if (!rb->isKinematic_) rb->preStepVelocity_ = FromBt(body.getLinearVelocity());
         const Transform& t = rb->transform();
@@ -244,11 +248,28 @@ void PhysicsWorld::Sync(bool refreshBoxes) {
         // The step refreshes the boxes of awake objects itself; a query between steps cannot wait.
         if (moved && refreshBoxes) dynamics_->updateSingleAabb(&body);
     }
-    for (Collider* c : standalone_) {
+    const size_t own = standalone_.size();
+    for (size_t i = 0; i < own; ++i) {
+        // The colliders and their objects lie all over the heap: ask for them a few ahead.
+        if (i + 8 < own) __builtin_prefetch(standalone_[i + 8]);
+        if (i + 4 < own) {
+            const Collider* ahead = standalone_[i + 4];
+            const char* t = reinterpret_cast<const char*>(&ahead->transform());
+            __builtin_prefetch(t);
+            __builtin_prefetch(t + 64);
+            __builtin_prefetch(t + 128);
+            __builtin_prefetch(t + 192);
+            const char* o = reinterpret_cast<const char*>(ahead->object_);
+            __builtin_prefetch(o, 1);
+            __builtin_prefetch(o + 64, 1);
+            __builtin_prefetch(o + 320, 1);
+            __builtin_prefetch(o + 384, 1);
+        }
+        Collider* c = standalone_[i];
         const int layer = c->gameObject().layer();
         if (layer != c->layer_) {
             c->layer_ = layer;
-            Refilter(*c->object_);
+            Refilter(*c);
         }
         const Transform& t = c->transform();
         const unsigned v = t.version();
@@ -260,14 +281,18 @@ void PhysicsWorld::Sync(bool refreshBoxes) {
         }
         PlaceStandalone(*c);
         if (!c->body_) {
-            dynamics_->updateSingleAabb(c->object_.get());
+            dynamics_->updateSingleAabb(c->object_);
             WakeBodiesAround(*c->object_);
         } else if (refreshBoxes) {
-            dynamics_->updateSingleAabb(c->object_.get());
+            dynamics_->updateSingleAabb(c->object_);
         }
     }
+    for (Rigidbody* rb : refilter_) {
+        if (rb->inWorld_) RefilterBody(*rb, false);  // its triggers follow their own objects' layers
+    }
+    refilter_.clear();
     for (size_t i = 0; i < reattach_.size(); ++i) {
-        if (reattach_[i]->inWorld()) Reattach(*reattach_[i]);
+        Reattach(*reattach_[i], false);
     }
     reattach_.clear();
 }
@@ -294,7 +319,7 @@ void PhysicsWorld::UpdateBodyParts(Rigidbody& rb, bool bodyMoved) {
                 continue;
             }
         }
-        const Vec3 scale = pt.lossyScale();
+        const Vec3 scale = WorldScale(pt);
         const bool resized = scale != p->appliedScale_;
         if (resized) {
             p->ApplyDimensions(*p->shape_, scale);
@@ -327,7 +352,7 @@ void PhysicsWorld::UpdateBodyParts(Rigidbody& rb, bool bodyMoved) {
 
 void PhysicsWorld::PlaceStandalone(Collider& c) {
     const Transform& t = c.transform();
-    const Vec3 scale = t.lossyScale();
+    const Vec3 scale = WorldScale(t);
     if (scale != c.appliedScale_) {
         c.ApplyDimensions(*c.shape_, scale);
         c.appliedScale_ = scale;
@@ -353,8 +378,8 @@ void PhysicsWorld::WakeBodiesAround(const btCollisionObject& object) {
 void PhysicsWorld::WriteBack() {
     writeOrder_.clear();
     bool nested = false;
-    for (Rigidbody* rb : bodies_) {
-        if (!rb->inWorld_ || rb->isKinematic_) continue;
+    for (Rigidbody* rb : worldBodies_) {
+        if (rb->isKinematic_) continue;
         const bool active = rb->body_->isActive();
         // The step that sends a body to sleep still moved it.
         if (!active && !rb->awake_) continue;
@@ -393,24 +418,38 @@ bool PhysicsWorld::PrevTouching(uint64_t key) const {
 void PhysicsWorld::CollectContacts() {
     newContacts_.clear();
     const int count = dispatcher_->getNumManifolds();
+    btPersistentManifold* const* manifolds = dispatcher_->getInternalManifoldPointer();
     for (int i = 0; i < count; ++i) {
-        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        // The point count and bodies sit at the end of a large record; fetch it ahead.
+        if (i + 6 < count) {
+            const char* end = reinterpret_cast<const char*>(manifolds[i + 6]) + sizeof(btPersistentManifold);
+            __builtin_prefetch(end - 64);
+            __builtin_prefetch(end - 128);
+        }
+        const btPersistentManifold* m = manifolds[i];
         const int points = m->getNumContacts();
         if (points == 0) continue;
         const btManifoldPoint& first = m->getContactPoint(0);
-        Collider* c0 = ColliderOfObject(m->getBody0(), first.m_index0);
-        Collider* c1 = ColliderOfObject(m->getBody1(), first.m_index1);
-        if (!c0 || !c1 || c0 == c1) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        const btCollisionShape* s0 = ShapeOfObject(o0, first.m_index0);
+        const btCollisionShape* s1 = ShapeOfObject(o1, first.m_index1);
+        if (!s0 || !s1 || s0->getUserIndex() < 0 || s1->getUserIndex() < 0 || s0 == s1) continue;
         btScalar nearest = first.getDistance();
         for (int k = 1; k < points; ++k) nearest = std::min(nearest, m->getContactPoint(k).getDistance());
-        const bool aIsBody0 = c0->serial_ < c1->serial_;
-        const Collider* a = aIsBody0 ? c0 : c1;
-        const Collider* b = aIsBody0 ? c1 : c0;
-        const uint64_t key = (static_cast<uint64_t>(a->serial_) << 32) | b->serial_;
+        const auto serial0 = static_cast<uint32_t>(s0->getUserIndex2());
+        const auto serial1 = static_cast<uint32_t>(s1->getUserIndex2());
+        const bool aIsBody0 = serial0 < serial1;
+        const uint32_t serialA = aIsBody0 ? serial0 : serial1;
+        const uint32_t serialB = aIsBody0 ? serial1 : serial0;
+        const auto slotA = static_cast<uint32_t>((aIsBody0 ? s0 : s1)->getUserIndex());
+        const auto slotB = static_cast<uint32_t>((aIsBody0 ? s1 : s0)->getUserIndex());
+        const uint64_t key = (static_cast<uint64_t>(serialA) << 32) | serialB;
         // Points linger a little beyond touch; only a real overlap begins a contact.
         if (nearest > 0 && !PrevTouching(key)) continue;
-        newContacts_.push_back({key, a->slot_, a->serial_, b->slot_, b->serial_, a->isTrigger_ || b->isTrigger_, m,
-                                aIsBody0});
+        // Only triggers have their own objects without contact response.
+        const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+        newContacts_.push_back({key, slotA, serialA, slotB, serialB, trigger, m, aIsBody0});
     }
     std::sort(newContacts_.begin(), newContacts_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
     newContacts_.erase(std::unique(newContacts_.begin(), newContacts_.end(),
@@ -495,7 +534,7 @@ void PhysicsWorld::Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSeria
             Collider* self = Live(selfSlot, selfSerial);
             Collider* other = Live(otherSlot, otherSerial);
             if (!self || !other) return;
-            if (self->gameObject().IsDestroyPending() || other->gameObject().IsDestroyPending()) return;
+            if (Dying(self->gameObject()) || Dying(other->gameObject())) return;
             GameObject* go = &self->gameObject();
             if (target == 1) {
                 if (!self->body_ || &self->body_->gameObject() == go) break;
@@ -557,14 +596,19 @@ void PhysicsWorld::Register(Collider& c) {
     c.slot_ = slot;
     c.serial_ = nextSerial_;
     slots_[slot] = {&c, c.serial_};
+    Attach(c);
+}
 
-    if (!c.shape_) c.shape_ = c.CreateShape();
+void PhysicsWorld::Attach(Collider& c) {
+    c.shape_ = c.CreateShape(*this);
     c.shape_->setUserPointer(&c);
+    c.shape_->setUserIndex(static_cast<int>(c.slot_));
+    c.shape_->setUserIndex2(static_cast<int>(c.serial_));
     const Transform& t = c.transform();
     c.layer_ = c.gameObject().layer();
     c.parentSeen_ = t.parent();
     c.syncedVersion_ = t.version();
-    c.appliedScale_ = t.lossyScale();
+    c.appliedScale_ = WorldScale(t);
     c.ApplyDimensions(*c.shape_, c.appliedScale_);
     c.partIndex_ = -1;
 
@@ -577,9 +621,9 @@ void PhysicsWorld::Register(Collider& c) {
         return;
     }
     c.standalone_ = true;
-    if (!c.object_) c.object_ = std::make_unique<btCollisionObject>();
+    c.object_ = AcquireObject();
     btCollisionObject& o = *c.object_;
-    o.setCollisionShape(c.shape_.get());
+    o.setCollisionShape(c.shape_);
     o.setUserPointer(&c);
     o.setUserIndex(kUserCollider);
     int flags = o.getCollisionFlags() &
@@ -594,7 +638,7 @@ void PhysicsWorld::Register(Collider& c) {
     }
     o.setCollisionFlags(flags);
     PlaceStandalone(c);
-    dynamics_->addCollisionObject(&o);
+    AddObject(o, c.layer_, rb, rb ? rb->detectCollisions_ : true);
     o.forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (rb) rb->triggers_.push_back(&c);
     c.listIndex_ = standalone_.size();
@@ -604,17 +648,26 @@ void PhysicsWorld::Register(Collider& c) {
 
 void PhysicsWorld::Unregister(Collider& c) {
     if (!c.inWorld()) return;
-    Rigidbody* rb = c.body_;
-    const uint32_t slot = c.slot_;
-    slots_[slot] = {};
-    freeSlots_.push_back(slot);
+    Detach(c);
+    ReleaseSlot(c);
+}
+
+void PhysicsWorld::ReleaseSlot(Collider& c) {
+    slots_[c.slot_] = {};
+    freeSlots_.push_back(c.slot_);
     c.slot_ = Collider::kNoSlot;
     c.serial_ = 0;
+}
+
+void PhysicsWorld::Detach(Collider& c) {
+    Rigidbody* rb = c.body_;
     c.body_ = nullptr;
     c.partIndex_ = -1;
     if (c.standalone_) {
         c.standalone_ = false;
-        dynamics_->removeCollisionObject(c.object_.get());
+        dynamics_->removeCollisionObject(c.object_);
+        ReleaseObject(c.object_);
+        c.object_ = nullptr;
         Collider* last = standalone_.back();
         standalone_[c.listIndex_] = last;
         last->listIndex_ = c.listIndex_;
@@ -624,11 +677,21 @@ void PhysicsWorld::Unregister(Collider& c) {
         rb->parts_.erase(std::remove(rb->parts_.begin(), rb->parts_.end(), &c), rb->parts_.end());
         RebuildBody(*rb);
     }
+    // Nothing in Bullet refers to the shape any more.
+    DestroyShape(c.shape_);
+    c.shape_ = nullptr;
 }
 
-void PhysicsWorld::Reattach(Collider& c) {
-    Unregister(c);
-    Register(c);
+void PhysicsWorld::Reattach(Collider& c, bool freshContacts) {
+    if (!c.inWorld()) return;
+    if (freshContacts) {
+        Unregister(c);
+        Register(c);
+        return;
+    }
+    // Same slot and serial: what it was touching stays touched, no second enter.
+    Detach(c);
+    Attach(c);
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
@@ -640,13 +703,14 @@ void PhysicsWorld::Register(Rigidbody& rb) {
         return;
     }
     rb.registered_ = true;
+    if (rb.id_ == 0) rb.id_ = ++nextBodyId_;
     rb.listIndex_ = bodies_.size();
     bodies_.push_back(&rb);
     rb.layer_ = rb.gameObject().layer();
     rb.awake_ = false;
     // Colliders below that now ride on this body rather than on one further up, or on none.
     for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
-        if (c->inWorld() && c->body_ != &rb && FindBody(*c) == &rb) Reattach(*c);
+        if (c->inWorld() && c->body_ != &rb && FindBody(*c) == &rb) Reattach(*c, false);
     }
     RebuildBody(rb);
 }
@@ -668,8 +732,12 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     orphans.insert(orphans.end(), rb.triggers_.begin(), rb.triggers_.end());
     rb.triggers_.clear();
     for (Collider* c : orphans) {
-        Unregister(*c);
-        if (c->isActiveAndEnabled() && !c->gameObject().IsDestroyPending() && !c->IsDestroyPending()) Register(*c);
+        Detach(*c);
+        if (c->isActiveAndEnabled() && !Dying(c->gameObject()) && !c->IsDestroyPending()) {
+            Attach(*c);
+        } else {
+            ReleaseSlot(*c);
+        }
     }
     rb.compound_.reset();
 }
@@ -677,7 +745,9 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
 void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     if (rb.inWorld_) RemoveBodyFromWorld(rb);
     if (!rb.registered_) return;
-    btRigidBody& body = *rb.body_;
+    const bool wanted = rb.gameObject().activeInHierarchy() && (!rb.isKinematic_ || !rb.parts_.empty());
+    if (!wanted && !rb.body_) return;
+    btRigidBody& body = rb.Body();
     const btTransform pose = WorldPose(rb.transform());
     body.setWorldTransform(pose);
     btCollisionShape* shape = nullptr;
@@ -687,7 +757,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
         if (!rb.empty_) rb.empty_ = std::make_unique<btEmptyShape>();
         shape = rb.empty_.get();
     } else if (single) {
-        shape = rb.parts_[0]->shape_.get();
+        shape = rb.parts_[0]->shape_;
         rb.parts_[0]->partIndex_ = -1;
     } else {
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rb.parts_.size()));
@@ -703,7 +773,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
                 local = inverse * VolumePose(pt, p->center_, p->appliedScale_);
             }
             p->syncedVersion_ = pt.version();
-            compound->addChildShape(local, p->shape_.get());
+            compound->addChildShape(local, p->shape_);
             p->partIndex_ = static_cast<int>(i);
         }
         shape = compound.get();
@@ -713,20 +783,26 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     body.setCollisionShape(shape);
     if (shape != rb.compound_.get()) rb.compound_.reset();
     rb.ApplySettings();
-    const bool wanted = rb.gameObject().activeInHierarchy() && (!rb.isKinematic_ || !rb.parts_.empty());
     if (wanted) AddBodyToWorld(rb);
 }
 
 void PhysicsWorld::AddBodyToWorld(Rigidbody& rb) {
-    btRigidBody& body = *rb.body_;
+    btRigidBody& body = rb.Body();
     const btTransform pose = WorldPose(rb.transform());
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
     rb.syncedVersion_ = rb.transform().version();
-    dynamics_->addRigidBody(&body);
+    rb.layer_ = rb.gameObject().layer();
+    int group, mask;
+    FilterFor(rb.layer_, rb.detectCollisions_ && !rb.parts_.empty(), group, mask);
+    body.setUserIndex2(rb.id_);
+    body.setUserIndex3(static_cast<int>(rb.ragdollKey_));
+    dynamics_->addRigidBody(&body, group, mask);
     if (rb.isKinematic_) body.forceActivationState(DISABLE_DEACTIVATION);
     if (!rb.useGravity_) body.setGravity(btVector3(0, 0, 0));
     rb.inWorld_ = true;
+    rb.worldIndex_ = worldBodies_.size();
+    worldBodies_.push_back(&rb);
     rb.awake_ = !rb.isKinematic_;
     AddJointsOf(rb);
 }
@@ -735,16 +811,88 @@ void PhysicsWorld::RemoveBodyFromWorld(Rigidbody& rb) {
     RemoveJointsOf(rb, false);
     dynamics_->removeRigidBody(rb.body_.get());
     rb.inWorld_ = false;
+    Rigidbody* last = worldBodies_.back();
+    worldBodies_[rb.worldIndex_] = last;
+    last->worldIndex_ = rb.worldIndex_;
+    worldBodies_.pop_back();
 }
 
-void PhysicsWorld::Refilter(btCollisionObject& o) {
+void PhysicsWorld::FilterFor(int layer, bool collides, int& group, int& mask) const {
+    const unsigned l = static_cast<unsigned>(layer) & 31u;
+    group = static_cast<int>(1u << l);
+    mask = collides ? static_cast<int>(layerMatrix_[l]) : 0;
+}
+
+void PhysicsWorld::AddObject(btCollisionObject& o, int layer, const Rigidbody* rb, bool collides) {
+    int group, mask;
+    FilterFor(layer, collides, group, mask);
+    o.setUserIndex2(rb ? rb->id_ : 0);
+    o.setUserIndex3(rb ? static_cast<int>(rb->ragdollKey_) : 0);
+    dynamics_->addCollisionObject(&o, group, mask);
+}
+
+btCollisionObject* PhysicsWorld::AcquireObject() {
+    if (freeObjects_.empty()) {
+        constexpr size_t kChunk = 256;
+        objectChunks_.push_back(std::make_unique<btCollisionObject[]>(kChunk));
+        btCollisionObject* chunk = objectChunks_.back().get();
+        for (size_t i = kChunk; i-- > 0;) freeObjects_.push_back(chunk + i);  // lowest address first
+    }
+    btCollisionObject* o = freeObjects_.back();
+    freeObjects_.pop_back();
+    return o;
+}
+
+void* PhysicsWorld::AllocateShape(size_t size) {
+    // A block of the size, with its size in front so it can go back to the right list.
+    const size_t block = (size + 16 + 15) & ~size_t(15);
+    for (auto& [s, list] : freeShapes_) {
+        if (s != block || list.empty()) continue;
+        void* p = list.back();
+        list.pop_back();
+        return static_cast<unsigned char*>(p) + 16;
+    }
+    static_assert(sizeof(btCapsuleShapeZ) + 32 < sizeof(ShapeChunk));  // every shape fits a chunk
+    if (shapeChunkUsed_ + block > sizeof(ShapeChunk)) {
+        shapeChunks_.push_back(std::make_unique<ShapeChunk>());
+        shapeChunkUsed_ = 0;
+    }
+    unsigned char* p = shapeChunks_.back()->bytes + shapeChunkUsed_;
+    shapeChunkUsed_ += block;
+    *reinterpret_cast<size_t*>(p) = block;
+    return p + 16;
+}
+
+void PhysicsWorld::DestroyShape(btCollisionShape* shape) {
+    if (!shape) return;
+    shape->~btCollisionShape();
+    unsigned char* p = reinterpret_cast<unsigned char*>(shape) - 16;
+    const size_t block = *reinterpret_cast<size_t*>(p);
+    for (auto& [s, list] : freeShapes_) {
+        if (s == block) {
+            list.push_back(p);
+            return;
+        }
+    }
+    freeShapes_.push_back({block, {p}});
+}
+
+void PhysicsWorld::ReleaseObject(btCollisionObject* o) {
+    // Back to a fresh object for the next collider.
+    o->~btCollisionObject();
+    new (o) btCollisionObject();
+    freeObjects_.push_back(o);
+}
+
+void PhysicsWorld::Refilter(Collider& c) {
+    btCollisionObject& o = *c.object_;
     const int state = o.getActivationState();
     dynamics_->removeCollisionObject(&o);
-    dynamics_->addCollisionObject(&o);
+    AddObject(o, c.layer_, c.body_, c.body_ ? c.body_->detectCollisions_ : true);
     o.forceActivationState(state);
 }
 
-void PhysicsWorld::RefilterBody(Rigidbody& rb) {
+void PhysicsWorld::RefilterBody(Rigidbody& rb, bool withTriggers) {
     if (rb.inWorld_) {
         const btVector3 v = rb.body_->getLinearVelocity();
         const btVector3 w = rb.body_->getAngularVelocity();
@@ -753,7 +901,8 @@ void PhysicsWorld::RefilterBody(Rigidbody& rb) {
         rb.body_->setLinearVelocity(v);
         rb.body_->setAngularVelocity(w);
     }
-    for (Collider* c : rb.triggers_) Refilter(*c->object_);
+    if (!withTriggers) return;
+    for (Collider* c : rb.triggers_) Refilter(*c);
 }
 
 void PhysicsWorld::ColliderDimensionsChanged(Collider& c) {
@@ -764,7 +913,7 @@ void PhysicsWorld::ColliderDimensionsChanged(Collider& c) {
     }
     c.ApplyDimensions(*c.shape_, c.appliedScale_);
     PlaceStandalone(c);
-    dynamics_->updateSingleAabb(c.object_.get());
+    dynamics_->updateSingleAabb(c.object_);
     if (!c.body_) WakeBodiesAround(*c.object_);
 }
 
@@ -779,7 +928,7 @@ int PhysicsWorld::CreateBallJoint(Rigidbody& a, Rigidbody& b, const Vec3& worldP
     j.id = ++nextJointId_;
     j.a = &a;
     j.b = &b;
-    j.constraint = std::make_unique<btPoint2PointConstraint>(*a.body_, *b.body_, pa.inverse() * pivot,
+    j.constraint = std::make_unique<btPoint2PointConstraint>(a.Body(), b.Body(), pa.inverse() * pivot,
                                                              pb.inverse() * pivot);
     if (a.inWorld_ && b.inWorld_) {
         dynamics_->addConstraint(j.constraint.get(), true);
@@ -891,8 +1040,9 @@ bool PhysicsWorld::CastRay(const Vec3& origin, const Vec3& direction, float maxD
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + direction / len * dist);
     cb.length = dist;
-    // The exact convex cast: the approximate one is off by millimetres, which ground following shows.
-    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    // Bullet's default (subsimplex) convex cast: about 0.1 mm high on a box's face, but it always
+    // finds the box. The GJK cast misses thin boxes at random heights (a side ray 0.4 from a wall
+    // face missed it at every other height), and a ray grazing a face reported a hit at distance 0.
     dynamics_->rayTest(cb.from, cb.to, cb);
     if (all) return !all->empty();
     if (!cb.hasHit()) return false;

@@ -16,6 +16,7 @@ class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btCollisionShape;
 class btTypedConstraint;
 class btPersistentManifold;
 struct btOverlapFilterCallback;
@@ -109,7 +110,6 @@ private:
     friend class Collider;
     friend class Rigidbody;
     friend class Ragdoll;
-    friend struct PhysicsFilter;
 
     struct Slot {
         Collider* collider = nullptr;
@@ -164,14 +164,24 @@ private:
     // Membership, called by the components.
     void Register(Collider& c);
     void Unregister(Collider& c);
-    void Reattach(Collider& c);
+    void Attach(Collider& c);
+    void Detach(Collider& c);
+    void ReleaseSlot(Collider& c);
+    // Re-enters the world after a change; freshContacts: what it touches begins anew.
+    void Reattach(Collider& c, bool freshContacts);
     void Register(Rigidbody& rb);
     void Unregister(Rigidbody& rb);
     void RebuildBody(Rigidbody& rb);
     void AddBodyToWorld(Rigidbody& rb);
     void RemoveBodyFromWorld(Rigidbody& rb);
-    void Refilter(btCollisionObject& object);
-    void RefilterBody(Rigidbody& rb);
+    void FilterFor(int layer, bool collides, int& group, int& mask) const;
+    void AddObject(btCollisionObject& object, int layer, const Rigidbody* rb, bool collides);
+    void Refilter(Collider& c);
+    btCollisionObject* AcquireObject();
+    void* AllocateShape(size_t size);
+    void DestroyShape(btCollisionShape* shape);
+    void ReleaseObject(btCollisionObject* o);
+    void RefilterBody(Rigidbody& rb, bool withTriggers = true);
     void ColliderDimensionsChanged(Collider& c);
     Rigidbody* FindBody(const Collider& c) const;
     void PlaceStandalone(Collider& c);
@@ -198,11 +208,22 @@ private:
     std::vector<uint32_t> freeSlots_;
     uint32_t nextSerial_ = 0;
     std::vector<Collider*> standalone_;  // colliders with their own Bullet object
-    std::vector<Rigidbody*> bodies_;     // registered bodies
+    std::vector<Rigidbody*> bodies_;       // registered bodies
+    std::vector<Rigidbody*> worldBodies_;  // those with a Bullet body in the world
     std::unordered_map<const GameObject*, Rigidbody*> bodyByObject_;
+    // Colliders' own Bullet objects, kept together in memory: every step walks them all.
+    std::vector<std::unique_ptr<btCollisionObject[]>> objectChunks_;
+    std::vector<btCollisionObject*> freeObjects_;
+    struct alignas(16) ShapeChunk {
+        unsigned char bytes[64 * 1024];
+    };
+    std::vector<std::unique_ptr<ShapeChunk>> shapeChunks_;
+    size_t shapeChunkUsed_ = sizeof(ShapeChunk);
+    std::vector<std::pair<size_t, std::vector<void*>>> freeShapes_;  // by block size
     std::vector<Joint> joints_;
     int nextJointId_ = 0;
     uint32_t nextRagdollKey_ = 0;
+    int nextBodyId_ = 0;
 
     // Per-step scratch, kept to avoid allocating every step.
     std::vector<Contact> contacts_;      // touching pairs after the last step, sorted by key
@@ -210,6 +231,7 @@ private:
     std::vector<Event> events_;
     std::vector<CollisionData> collisionData_;
     std::vector<Collider*> reattach_;
+    std::vector<Rigidbody*> refilter_;
     std::vector<BodyOrder> writeOrder_;
     long long stepCount_ = 0;
     bool dispatching_ = false;

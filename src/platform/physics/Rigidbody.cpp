@@ -19,11 +19,17 @@ SL_REGISTER_COMPONENT(Rigidbody);
 
 using namespace bullet;
 
-Rigidbody::Rigidbody() {
-    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, nullptr, btVector3(1, 1, 1));
-    body_ = std::make_unique<btRigidBody>(info);
-    body_->setUserPointer(this);
-    body_->setUserIndex(kUserBody);
+Rigidbody::Rigidbody() = default;
+
+btRigidBody& Rigidbody::Body() {
+    // Made on first need: a kinematic body that only carries triggers never needs one.
+    if (!body_) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, nullptr, btVector3(1, 1, 1));
+        body_ = std::make_unique<btRigidBody>(info);
+        body_->setUserPointer(this);
+        body_->setUserIndex(kUserBody);
+    }
+    return *body_;
 }
 
 Rigidbody::~Rigidbody() {
@@ -39,7 +45,7 @@ void Rigidbody::OnDisable() {
 bool Rigidbody::Simulated() const { return inWorld_ && !isKinematic_; }
 
 void Rigidbody::ApplySettings() {
-    btRigidBody& b = *body_;
+    btRigidBody& b = Body();
     if (isKinematic_) {
         b.setMassProps(0, btVector3(0, 0, 0));
     } else {
@@ -81,7 +87,7 @@ void Rigidbody::Changed(bool structural) {
     if (!registered_ || !physics_) return;
     if (structural) {
         physics_->RebuildBody(*this);
-    } else {
+    } else if (body_) {
         ApplySettings();
     }
 }
@@ -121,19 +127,21 @@ void Rigidbody::SetDetectCollisions(bool d) {
     if (registered_ && physics_) physics_->RefilterBody(*this);
 }
 
-Vec3 Rigidbody::velocity() const { return FromBt(body_->getLinearVelocity()); }
+Vec3 Rigidbody::velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : Vec3(0.0f); }
 
 void Rigidbody::SetVelocity(const Vec3& v) {
     if (isKinematic_) return;
-    body_->setLinearVelocity(ToBt(v) * body_->getLinearFactor());
+    btRigidBody& b = Body();
+    b.setLinearVelocity(ToBt(v) * b.getLinearFactor());
     if (inWorld_) body_->activate(true);
 }
 
-Vec3 Rigidbody::angularVelocity() const { return FromBt(body_->getAngularVelocity()); }
+Vec3 Rigidbody::angularVelocity() const { return body_ ? FromBt(body_->getAngularVelocity()) : Vec3(0.0f); }
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
     if (isKinematic_) return;
-    body_->setAngularVelocity(ToBt(w) * body_->getAngularFactor());
+    btRigidBody& b = Body();
+    b.setAngularVelocity(ToBt(w) * b.getAngularFactor());
     if (inWorld_) body_->activate(true);
 }
 

@@ -90,8 +90,8 @@ private:
     friend class PhysicsWorld;
     friend class Ragdoll;
     friend class Collider;
-    friend struct PhysicsFilter;
     bool Simulated() const;  // dynamic and in the world
+    btRigidBody& Body();
     void ApplySettings();    // mass, damping, factors, gravity onto the Bullet body
     void Changed(bool structural);
 
@@ -116,8 +116,10 @@ private:
     unsigned syncedVersion_ = 0;
     int layer_ = 0;
     uint32_t ragdollKey_ = 0;  // bodies of one ragdoll never collide with each other
+    int id_ = 0;               // non-zero once registered: what the pair filter compares
     Vec3 preStepVelocity_{0.0f};
     size_t listIndex_ = 0;
+    size_t worldIndex_ = 0;
 };
 
 }  // namespace sl

@@ -17,8 +17,8 @@ void SphereCollider::SetRadius(float r) {
     DimensionsChanged();
 }
 
-std::unique_ptr<btCollisionShape> SphereCollider::CreateShape() const {
-    return std::make_unique<btSphereShape>(0.5f);
+btCollisionShape* SphereCollider::CreateShape(PhysicsWorld& world) const {
+    return NewShape<btSphereShape>(world, 0.5f);
 }
 
 void SphereCollider::ApplyDimensions(btCollisionShape& shape, const Vec3& s) const {

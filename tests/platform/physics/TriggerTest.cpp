@@ -151,6 +151,8 @@ TEST(PhysicsTrigger, ObjectRemovedByAnEarlierCallbackOfTheStepGetsNoCall) {
         sl::GameObject& b = s.Object("b", Vec3(0.3f, 0, 2));
         sl::BoxCollider& bc = s.Box(b, Vec3(0.5f), true);
         Recorder& rb = s.Rec(b);
+        int bEnters = 0;  // outlives b's recorder
+        rb.onEnter = [&bEnters](sl::Collider&) { ++bEnters; };
         // a's pair is older (its collider joined first), so its calls come first.
         ra.onEnter = [&, removal = removal](sl::Collider&) {
             switch (removal) {
@@ -163,9 +165,7 @@ TEST(PhysicsTrigger, ObjectRemovedByAnEarlierCallbackOfTheStepGetsNoCall) {
         runner.object->transform().SetPosition(Vec3(0, 0, 2));
         s.Frames(1);
         EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter a"}));
-        if (removal != Removal::DestroyImmediate) {
-            EXPECT_TRUE(rb.calls.empty());
-        }
+        EXPECT_EQ(bEnters, 0);
         s.Frames(3);
         EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter a"}));  // no exit for what left
         if (removal == Removal::Deactivate) {
@@ -173,7 +173,7 @@ TEST(PhysicsTrigger, ObjectRemovedByAnEarlierCallbackOfTheStepGetsNoCall) {
             b.SetActive(true);
             s.Frames(1);
             EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter a", "enter b"}));
-            EXPECT_EQ(rb.calls, (std::vector<std::string>{"enter runner"}));
+            EXPECT_EQ(bEnters, 1);
         }
         EXPECT_EQ(log.Count(sl::LogLevel::Error), 0u);
     }
@@ -242,4 +242,24 @@ TEST(PhysicsTrigger, IgnoredLayerPairsNeverMeet) {
     s.physics().IgnoreLayerCollision(1, 2, false);
     s.Frames(1);
     EXPECT_EQ(runner.rec->Count("enter seen"), 2);
+}
+
+TEST(PhysicsTrigger, ReparentingKeepsAContactChangingTheTriggerFlagBeginsANewOne) {
+    Stage s;
+    Runner runner = MakeRunner(s, Vec3(0, 0, 0));
+    sl::GameObject& item = s.Object("item", Vec3(0, 0, 0.5f));
+    sl::BoxCollider& box = s.Box(item, Vec3(1), true);
+    s.Frames(1);
+    ASSERT_EQ(runner.rec->calls, (std::vector<std::string>{"enter item"}));
+    // Carried by something else, in the same place: the same contact.
+    sl::GameObject& holder = s.Object("holder", Vec3(0));
+    s.Body(holder, true);
+    item.transform().SetParent(&holder.transform());
+    s.Frames(3);
+    EXPECT_EQ(box.attachedRigidbody(), holder.GetComponent<sl::Rigidbody>());
+    EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter item"}));
+    // A trigger turned solid is a different kind of contact: it begins again.
+    box.SetIsTrigger(false);
+    s.Frames(1);
+    EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter item", "enter item"}));
 }

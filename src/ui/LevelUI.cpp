@@ -1,0 +1,66 @@
+#include "ui/LevelUI.h"
+
+#include "core/flow/GameC.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/FieldSet.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiAction.h"
+#include "ui/MenuUI.h"
+#include "ui/PerfectText.h"
+#include "ui/ShopUI.h"
+#include "ui/UIFormat.h"
+
+namespace Ondrel::UI {
+
+SL_REGISTER_COMPONENT(LevelUI);
+SL_REGISTER_UI_OPERATION(LevelUI, OnRestartButtonClicked);
+SL_REGISTER_UI_OPERATION(LevelUI, ShopButtonPressed);
+
+void LevelUI::Fields(sl::FieldSet& f) {
+    BaseUIBehaviour::Fields(f);
+    f.Field("perfectText", perfectText);
+    f.Field("levelText", levelText);
+    f.Field("levelFormat", levelFormat);
+    f.Field("restartButton", restartButton);
+    f.Field("shopButton", shopButton);
+}
+
+void LevelUI::Init() {
+    BaseUIBehaviour::Init();
+    if (GameC* game = GameC::Instance()) {
+        game->OnLevelLoaded.Unsubscribe(this, &LevelUI::OnLevelLoaded);
+        game->OnLevelStartLoading.Unsubscribe(this, &LevelUI::OnLevelStartLoading);
+        game->OnLevelLoaded.Subscribe(this, &LevelUI::OnLevelLoaded);
+        game->OnLevelStartLoading.Subscribe(this, &LevelUI::OnLevelStartLoading);
+    }
+}
+
+void LevelUI::OnDestroy() {
+    if (GameC* game = GameC::InstanceOrNull()) {
+        game->OnLevelLoaded.Unsubscribe(this, &LevelUI::OnLevelLoaded);
+        game->OnLevelStartLoading.Unsubscribe(this, &LevelUI::OnLevelStartLoading);
+    }
+}
+
+void LevelUI::OnLevelLoaded(int levelNumber) {
+    SetButtonInteractable(restartButton.Get(), true);
+    SetLevel(levelNumber);
+}
+
+void LevelUI::SetLevel(int levelNumber) {
+    if (levelText) levelText->SetText(FormatLabel(levelFormat, {std::to_string(levelNumber)}));
+}
+
+void LevelUI::OnLevelStartLoading(int) { SetButtonInteractable(restartButton.Get(), false); }
+
+void LevelUI::OnRestartButtonClicked() {
+    if (GameC* game = GameC::Instance()) game->RestartLevel();
+}
+
+void LevelUI::ShopButtonPressed() {
+    MenuUI* menu = MenuUI::Instance();
+    if (menu && menu->ShopUI()) menu->ShopUI()->Show();
+}
+
+}  // namespace Ondrel::UI

@@ -1,0 +1,71 @@
+#include "ui/ShopUI.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/FieldSet.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "ui/MenuUI.h"
+#include "ui/MetaUI.h"
+#include "ui/ScreenLinks.h"
+#include "ui/UIFormat.h"
+
+namespace Ondrel::UI {
+
+SL_REGISTER_COMPONENT(ShopUI);
+
+void ShopUI::Fields(sl::FieldSet& f) {
+    BaseUIBehaviour::Fields(f);
+    f.Field("shopButton", shopButton);
+    f.Field("closeButton", closeButton);
+    f.Field("getGoldButton", getGoldButton);
+    f.Field("getGoldAmountTxt", getGoldAmountTxt);
+    f.Field("getGoldButtonNoAdsVfx", getGoldButtonNoAdsVfx);
+    f.Field("getGoldTextFormat", getGoldTextFormat);
+}
+
+void ShopUI::Init() {
+    BaseUIBehaviour::Init();
+    Unbind();
+    if (closeButton) closeButton->onClick.Subscribe(this, &ShopUI::CloseButtonPressed);
+    if (getGoldButton) getGoldButton->onClick.Subscribe(this, &ShopUI::GetGoldButtonPressed);
+    if (shopButton) shopButton->onClick.Subscribe(this, &ShopUI::ShopButtonPressed);
+}
+
+void ShopUI::Unbind() {
+    if (closeButton) closeButton->onClick.Unsubscribe(this, &ShopUI::CloseButtonPressed);
+    if (getGoldButton) getGoldButton->onClick.Unsubscribe(this, &ShopUI::GetGoldButtonPressed);
+    if (shopButton) shopButton->onClick.Unsubscribe(this, &ShopUI::ShopButtonPressed);
+}
+
+void ShopUI::OnDestroy() { Unbind(); }
+
+void ShopUI::ShopButtonPressed() {
+    Show();
+    OnShopOpen.Invoke();
+    if (shopButton) shopButton->gameObject().SetActive(false);
+    if (MenuUI* menu = MenuUI::Instance(); menu && menu->MetaUI()) menu->MetaUI()->Hide();
+    PlayButtonSound();
+}
+
+void ShopUI::CloseButtonPressed() {
+    Hide();
+    if (shopButton) shopButton->gameObject().SetActive(true);
+    if (MenuUI* menu = MenuUI::Instance(); menu && menu->MetaUI()) menu->MetaUI()->Show();
+    PlayChangePanelSound();
+}
+
+void ShopUI::GetGoldButtonPressed() {
+    OnGetGoldButtonPressed.Invoke();
+    PlayUpgradeButtonSound();
+}
+
+void ShopUI::ShowGetGoldButtonNoAds() {
+    if (getGoldButtonNoAdsVfx) getGoldButtonNoAdsVfx->Play();
+}
+
+void ShopUI::SetGetGoldText(const std::string& text) {
+    if (getGoldAmountTxt) getGoldAmountTxt->SetText(FormatLabel(getGoldTextFormat, {text}));
+}
+
+}  // namespace Ondrel::UI

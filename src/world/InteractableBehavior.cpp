@@ -1,0 +1,52 @@
+#include "world/InteractableBehavior.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/data/FieldSet.h"
+#include "platform/device/Haptics.h"
+#include "platform/device/Log.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/loop/World.h"
+#include "presentation/AudioManager.h"
+#include "presentation/CameraShakePreset.h"
+#include "presentation/CameraShaker.h"
+#include "presentation/GameSounds.h"
+
+void InteractableBehavior::Interact() { PlayEffects(); }
+
+void InteractableBehavior::Interact(PlayerController* /*playerController*/) {
+    if (!InteractionAvailable()) return;
+    SetInteractionAvailable(false);
+    PlayEffects();
+}
+
+void InteractableBehavior::Interact(Villager* /*human*/) { PlayEffects(); }
+
+void InteractableBehavior::PlayEffects() {
+    world().haptics().Play(sl::HapticType::Light);
+    if (sl::ParticleSystem* vfx = collisionVfx.Get()) vfx->Play();
+    if (CameraShakePreset* preset = cameraShake.Get()) {
+        if (CameraShaker* shaker = CameraShaker::Instance()) shaker->Shake(preset);
+    }
+}
+
+void InteractableBehavior::PlaySound(bool randomPitch) {
+    if (sound.empty()) return;
+    auto clip = GameSounds::Find(world(), sound);
+    if (!clip) {
+        sl::Log::Error("{}: no audio clip \"{}\"", DebugName(), sound);
+        return;
+    }
+    if (!audioSource) {
+        sl::Log::Error("{}: sound \"{}\" has no audio source to play on", DebugName(), sound);
+        return;
+    }
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, audioSource.Get(), randomPitch);
+}
+
+void InteractableBehavior::Fields(sl::FieldSet& f) {
+    f.Field("collisionVfx", collisionVfx);
+    f.Field("cameraShake", cameraShake);
+    f.Field("sound", sound);
+    f.Field("audioSource", audioSource);
+    f.Field("interactionEnable", interactionEnable);
+}
