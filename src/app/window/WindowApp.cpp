@@ -40,7 +40,7 @@ namespace {
 
 constexpr double kFixedFrameTime = 1.0 / 60.0;
 constexpr int kDefaultFrameRate = 60;
-constexpr int kBenchWarmupFrames = 60;
+constexpr int kBenchWarmupFrames = 180;  // a level has loaded and faded in by then
 constexpr double kBenchSeconds = 3.0;
 const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -170,7 +170,6 @@ private:
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         offscreen_ = !options_.screenshotPath.empty();
-        pipelined_ = !offscreen_ && std::getenv("STOMPLINE_NO_PIPELINE") == nullptr;
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         // Screenshots draw into an offscreen target; the window need not be seen.
         if (offscreen_) flags |= SDL_WINDOW_HIDDEN;
@@ -268,12 +267,6 @@ private:
                 return;
             }
             target = frameTarget_.framebuffer();
-        } else if (pipelined_) {
-            if (ring_[ringIndex_].Ensure(w, h, true)) {
-                target = ring_[ringIndex_].framebuffer();
-            } else {
-                pipelined_ = false;  // draw straight into the window instead
-            }
         }
         gfx::SceneRenderOptions so;
         so.shadows = shadows_;
@@ -283,31 +276,7 @@ private:
         canvas_.Draw(*world_, uiBatch_);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         ui_.Draw(atlas_, uiBatch_, w, h);
-        // Start the rasterizer on this frame now; the next frame's game step runs beside it.
-        if (pipelined_ && target != 0) glFlush();
         drawn_ = true;
-    }
-
-    // Shows a finished frame. Pipelined, that is the frame before the one just drawn: the software
-    // rasterizer's threads finish a frame while the main thread steps the game and submits the next.
-    void Present() {
-        if (!pipelined_) {
-            SDL_GL_SwapWindow(sdl_->window);
-            return;
-        }
-        if (!drawn_) return;
-        if (hasPrevious_) {
-            const gfx::RenderTarget& prev = ring_[ringIndex_ ^ 1];
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, prev.framebuffer());
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            const bool same = prev.width() == viewport_.drawableWidth && prev.height() == viewport_.drawableHeight;
-            glBlitFramebuffer(0, 0, prev.width(), prev.height(), 0, 0, viewport_.drawableWidth, viewport_.drawableHeight,
-                              GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            SDL_GL_SwapWindow(sdl_->window);
-        }
-        hasPrevious_ = true;
-        ringIndex_ ^= 1;
     }
 
     void Step(double dt) {
@@ -350,7 +319,7 @@ private:
                 }
                 continue;
             }
-            Present();
+            SDL_GL_SwapWindow(sdl_->window);
             if (pace_) {
                 const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(1.0 / TargetFrameRate()));
@@ -385,7 +354,7 @@ private:
         while (elapsed < BenchSeconds() && !Finished()) {
             if (!PollEvents()) return -1;
             Step(kFixedFrameTime);
-            Present();
+            SDL_GL_SwapWindow(sdl_->window);
             ++frames;
             elapsed = Seconds(std::chrono::steady_clock::now() - start);
         }
@@ -412,7 +381,7 @@ private:
         for (int i = 0; i < kBenchWarmupFrames && !Finished(); ++i) {
             if (!PollEvents()) return ExitCode();
             Step(kFixedFrameTime);
-            Present();
+            SDL_GL_SwapWindow(sdl_->window);
         }
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         std::vector<bool> modes = options_.shadows ? std::vector<bool>{true, false} : std::vector<bool>{false};
@@ -445,10 +414,6 @@ private:
     gfx::UiRenderer ui_;
     gfx::UiBatch uiBatch_;
     gfx::RenderTarget frameTarget_;
-    gfx::RenderTarget ring_[2];
-    int ringIndex_ = 0;
-    bool hasPrevious_ = false;
-    bool pipelined_ = false;
     AudioOutput audio_;
     PointerInput pointer_;
     PointerViewport viewport_;
