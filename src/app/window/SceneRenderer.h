@@ -42,7 +42,7 @@ public:
     // True when meshes are drawn as pre-transformed triangles rather than instanced.
     bool expanded() const { return expanded_; }
 
-    // Shadow-map size for a scene target of this height: about half its pixels across, in steps.
+    // Shadow-map size for a scene target of this height: about four fifths of it, in steps of 128.
     static int ShadowMapSize(int sceneHeight);
 
 private:
