@@ -330,7 +330,7 @@ bool SceneRenderer::Init(std::string& error) {
 }
 
 int SceneRenderer::ShadowMapSize(int sceneHeight) {
-    return std::clamp(static_cast<int>(std::lround(static_cast<float>(sceneHeight) * 0.8f / 128.0f)) * 128, 512, 2048);
+    return std::clamp(static_cast<int>(std::lround(static_cast<float>(sceneHeight) * 0.55f / 128.0f)) * 128, 512, 2048);
 }
 
 void SceneRenderer::EnsureShadowMap(int size) {

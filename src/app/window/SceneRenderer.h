@@ -42,7 +42,8 @@ public:
     // True when meshes are drawn as pre-transformed triangles rather than instanced.
     bool expanded() const { return expanded_; }
 
-    // Shadow-map size for a scene target of this height: about four fifths of it, in steps of 128.
+    // Shadow-map size for a scene target of this height: a little over half of it, in steps of 128
+    // (the shadow pass costs the software rasterizer by the texel).
     static int ShadowMapSize(int sceneHeight);
 
 private:
