@@ -17,6 +17,11 @@
 #include "player/PlayerRotateHandler.h"
 #include "player/PlayerStateHandler.h"
 #include "tests/core/level/LevelTestWorld.h"
+#include "transformation/Transformation.h"
+#include "transformation/TransformationController.h"
+#include "transformation/TransformationSettings.h"
+#include "transformation/TransformationModel.h"
+#include "transformation/TransformationProgressBar.h"
 #include "world/Finish.h"
 
 namespace leveltest {
@@ -74,7 +79,7 @@ TEST_F(LevelReferee, FirstPressStartsTheRunAtTheFormsSpeedAndLaterPressesChangeN
     ASSERT_EQ(states->CurrentState(), PlayerState::Running);
     EXPECT_EQ(Get<Tutorial>("Level")->CurrentPhase(), TutorialPhase::None);
     const float speed = controller->MoveHandler()->ForwardSpeed();
-    EXPECT_FLOAT_EQ(speed, 8.0f);  // level 1's running speed
+    EXPECT_FLOAT_EQ(speed, controller->TransformationController()->Settings()->Find(1)->Speed) << "the first form's speed";
     const float z0 = player->transform().position().z;
     Frame(60);
     EXPECT_NEAR(player->transform().position().z - z0, speed, 1e-3f);
@@ -257,6 +262,9 @@ TEST_F(LevelReferee, EnteringADuelWalksLinearlyOntoThePlaceAndStartsOnArrival) {
         CombatPlace& enemyPlace = enemySpot.AddComponent<CombatPlace>();
         Tap();
         Frame(30);
+        TransformationProgressBar* bar = controller->TransformationController()->ProgressBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->shown()) << "the bar rides over the runner";
 
         referee()->CombatTriggered(c.state, &camera, &playerPlace, &enemyPlace, c.requiredTransformation);
         const sl::Vec3 from = player->transform().position();
@@ -265,6 +273,7 @@ TEST_F(LevelReferee, EnteringADuelWalksLinearlyOntoThePlaceAndStartsOnArrival) {
         EXPECT_EQ(states->CurrentState(), c.state);
         EXPECT_EQ(states->CombatPlace(), &playerPlace);
         EXPECT_TRUE(camera.activeSelf()) << "the duel's camera goes live";
+        EXPECT_FALSE(bar->shown()) << "no bar in a duel";
         EXPECT_TRUE(enemy.InCombat());
         EXPECT_EQ(enemy.Place(), &enemyPlace);
         EXPECT_EQ(enemy.EnemyWin(), !c.requiredTransformation);
