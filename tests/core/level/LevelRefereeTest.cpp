@@ -309,3 +309,43 @@ TEST_F(LevelReferee, EnteringADuelWalksLinearlyOntoThePlaceAndStartsOnArrival) {
 
 }  // namespace
 }  // namespace leveltest
+
+namespace leveltest {
+namespace {
+
+class EveryLevel : public LevelWorld, public ::testing::WithParamInterface<int> {};
+
+// Each generated level waits for the touch, then runs at its speed along the track, steers, and
+// holds its kind of play consistently between the referee and the runner.
+TEST_P(EveryLevel, StartsStandingAndRunsAtTheFirstTouch) {
+    ASSERT_TRUE(StartLevel(GetParam()));
+    LevelManager* lm = referee();
+    ASSERT_NE(lm, nullptr);
+    PlayerController* controller = Get<PlayerController>("Player");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(lm->playerController.Get(), controller);
+    ASSERT_NE(lm->stateHandler.Get(), nullptr);
+    EXPECT_EQ(lm->HumanGameplay(), controller->MoveHandler()->humanGameplay);
+    EXPECT_EQ(lm->HumanGameplay(), GetParam() % 4 == 0);
+    EXPECT_EQ(controller->TransformationController() == nullptr, lm->HumanGameplay()) << "titan levels carry the forms";
+    EXPECT_EQ(lm->stateHandler->CurrentState(), PlayerState::Tutorial);
+    Frame(20);
+    sl::GameObject* player = Find("Player");
+    EXPECT_EQ(player->transform().position(), sl::Vec3(0, 0, 0));
+    Down(0.5f, 0.4f);
+    Frame();
+    MoveTo(0.55f, 0.4f);
+    Frame();
+    Up(0.55f, 0.4f);
+    Frame(59);
+    EXPECT_EQ(lm->stateHandler->CurrentState(), PlayerState::Running);
+    const sl::Vec3 p = player->transform().position();
+    EXPECT_NEAR(p.z, controller->MoveHandler()->ForwardSpeed() * 61.0f / 60.0f, 0.05f);
+    EXPECT_NEAR(p.x, 0.5f, 1e-3f) << "a twentieth of the screen moves the steering by a tenth of the 5 m track";
+    EXPECT_NEAR(p.y, 0.0f, 0.01f) << "on the ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, 24));
+
+}  // namespace
+}  // namespace leveltest
