@@ -329,11 +329,16 @@ bool SceneRenderer::Init(std::string& error) {
     return true;
 }
 
-void SceneRenderer::EnsureShadowMap() {
-    if (shadowMap_) return;
+int SceneRenderer::ShadowMapSize(int sceneHeight) {
+    return std::clamp(static_cast<int>(std::lround(static_cast<float>(sceneHeight) * 0.55f / 128.0f)) * 128, 512, 2048);
+}
+
+void SceneRenderer::EnsureShadowMap(int size) {
+    if (shadowMap_ && size == shadowSize_) return;
+    shadowSize_ = size;
     shadowMap_ = MakeTexture();
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -488,7 +493,8 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     glDepthFunc(GL_LESS);
     const sl::Color bg = camera ? camera->backgroundColor : settings.skyColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Under a perspective camera the sky covers every pixel the meshes leave, so only depth needs clearing.
+    glClear(camera && !camera->orthographic ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) {
         if (scaled) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget);
@@ -520,8 +526,9 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     sl::Mat4 lightViewProj(1.0f);
     Frustum shadowVolume{};
     const float shadowFar = std::min(kShadowDistance, camera->farClipPlane);
+    const int shadowSize = ShadowMapSize(rh);
     if (shadows) {
-        lightViewProj = FitDirectionalShadow(view, proj, lightDir, camera->nearClipPlane, shadowFar, kCasterReach, kShadowMapSize);
+        lightViewProj = FitDirectionalShadow(view, proj, lightDir, camera->nearClipPlane, shadowFar, kCasterReach, shadowSize);
         shadowVolume = Frustum::FromMatrix(lightViewProj);
     }
 
@@ -560,7 +567,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     }
 
     if (shadows) {
-        EnsureShadowMap();
+        EnsureShadowMap(shadowSize);
         const bool soft = sun->shadows == sl::ShadowMode::Soft;
         if (soft != shadowSoft_) {
             glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
@@ -569,13 +576,13 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
             shadowSoft_ = soft;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.get());
-        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glViewport(0, 0, shadowSize, shadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(1, 1, kShadowMapSize - 2, kShadowMapSize - 2);
+        glScissor(1, 1, shadowSize - 2, shadowSize - 2);
         glUseProgram(shadowProgram_.get());
         glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, &lightViewProj[0][0]);
         if (expanded_) {
@@ -586,6 +593,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_SCISSOR_TEST);
         stats_.shadowPass = true;
+        stats_.shadowMapSize = shadowSize;
         glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
         glViewport(0, 0, rw, rh);
     }
@@ -616,7 +624,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     glUniform1i(mu.shadowMap, 0);
     // About one shadow-map texel of the fitted volume: enough to keep lit faces free of acne.
     const float texelWorld = shadows ? 2.0f / (glm::length(sl::Vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])) *
-                                               static_cast<float>(kShadowMapSize))
+                                               static_cast<float>(shadowSize))
                                      : 0.0f;
     glUniform1f(mu.normalOffset, texelWorld * 1.5f);
     if (shadows) glUniform2f(mu.shadowFade, shadowFar * 0.8f, 1.0f / std::max(0.01f, shadowFar * 0.2f));

@@ -27,6 +27,7 @@ struct SceneRenderStats {
     int fxVertices = 0;
     long long triangles = 0;
     bool shadowPass = false;
+    int shadowMapSize = 0;
     int sceneWidth = 0, sceneHeight = 0;
 };
 
@@ -41,7 +42,8 @@ public:
     // True when meshes are drawn as pre-transformed triangles rather than instanced.
     bool expanded() const { return expanded_; }
 
-    static constexpr int kShadowMapSize = 768;
+    // Shadow-map size for a scene target of this height: about half its pixels across, in steps.
+    static int ShadowMapSize(int sceneHeight);
 
 private:
     struct MeshGpu {
@@ -51,7 +53,7 @@ private:
         GLsizei indexCount = 0;
     };
     void DrawRanges(const std::vector<DrawRange>& ranges, size_t byteBase, bool shadowPass);
-    void EnsureShadowMap();
+    void EnsureShadowMap(int size);
     void CollectEffects(sl::Renderables& renderables, const sl::Camera& camera);
     void UploadExpanded(const ExpandView& view);
     void DrawExpanded(bool transparent);
@@ -74,6 +76,7 @@ private:
     Texture shadowMap_;
     Framebuffer shadowFbo_;
     bool shadowSoft_ = true;
+    int shadowSize_ = 0;
     RenderTarget scaled_;
     SceneBatches batches_;
     FxBatch fx_;
