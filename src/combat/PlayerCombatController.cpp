@@ -8,7 +8,6 @@
 #include "platform/loop/World.h"
 #include "player/PlayerController.h"
 #include "transformation/TransformationController.h"
-#include "transformation/TransformationModel.h"
 #include "transformation/TransformationProgressBar.h"
 
 SL_REGISTER_COMPONENT(PlayerCombatController);

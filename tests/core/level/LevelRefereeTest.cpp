@@ -20,7 +20,6 @@
 #include "transformation/Transformation.h"
 #include "transformation/TransformationController.h"
 #include "transformation/TransformationSettings.h"
-#include "transformation/TransformationModel.h"
 #include "transformation/TransformationProgressBar.h"
 #include "world/Finish.h"
 

@@ -18,7 +18,6 @@
 #include "presentation/CameraController.h"
 #include "transformation/Transformation.h"
 #include "transformation/TransformationController.h"
-#include "transformation/TransformationModel.h"
 #include "transformation/TransformationProgressBar.h"
 #include "transformation/TransformationSettings.h"
 #include "tests/core/level/LevelTestWorld.h"
