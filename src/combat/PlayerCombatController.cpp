@@ -7,6 +7,8 @@
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
 #include "player/PlayerController.h"
+#include "transformation/TransformationController.h"
+#include "transformation/TransformationProgressBar.h"
 
 SL_REGISTER_COMPONENT(PlayerCombatController);
 
@@ -29,6 +31,9 @@ void PlayerCombatController::Init(PlayerState state, PlayerController* player, E
 
 void PlayerCombatController::StartCombat() {
     combatStateEnable = true;
+    PlayerController* player = playerController.Get();
+    ::TransformationController* forms = player ? player->TransformationController() : nullptr;
+    if (TransformationProgressBar* bar = forms ? forms->ProgressBar() : nullptr) bar->Hide();
     world().trace().Write("combat_start", {{"state", PlayerStateName(state_)}, {"enemy_win", enemyWin}});
 }
 

@@ -20,7 +20,6 @@
 #include "presentation/CameraController.h"
 #include "transformation/Transformation.h"
 #include "transformation/TransformationController.h"
-#include "transformation/TransformationModel.h"
 #include "transformation/TransformationSettings.h"
 
 SL_REGISTER_COMPONENT(PlayerController);

@@ -16,7 +16,6 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
 #include "transformation/TransformationController.h"
-#include "transformation/TransformationModel.h"
 #include "transformation/TransformationProgressBar.h"
 
 SL_REGISTER_COMPONENT(PlayerStateHandler);

@@ -20,7 +20,6 @@
 #include "player/PlayerStateHandler.h"
 #include "presentation/CameraController.h"
 #include "transformation/TransformationController.h"
-#include "transformation/TransformationModel.h"
 #include "transformation/TransformationProgressBar.h"
 #include "ui/MenuUI.h"
 #include "ui/MetaUI.h"

@@ -17,6 +17,10 @@
 #include "player/PlayerRotateHandler.h"
 #include "player/PlayerStateHandler.h"
 #include "tests/core/level/LevelTestWorld.h"
+#include "transformation/Transformation.h"
+#include "transformation/TransformationController.h"
+#include "transformation/TransformationSettings.h"
+#include "transformation/TransformationProgressBar.h"
 #include "world/Finish.h"
 
 namespace leveltest {
@@ -74,7 +78,7 @@ TEST_F(LevelReferee, FirstPressStartsTheRunAtTheFormsSpeedAndLaterPressesChangeN
     ASSERT_EQ(states->CurrentState(), PlayerState::Running);
     EXPECT_EQ(Get<Tutorial>("Level")->CurrentPhase(), TutorialPhase::None);
     const float speed = controller->MoveHandler()->ForwardSpeed();
-    EXPECT_FLOAT_EQ(speed, 8.0f);  // level 1's running speed
+    EXPECT_FLOAT_EQ(speed, controller->TransformationController()->Settings()->Find(1)->Speed) << "the first form's speed";
     const float z0 = player->transform().position().z;
     Frame(60);
     EXPECT_NEAR(player->transform().position().z - z0, speed, 1e-3f);
@@ -257,6 +261,9 @@ TEST_F(LevelReferee, EnteringADuelWalksLinearlyOntoThePlaceAndStartsOnArrival) {
         CombatPlace& enemyPlace = enemySpot.AddComponent<CombatPlace>();
         Tap();
         Frame(30);
+        TransformationProgressBar* bar = controller->TransformationController()->ProgressBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->shown()) << "the bar rides over the runner";
 
         referee()->CombatTriggered(c.state, &camera, &playerPlace, &enemyPlace, c.requiredTransformation);
         const sl::Vec3 from = player->transform().position();
@@ -265,6 +272,7 @@ TEST_F(LevelReferee, EnteringADuelWalksLinearlyOntoThePlaceAndStartsOnArrival) {
         EXPECT_EQ(states->CurrentState(), c.state);
         EXPECT_EQ(states->CombatPlace(), &playerPlace);
         EXPECT_TRUE(camera.activeSelf()) << "the duel's camera goes live";
+        EXPECT_FALSE(bar->shown()) << "no bar in a duel";
         EXPECT_TRUE(enemy.InCombat());
         EXPECT_EQ(enemy.Place(), &enemyPlace);
         EXPECT_EQ(enemy.EnemyWin(), !c.requiredTransformation);
@@ -297,6 +305,46 @@ TEST_F(LevelReferee, EnteringADuelWalksLinearlyOntoThePlaceAndStartsOnArrival) {
         EXPECT_FLOAT_EQ(enemySide.EndPowerBoost(), 1.0f);
     }
 }
+
+}  // namespace
+}  // namespace leveltest
+
+namespace leveltest {
+namespace {
+
+class EveryLevel : public LevelWorld, public ::testing::WithParamInterface<int> {};
+
+// Each generated level waits for the touch, then runs at its speed along the track, steers, and
+// holds its kind of play consistently between the referee and the runner.
+TEST_P(EveryLevel, StartsStandingAndRunsAtTheFirstTouch) {
+    ASSERT_TRUE(StartLevel(GetParam()));
+    LevelManager* lm = referee();
+    ASSERT_NE(lm, nullptr);
+    PlayerController* controller = Get<PlayerController>("Player");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(lm->playerController.Get(), controller);
+    ASSERT_NE(lm->stateHandler.Get(), nullptr);
+    EXPECT_EQ(lm->HumanGameplay(), controller->MoveHandler()->humanGameplay);
+    EXPECT_EQ(lm->HumanGameplay(), GetParam() % 4 == 0);
+    EXPECT_EQ(controller->TransformationController() == nullptr, lm->HumanGameplay()) << "titan levels carry the forms";
+    EXPECT_EQ(lm->stateHandler->CurrentState(), PlayerState::Tutorial);
+    Frame(20);
+    sl::GameObject* player = Find("Player");
+    EXPECT_EQ(player->transform().position(), sl::Vec3(0, 0, 0));
+    Down(0.5f, 0.4f);
+    Frame();
+    MoveTo(0.55f, 0.4f);
+    Frame();
+    Up(0.55f, 0.4f);
+    Frame(59);
+    EXPECT_EQ(lm->stateHandler->CurrentState(), PlayerState::Running);
+    const sl::Vec3 p = player->transform().position();
+    EXPECT_NEAR(p.z, controller->MoveHandler()->ForwardSpeed() * 61.0f / 60.0f, 0.05f);
+    EXPECT_NEAR(p.x, 0.5f, 1e-3f) << "a twentieth of the screen moves the steering by a tenth of the 5 m track";
+    EXPECT_NEAR(p.y, 0.0f, 0.01f) << "on the ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, 24));
 
 }  // namespace
 }  // namespace leveltest

@@ -15,6 +15,11 @@
 #include "player/PlayerRotateHandler.h"
 #include "player/PlayerStateHandler.h"
 #include "player/PlayerVfxManager.h"
+#include "presentation/CameraController.h"
+#include "transformation/Transformation.h"
+#include "transformation/TransformationController.h"
+#include "transformation/TransformationProgressBar.h"
+#include "transformation/TransformationSettings.h"
 #include "tests/core/level/LevelTestWorld.h"
 
 namespace leveltest {
@@ -131,7 +136,10 @@ TEST_F(PlayerRoot, DeathStopsEverythingAndPlaysTheDeathAndARevivalRunsAgain) {
     sl::ParticleSystem* revive = controller->VfxManager()->reviveVfx.Get();
     ASSERT_NE(revive, nullptr);
     EXPECT_FALSE(revive->isPlaying());
+    TransformationProgressBar* bar = controller->TransformationController()->ProgressBar();
+    bar->Hide();
     referee()->Revive();
+    EXPECT_TRUE(bar->shown()) << "the bar comes back with the run";
     EXPECT_EQ(states->CurrentState(), PlayerState::Revive);
     EXPECT_TRUE(revive->isPlaying());
     EXPECT_TRUE(AnimatorMoves());
@@ -139,6 +147,44 @@ TEST_F(PlayerRoot, DeathStopsEverythingAndPlaysTheDeathAndARevivalRunsAgain) {
     Frame(60);
     EXPECT_NEAR(player->transform().position().z - z, 8.0f, 0.2f);
     EXPECT_TRUE(controller->RotateHandler()->RotatingAvailable()) << "turning is back on after the turn to straight ahead";
+}
+
+TEST_F(PlayerRoot, ANewFormChangesCameraEffectAndSoundAtOnceAndTheBodyAfterTheDelay) {
+    ::TransformationController* forms = controller->TransformationController();
+    ASSERT_NE(forms, nullptr) << "titan levels carry the form table";
+    const Transformation* first = forms->Settings()->Find(1);
+    const Transformation* second = forms->Settings()->Find(2);
+    ASSERT_TRUE(first && second);
+    Tap();
+    Frame(10);
+    forms->delayToTransformation = 0.4f;
+    world().System<sl::AudioSystem>().ClearPlayed();
+    sl::ParticleSystem* effect = controller->VfxManager()->transformationVfx.Get();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_FALSE(effect->isPlaying());
+
+    forms->SetProgressCount(first->RequiredCollectedNumber);  // a full bar: on to the second form
+    ASSERT_EQ(forms->CurrentTransformIndex(), 2);
+    EXPECT_EQ(CameraController::Instance()->CurrentCamera(), second->Camera.Get());
+    EXPECT_TRUE(effect->isPlaying());
+    EXPECT_TRUE(Played("sfx/transformation"));
+    const auto unchanged = [&] {
+        EXPECT_FLOAT_EQ(controller->MoveHandler()->ForwardSpeed(), first->Speed);
+        EXPECT_EQ(controller->PlayerAnimator()->Animator(), first->Animator.Get());
+        EXPECT_EQ(controller->FkOffsetHandler()->CurrentFKOffset(), first->FKOffset.Get());
+        EXPECT_EQ(controller->RightHand(), first->RightHand.Get());
+    };
+    unchanged();
+    Frame(23);
+    unchanged();
+    Frame();  // 0.4 s of game time
+    EXPECT_FLOAT_EQ(controller->MoveHandler()->ForwardSpeed(), second->Speed);
+    EXPECT_EQ(controller->PlayerAnimator()->Animator(), second->Animator.Get());
+    EXPECT_EQ(controller->FkOffsetHandler()->CurrentFKOffset(), second->FKOffset.Get());
+    EXPECT_EQ(controller->RightHand(), second->RightHand.Get());
+    EXPECT_TRUE(AnimatorMoves()) << "the running flag goes over to the new animator";
+    Frame(12);
+    EXPECT_FLOAT_EQ(controller->PlayerAnimator()->Animator()->GetFloat("MoveType"), second->AnimatorMoveType);
 }
 
 TEST_F(PlayerRoot, PositionIsTracedOncePerSecondOfGameTime) {
