@@ -11,7 +11,6 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraShakePreset.h"
 #include "presentation/CameraShaker.h"
-#include "presentation/GameSounds.h"
 
 SL_REGISTER_COMPONENT(PlayerStepHandler);
 SL_ANIMATION_EVENT(PlayerStepHandler, PlayLeftStepVfx);
@@ -24,17 +23,7 @@ void PlayerStepHandler::PlayRightStepVfx() { Step(rightStepVfx.Get()); }
 
 void PlayerStepHandler::Step(sl::ParticleSystem* vfx) {
     if (vfx) vfx->Emit(1);
-    if (sound.empty()) return;
-    auto clip = GameSounds::Find(world(), sound);
-    if (!clip) {
-        sl::Log::Error("{}: no audio clip \"{}\"", DebugName(), sound);
-        return;
-    }
-    if (!audioSource) {
-        sl::Log::Error("{}: step sound \"{}\" has no audio source to play on", DebugName(), sound);
-        return;
-    }
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, audioSource.Get(), false);
+    AudioManager::PlayNamedSound(*this, sound, audioSource.Get(), false);
 }
 
 void PlayerStepHandler::PlayShakeOnStep() {

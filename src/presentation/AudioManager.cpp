@@ -85,6 +85,21 @@ void AudioManager::PlaySound(Sounds sound, bool randomPitch) {
     if (clip) source->PlayOneShot(clip, sfxVolume);
 }
 
+void AudioManager::PlayNamedSound(const sl::Component& caller, const std::string& clipName,
+                                  sl::AudioSource* audioSource, bool randomPitch) {
+    if (clipName.empty()) return;
+    auto clip = GameSounds::Find(caller.world(), clipName);
+    if (!clip) {
+        sl::Log::Error("{}: no audio clip \"{}\"", caller.DebugName(), clipName);
+        return;
+    }
+    if (!audioSource) {
+        sl::Log::Error("{}: sound \"{}\" has no audio source to play on", caller.DebugName(), clipName);
+        return;
+    }
+    if (AudioManager* audio = Instance()) audio->PlaySound(clip, audioSource, randomPitch);
+}
+
 void AudioManager::PlaySound(const std::shared_ptr<sl::AudioClip>& audioClip, sl::AudioSource* audioSource,
                              bool randomPitch) {
     if (!audioClip || !audioSource) return;

@@ -33,6 +33,10 @@ public:
     void PlaySound(Sounds sound, bool randomPitch);
     // On a level object's own source: random pitch from the range, or pitch 1.
     void PlaySound(const std::shared_ptr<sl::AudioClip>& audioClip, sl::AudioSource* audioSource, bool randomPitch);
+    // A level object's sound by clip-library name on its own source; an unknown name or a missing
+    // source is logged against the caller. Nothing when the name is empty.
+    static void PlayNamedSound(const sl::Component& caller, const std::string& clipName, sl::AudioSource* audioSource,
+                               bool randomPitch);
     void PlayLoopSound(Sounds sound);
     void StopLoopSound();
 

@@ -9,7 +9,6 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraShakePreset.h"
 #include "presentation/CameraShaker.h"
-#include "presentation/GameSounds.h"
 
 void InteractableBehavior::Interact() { PlayEffects(); }
 
@@ -30,17 +29,7 @@ void InteractableBehavior::PlayEffects() {
 }
 
 void InteractableBehavior::PlaySound(bool randomPitch) {
-    if (sound.empty()) return;
-    auto clip = GameSounds::Find(world(), sound);
-    if (!clip) {
-        sl::Log::Error("{}: no audio clip \"{}\"", DebugName(), sound);
-        return;
-    }
-    if (!audioSource) {
-        sl::Log::Error("{}: sound \"{}\" has no audio source to play on", DebugName(), sound);
-        return;
-    }
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, audioSource.Get(), randomPitch);
+    AudioManager::PlayNamedSound(*this, sound, audioSource.Get(), randomPitch);
 }
 
 void InteractableBehavior::Fields(sl::FieldSet& f) {
