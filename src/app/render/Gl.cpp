@@ -57,6 +57,15 @@ GLuint Compile(GLenum type, const char* source, const char* name, std::string& e
 }
 }  // namespace
 
+const char* ShaderHeader() {
+#ifdef __EMSCRIPTEN__
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+           "precision highp sampler2DShadow;\n";
+#else
+    return "#version 330 core\n";
+#endif
+}
+
 Program BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, name, error);
     if (!vs) return Program();

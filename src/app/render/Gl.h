@@ -1,5 +1,9 @@
 #pragma once
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 #include <utility>
@@ -53,6 +57,9 @@ VertexArray MakeVertexArray();
 Texture MakeTexture();
 Framebuffer MakeFramebuffer();
 Renderbuffer MakeRenderbuffer();
+
+// The first lines of every shader: GLSL 3.30 core on the desktop, GLSL ES 3.00 in the browser.
+const char* ShaderHeader();
 
 // Compiles and links a vertex and fragment shader; an empty program and the log in error on failure.
 Program BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error);

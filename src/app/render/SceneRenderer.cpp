@@ -191,7 +191,7 @@ void main() {
 sl::Vec3 Rgb(const sl::Color& c) { return {c.r, c.g, c.b}; }
 
 std::string Source(const char* body, bool expanded, bool shadows = false) {
-    return std::string("#version 330 core\n") + (expanded ? "#define EXPANDED 1\n" : "") + (shadows ? "#define SHADOWS 1\n" : "") +
+    return std::string(ShaderHeader()) + (expanded ? "#define EXPANDED 1\n" : "") + (shadows ? "#define SHADOWS 1\n" : "") +
            body;
 }
 
@@ -352,7 +352,8 @@ void SceneRenderer::EnsureShadowMap(int size) {
     shadowFbo_ = MakeFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.get());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.get(), 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 namespace stompline::gfx {
 
 namespace {
-const char* kUiVs = R"(#version 330 core
+const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -23,7 +24,7 @@ void main() {
 }
 )";
 
-const char* kUiFs = R"(#version 330 core
+const char* kUiFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 in float vSdf;
@@ -39,7 +40,7 @@ void main() {
 }  // namespace
 
 bool UiRenderer::Init(FontAtlas& atlas, std::string& error) {
-    program_ = BuildProgram("ui", kUiVs, kUiFs, error);
+    program_ = BuildProgram("ui", (ShaderHeader() + std::string(kUiVs)).c_str(), (ShaderHeader() + std::string(kUiFs)).c_str(), error);
     if (!program_) return false;
     viewport_ = glGetUniformLocation(program_.get(), "uViewport");
     atlasUniform_ = glGetUniformLocation(program_.get(), "uAtlas");

@@ -1,0 +1,74 @@
+# The game as a web page: WebAssembly through Emscripten, drawn with WebGL 2.
+# Configured by scripts/web with emcmake; the native build never reads this file.
+
+set(STOMPLINE_BULLET_SOURCE "" CACHE PATH "Unpacked Bullet source tree (its src/ folder holds LinearMath)")
+if(NOT EXISTS "${STOMPLINE_BULLET_SOURCE}/src/LinearMath/btScalar.h")
+  message(FATAL_ERROR "STOMPLINE_BULLET_SOURCE must name an unpacked Bullet source tree (scripts/web fetches one)")
+endif()
+
+# The header-only libraries come from the build machine's packages; only their own folders go on
+# the include path, never /usr/include itself.
+set(WEB_HOST_INCLUDE "${CMAKE_BINARY_DIR}/host-include")
+foreach(dir nlohmann spdlog fmt CLI glm)
+  if(NOT EXISTS "/usr/include/${dir}")
+    message(FATAL_ERROR "/usr/include/${dir} is missing (scripts/setup installs it)")
+  endif()
+  file(MAKE_DIRECTORY "${WEB_HOST_INCLUDE}")
+  file(CREATE_LINK "/usr/include/${dir}" "${WEB_HOST_INCLUDE}/${dir}" SYMBOLIC)
+endforeach()
+
+# The toolchain keeps coroutines under std::experimental (see compat/coroutine) and says so each time.
+set(WEB_COMPILE_FLAGS -fexceptions -Wno-deprecated-experimental-coroutine)
+add_compile_options(${WEB_COMPILE_FLAGS})
+add_link_options(-fexceptions)
+
+file(GLOB_RECURSE WEB_BULLET_SOURCES CONFIGURE_DEPENDS
+  "${STOMPLINE_BULLET_SOURCE}/src/LinearMath/*.cpp"
+  "${STOMPLINE_BULLET_SOURCE}/src/BulletCollision/*.cpp"
+  "${STOMPLINE_BULLET_SOURCE}/src/BulletDynamics/*.cpp")
+add_library(web_bullet STATIC ${WEB_BULLET_SOURCES})
+target_include_directories(web_bullet SYSTEM PUBLIC "${STOMPLINE_BULLET_SOURCE}/src")
+target_compile_options(web_bullet PRIVATE -w)
+
+file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
+add_library(stompline_platform STATIC ${PLATFORM_SOURCES})
+target_include_directories(stompline_platform PUBLIC src)
+target_include_directories(stompline_platform SYSTEM PUBLIC src/app/web/compat "${WEB_HOST_INCLUDE}")
+target_link_libraries(stompline_platform PUBLIC web_bullet)
+target_compile_definitions(stompline_platform PUBLIC GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL FMT_HEADER_ONLY)
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
+  src/core/*.cpp src/save/*.cpp src/player/*.cpp src/transformation/*.cpp src/combat/*.cpp
+  src/world/*.cpp src/meta/*.cpp src/ui/*.cpp src/presentation/*.cpp src/perf/*.cpp src/services/*.cpp)
+add_library(stompline_game STATIC ${GAME_SOURCES})
+target_link_libraries(stompline_game PUBLIC stompline_platform)
+
+file(GLOB APP_COMMON_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
+list(FILTER APP_COMMON_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+file(GLOB_RECURSE APP_RENDER_SOURCES CONFIGURE_DEPENDS src/app/render/*.cpp)
+file(GLOB_RECURSE APP_WEB_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
+add_executable(stompline ${APP_COMMON_SOURCES} ${APP_RENDER_SOURCES} ${APP_WEB_SOURCES})
+target_include_directories(stompline PRIVATE /usr/include/stb)
+target_compile_definitions(stompline PRIVATE STOMPLINE_CONTENT_DIR="/content")
+# Components register themselves from static initialisers: keep every object of the libraries.
+target_link_libraries(stompline PRIVATE -Wl,--whole-archive stompline_game stompline_platform -Wl,--no-whole-archive web_bullet)
+
+set(WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
+set(WEB_FONT_DIR /usr/share/fonts/truetype/dejavu)
+set_target_properties(stompline PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${WEB_PAGE_DIR}" SUFFIX ".js")
+target_link_options(stompline PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  "-sEXPORTED_FUNCTIONS=['_main','_stompline_trace','_stompline_frame','_stompline_hold','_stompline_drawn','_stompline_flush']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+  "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+# The content is packed at link time: a changed scene must relink.
+file(GLOB_RECURSE WEB_CONTENT_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
+set_property(TARGET stompline APPEND PROPERTY LINK_DEPENDS ${WEB_CONTENT_FILES})
+
+# Our own page: Emscripten's HTML output is not used.
+add_custom_command(TARGET stompline POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/src/app/web/page/index.html" "${WEB_PAGE_DIR}/index.html")

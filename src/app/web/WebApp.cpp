@@ -1,0 +1,384 @@
+// The game in a browser page: WebGL 2 on the page's canvas, touch and mouse as the finger, frames
+// on the browser's animation frames, sound through Web Audio, the saved game in local storage.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Cli.h"
+#include "app/render/CanvasDrawer.h"
+#include "app/render/FontAtlas.h"
+#include "app/render/Gl.h"
+#include "app/render/SceneRenderer.h"
+#include "app/render/SpriteLibrary.h"
+#include "app/render/UiBatch.h"
+#include "app/render/UiRenderer.h"
+#include "app/web/WebStorage.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/device/Log.h"
+#include "platform/device/Prefs.h"
+#include "platform/device/Trace.h"
+#include "platform/loop/World.h"
+#include "save/SaveLoadSystem.h"
+
+namespace stompline {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kDataDir = "/data";
+constexpr const char* kFontRegular = "/fonts/DejaVuSans.ttf";
+constexpr const char* kFontBold = "/fonts/DejaVuSans-Bold.ttf";
+constexpr double kFixedFrameTime = 1.0 / 60.0;
+constexpr double kMaxFrameTime = 0.1;        // a tab that slept must not throw the run ahead
+constexpr int kMaxDrawableWidth = 1440;      // beyond this a phone's pixels cost more than they show
+constexpr double kAudioAheadSeconds = 0.08;  // queued ahead of the speakers
+
+// clang-format off
+EM_JS(void, web_show_error, (const char* text), {
+    if (Module.showError) Module.showError(UTF8ToString(text));
+});
+
+EM_JS(void, web_first_frame, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+// Seconds of sound queued ahead, or -1 while the browser keeps the sound off (before the first touch).
+EM_JS(double, web_audio_queued, (), {
+    var a = Module.audio;
+    if (!a || a.context.state !== "running") return -1;
+    return Math.max(0, a.next - a.context.currentTime);
+});
+
+EM_JS(void, web_audio_push, (const float* samples, int frames, int rate), {
+    var a = Module.audio;
+    if (!a || a.context.state !== "running") return;
+    var buffer = a.context.createBuffer(2, frames, rate);
+    var left = buffer.getChannelData(0), right = buffer.getChannelData(1), base = samples >> 2;
+    for (var i = 0; i < frames; ++i) {
+        left[i] = HEAPF32[base + 2 * i];
+        right[i] = HEAPF32[base + 2 * i + 1];
+    }
+    var source = a.context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(a.context.destination);
+    var start = Math.max(a.next, a.context.currentTime + 0.01);
+    source.start(start);
+    a.next = start + frames / rate;
+});
+// clang-format on
+
+// Runs the drawing at the render point of the frame, before end-of-frame routines.
+class WebRenderPhase : public sl::WorldSystem {
+public:
+    explicit WebRenderPhase(sl::World& w) : WorldSystem(w) {}
+    bool RunsIn(sl::FramePhase phase) const override { return phase == sl::FramePhase::Render; }
+    void Run(sl::FramePhase, float) override {
+        if (draw) draw();
+    }
+    std::function<void()> draw;
+};
+
+float Fraction(long v, int size) { return std::clamp(static_cast<float>(v) / static_cast<float>(std::max(1, size)), 0.0f, 1.0f); }
+
+class WebFrontEnd {
+public:
+    WebFrontEnd() : sprites_(atlas_, "/content"), canvas_(atlas_, sprites_), storage_(kDataDir) {}
+
+    bool Start(int argc, char** argv) {
+        std::vector<char*> args;
+        for (int i = 0; i < argc; ++i) {
+            // The page's own switch: frames advance only as far as the page allows (tests).
+            if (std::strcmp(argv[i], "--web-step") == 0) {
+                stepMode_ = true;
+                continue;
+            }
+            args.push_back(argv[i]);
+        }
+        int exitCode = kExitOk;
+        if (!ParseCommandLine(static_cast<int>(args.size()), args.data(), options_, exitCode)) {
+            web_show_error("The page was opened with settings the game does not understand.");
+            return false;
+        }
+        options_.dataDir = kDataDir;
+        storage_.Restore();
+        world_ = CreateGameWorld(options_, exitCode);
+        if (!world_) {
+            web_show_error("The game content could not be read.");
+            return false;
+        }
+        if (!OpenContext()) return false;
+        std::string error;
+        if (!atlas_.Load(kFontRegular, kFontBold, error)) {
+            sl::Log::Error("{}", error);
+            web_show_error("The game's fonts could not be read.");
+            return false;
+        }
+        if (!scene_.Init(error) || !ui_.Init(atlas_, error)) {
+            sl::Log::Error("The browser refused a shader: {}", error);
+            web_show_error("This browser's WebGL 2 refused the game's shaders.");
+            return false;
+        }
+        canvas_.Install(*world_);
+        world_->System<WebRenderPhase>().draw = [this] { Draw(); };
+        ListenToPointer();
+        emscripten_request_animation_frame_loop(&WebFrontEnd::OnAnimationFrame, this);
+        return true;
+    }
+
+    long long frame() const { return world_ ? world_->time().frameCount() : 0; }
+    long long drawn() const { return drawnFrames_; }
+    void Hold(long long frame) { holdAt_ = frame; }
+
+    // The trace as written so far (empty unless the page asked for one).
+    const std::string& Trace() {
+        traceText_.clear();
+        if (!world_ || options_.tracePath.empty()) return traceText_;
+        world_->trace().Flush();
+        std::ifstream in(options_.tracePath, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        traceText_ = text.str();
+        return traceText_;
+    }
+
+    // The page is going away or out of sight: what the game holds back is written now.
+    void Flush() {
+        if (!world_) return;
+        if (auto* sls = SaveLoadSystem::InstanceOrNull(); sls && sls->needSave()) sls->ForceSave();
+        if (world_->prefs().dirty()) world_->prefs().Save();
+        storage_.Persist();
+    }
+
+private:
+    bool OpenContext() {
+        EmscriptenWebGLContextAttributes attrs;
+        emscripten_webgl_init_context_attributes(&attrs);
+        attrs.majorVersion = 2;
+        attrs.minorVersion = 0;
+        attrs.alpha = EM_FALSE;
+        attrs.depth = EM_TRUE;
+        attrs.stencil = EM_FALSE;
+        attrs.antialias = EM_FALSE;
+        attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+        context_ = emscripten_webgl_create_context(kCanvas, &attrs);
+        if (context_ <= 0) {
+            web_show_error("This game needs WebGL 2, which this browser or device does not offer.");
+            return false;
+        }
+        emscripten_webgl_make_context_current(context_);
+        UpdateSizes();
+        return true;
+    }
+
+    void UpdateSizes() {
+        double cssW = 0, cssH = 0;
+        emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+        cssWidth_ = std::max(1, static_cast<int>(std::lround(cssW)));
+        cssHeight_ = std::max(1, static_cast<int>(std::lround(cssH)));
+        double ratio = emscripten_get_device_pixel_ratio();
+        if (!(ratio > 0)) ratio = 1;
+        ratio = std::min(ratio, static_cast<double>(kMaxDrawableWidth) / cssWidth_);
+        const int w = std::max(1, static_cast<int>(std::lround(cssWidth_ * ratio)));
+        const int h = std::max(1, static_cast<int>(std::lround(cssHeight_ * ratio)));
+        if (w != drawableWidth_ || h != drawableHeight_) {
+            drawableWidth_ = w;
+            drawableHeight_ = h;
+            emscripten_set_canvas_element_size(kCanvas, w, h);
+        }
+        world_->time().SetScreenSize(drawableWidth_, drawableHeight_);
+    }
+
+    // The first finger only, and the left mouse button while no finger is down. Positions become
+    // the fractions a pointer script uses, so scripted and touched runs meet in the same place.
+    void Pointer(sl::PointerAction action, long x, long y) {
+        input_.push_back({frame(), action, Fraction(x, cssWidth_), Fraction(cssHeight_ - y, cssHeight_)});
+    }
+
+    void ListenToPointer() {
+        emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, &WebFrontEnd::OnTouch);
+        emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, &WebFrontEnd::OnTouch);
+        emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, &WebFrontEnd::OnTouch);
+        emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, &WebFrontEnd::OnTouch);
+        emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, &WebFrontEnd::OnMouse);
+        // Moves and the release are followed outside the canvas too, so a drag never sticks.
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, &WebFrontEnd::OnMouse);
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, &WebFrontEnd::OnMouse);
+    }
+
+    static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+        auto* self = static_cast<WebFrontEnd*>(user);
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+                if (self->source_ != Source::None) continue;
+                self->source_ = Source::Touch;
+                self->finger_ = t.identifier;
+                self->Pointer(sl::PointerAction::Down, t.targetX, t.targetY);
+            } else if (self->source_ == Source::Touch && t.identifier == self->finger_) {
+                const bool up = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
+                self->Pointer(up ? sl::PointerAction::Up : sl::PointerAction::Move, t.targetX, t.targetY);
+                if (up) self->source_ = Source::None;
+            }
+        }
+        return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
+    }
+
+    static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+        auto* self = static_cast<WebFrontEnd*>(user);
+        // Document-wide moves arrive relative to the document: make them relative to the canvas.
+        double left = 0, top = 0;
+        self->CanvasOrigin(left, top);
+        const long x = static_cast<long>(std::lround(e->clientX - left)), y = static_cast<long>(std::lround(e->clientY - top));
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            if (e->button != 0 || self->source_ != Source::None) return EM_FALSE;
+            self->source_ = Source::Mouse;
+            self->Pointer(sl::PointerAction::Down, x, y);
+            return EM_TRUE;
+        }
+        if (self->source_ != Source::Mouse) return EM_FALSE;
+        if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+            self->Pointer(sl::PointerAction::Move, x, y);
+        } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button == 0) {
+            self->Pointer(sl::PointerAction::Up, x, y);
+            self->source_ = Source::None;
+        }
+        return EM_FALSE;
+    }
+
+    void CanvasOrigin(double& left, double& top) {
+        // clang-format off
+        left = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; });
+        top = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; });
+        // clang-format on
+    }
+
+    static EM_BOOL OnAnimationFrame(double timeMs, void* user) { return static_cast<WebFrontEnd*>(user)->AnimationFrame(timeMs); }
+
+    EM_BOOL AnimationFrame(double timeMs) {
+        if (world_->quitRequested() || world_->hasFatal()) {
+            Flush();
+            if (world_->hasFatal()) web_show_error("The game stopped on an error; reload the page to play again.");
+            return EM_FALSE;
+        }
+        double dt = kFixedFrameTime;
+        if (stepMode_) {
+            if (holdAt_ >= 0 && frame() >= holdAt_) return EM_TRUE;
+        } else {
+            if (lastMs_ < 0) lastMs_ = timeMs - kFixedFrameTime * 1000.0;
+            dt = (timeMs - lastMs_) / 1000.0;
+            // Displays faster than the game's rate skip animation frames instead of drawing more.
+            const int fps = world_->time().targetFrameRate();
+            if (fps > 0 && dt < 0.9 / fps) return EM_TRUE;
+            lastMs_ = timeMs;
+            dt = std::clamp(dt, 0.0, kMaxFrameTime);
+        }
+        UpdateSizes();
+        FeedScript(*world_, input_, inputCursor_);
+        if (inputCursor_ == input_.size()) {
+            input_.clear();
+            inputCursor_ = 0;
+        }
+        drew_ = false;
+        world_->Tick(dt);
+        PumpAudio();
+        storage_.Persist();
+        if (drew_ && ++drawnFrames_ == 1) web_first_frame();
+        return EM_TRUE;
+    }
+
+    void Draw() {
+        gfx::SceneRenderOptions so;
+        so.shadows = options_.shadows;
+        so.renderScale = options_.renderScale;
+        scene_.Render(*world_, 0, drawableWidth_, drawableHeight_, so);
+        uiBatch_.Clear();
+        canvas_.Draw(*world_, uiBatch_);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ui_.Draw(atlas_, uiBatch_, drawableWidth_, drawableHeight_);
+        drew_ = true;
+    }
+
+    // The browser keeps sound off until the first touch; until then the world plays its voices silently.
+    void PumpAudio() {
+        auto& mixer = world_->System<sl::AudioSystem>();
+        const double queued = web_audio_queued();
+        if (queued < 0) {
+            mixer.SetBackend(sl::AudioBackend::Null);
+            return;
+        }
+        mixer.SetBackend(sl::AudioBackend::External);
+        const int rate = sl::AudioSystem::kSampleRate;
+        const int want = static_cast<int>((kAudioAheadSeconds - queued) * rate);
+        if (want < 256) return;
+        const int frames = (want / 256) * 256;
+        audioBuffer_.assign(static_cast<size_t>(frames) * 2, 0.0f);
+        mixer.Mix(audioBuffer_.data(), frames);
+        for (float& s : audioBuffer_) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+        web_audio_push(audioBuffer_.data(), frames, rate);
+    }
+
+    enum class Source { None, Touch, Mouse };
+
+    // Order matters for tear-down: the world before the atlas its text layout measures with.
+    LaunchOptions options_;
+    gfx::FontAtlas atlas_;
+    gfx::SpriteLibrary sprites_;
+    CanvasDrawer canvas_;
+    WebStorage storage_;
+    std::unique_ptr<sl::World> world_;
+    gfx::SceneRenderer scene_;
+    gfx::UiRenderer ui_;
+    gfx::UiBatch uiBatch_;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+    std::vector<ScriptEvent> input_;
+    size_t inputCursor_ = 0;
+    std::vector<float> audioBuffer_;
+    std::string traceText_;
+    Source source_ = Source::None;
+    int finger_ = -1;
+    int cssWidth_ = 1, cssHeight_ = 1;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
+    double lastMs_ = -1;
+    long long holdAt_ = 0;  // step mode starts held at the first frame
+    long long drawnFrames_ = 0;
+    bool stepMode_ = false;
+    bool drew_ = false;
+};
+
+WebFrontEnd* front = nullptr;
+
+}  // namespace
+
+}  // namespace stompline
+
+// The page's handles on the running game.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* stompline_trace() { return stompline::front ? stompline::front->Trace().c_str() : ""; }
+EMSCRIPTEN_KEEPALIVE double stompline_frame() { return stompline::front ? static_cast<double>(stompline::front->frame()) : 0; }
+EMSCRIPTEN_KEEPALIVE double stompline_drawn() { return stompline::front ? static_cast<double>(stompline::front->drawn()) : 0; }
+// In step mode frames run up to this frame count and wait there (negative: no limit).
+EMSCRIPTEN_KEEPALIVE void stompline_hold(double frame) {
+    if (stompline::front) stompline::front->Hold(static_cast<long long>(frame));
+}
+EMSCRIPTEN_KEEPALIVE void stompline_flush() {
+    if (stompline::front) stompline::front->Flush();
+}
+}
+
+int main(int argc, char** argv) {
+    // Lives for the whole page: the animation frames keep calling it after main returns.
+    stompline::front = new stompline::WebFrontEnd();
+    if (!stompline::front->Start(argc, argv)) return 1;
+    return 0;
+}

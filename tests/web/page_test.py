@@ -1,0 +1,351 @@
+#!/usr/bin/env python3
+"""Plays the first level of the built web page in headless Chromium with touch input.
+
+Drives Chromium over the DevTools protocol (on a pipe, so only the standard library is needed):
+the page is opened as a 540 x 960 phone screen at two device pixels per CSS pixel, which is the
+headless runner's 1080 x 1920 screen, and its frames are held and released so each touch lands
+on the frame a pointer script names. Checks:
+  - the page's trace equals the headless runner's trace for the same seed and script;
+  - the run starts on the first touch, the drag steers, coins are collected;
+  - the drawn page shows the sky, the runner, the level title and the coin counter;
+  - the coins saved in the browser's storage are there again after a reload.
+Usage: page_test.py --page build-web/page --stompline build/stompline --script FILE [--screenshot PNG]
+"""
+import argparse
+import functools
+import http.server
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+CSS_WIDTH, CSS_HEIGHT, PIXEL_RATIO = 540, 960, 2
+# Lines that come from the wall clock (the next reminder is set by today's date), not the run.
+WALL_CLOCK_EVENTS = {"notification_scheduled"}
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# --- the DevTools protocol over --remote-debugging-pipe ---------------------------------
+
+class Browser:
+    def __init__(self, chromium, profile, extra_flags):
+        to_browser_r, to_browser_w = os.pipe()
+        from_browser_r, from_browser_w = os.pipe()
+        flags = [
+            chromium, "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+            "--remote-debugging-pipe", "--user-data-dir=" + profile, "--no-first-run",
+            "--no-default-browser-check", "--mute-audio", "--disable-extensions",
+            "--window-size=%d,%d" % (CSS_WIDTH, CSS_HEIGHT),
+        ] + extra_flags
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")  # Chromium refuses to run as root inside its sandbox
+        # Chromium reads commands on fd 3 and writes replies on fd 4.
+        def arrange():
+            os.dup2(to_browser_r, 3)
+            os.dup2(from_browser_w, 4)
+        self.process = subprocess.Popen(flags, preexec_fn=arrange, pass_fds=(3, 4),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self.out = os.fdopen(to_browser_w, "wb", buffering=0)
+        self.inp = os.fdopen(from_browser_r, "rb", buffering=0)
+        self.pending = b""
+        self.next_id = 0
+        self.events = []
+        self.session = None
+
+    def _read_message(self, deadline):
+        while b"\0" not in self.pending:
+            if time.monotonic() > deadline:
+                raise Failure("Chromium did not answer in time")
+            chunk = self.inp.read(1 << 16)
+            if not chunk:
+                err = self.process.stderr.read().decode(errors="replace")[-2000:]
+                raise Failure("Chromium closed its pipe:\n" + err)
+            self.pending += chunk
+        message, self.pending = self.pending.split(b"\0", 1)
+        return json.loads(message)
+
+    def call(self, method, params=None, session=True, timeout=60):
+        self.next_id += 1
+        request = {"id": self.next_id, "method": method, "params": params or {}}
+        if session and self.session:
+            request["sessionId"] = self.session
+        self.out.write(json.dumps(request).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        while True:
+            message = self._read_message(deadline)
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise Failure("%s failed: %s" % (method, message["error"]))
+                return message.get("result", {})
+            self.events.append(message)
+
+    def open_page(self):
+        target = self.call("Target.createTarget", {"url": "about:blank"}, session=False)
+        attached = self.call("Target.attachToTarget", {"targetId": target["targetId"], "flatten": True}, session=False)
+        self.session = attached["sessionId"]
+        self.call("Page.enable")
+        self.call("Runtime.enable")
+        self.call("Emulation.setDeviceMetricsOverride", {
+            "width": CSS_WIDTH, "height": CSS_HEIGHT, "deviceScaleFactor": PIXEL_RATIO, "mobile": True})
+        self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+
+    def evaluate(self, expression, timeout=60):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": True}, timeout=timeout)
+        if "exceptionDetails" in result:
+            raise Failure("page script failed: %s: %s" % (expression, result["exceptionDetails"].get("text")))
+        return result["result"].get("value")
+
+    def wait_for(self, expression, what, timeout=120):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.evaluate(expression):
+                return
+            error = self.evaluate("window.stompline ? window.stompline.error : ''")
+            check(not error, "the page reports: %s" % error)
+            time.sleep(0.05)
+        raise Failure("timed out waiting for " + what)
+
+    def touch(self, action, x, y):
+        kinds = {"down": "touchStart", "move": "touchMove", "up": "touchEnd"}
+        points = [] if action == "up" else [{"x": x, "y": y, "id": 1}]
+        self.call("Input.dispatchTouchEvent", {"type": kinds[action], "touchPoints": points})
+
+    def screenshot(self):
+        import base64
+        return base64.b64decode(self.call("Page.captureScreenshot", {"format": "png"})["data"])
+
+    def console_errors(self):
+        lines = []
+        for e in self.events:
+            if e.get("method") == "Runtime.exceptionThrown":
+                lines.append(e["params"]["exceptionDetails"].get("text", "?"))
+            if e.get("method") == "Runtime.consoleAPICalled" and e["params"].get("type") == "error":
+                lines.append(" ".join(str(a.get("value", "")) for a in e["params"].get("args", [])))
+        return lines
+
+    def close(self):
+        try:
+            self.call("Browser.close", session=False, timeout=10)
+        except Exception:
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+# --- pictures ------------------------------------------------------------------------------
+
+def decode_png(data):
+    """RGB rows of an 8-bit RGB or RGBA PNG (what Chromium writes)."""
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "the screenshot is not a PNG")
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            check(depth == 8 and colour in (2, 6), "unexpected PNG format")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        prev = line
+    return rows
+
+
+def share(rows, box, test):
+    """Fraction of the pixels in box (left, top, right, bottom as fractions) that pass test."""
+    h, w = len(rows), len(rows[0])
+    x0, y0, x1, y1 = int(box[0] * w), int(box[1] * h), int(box[2] * w), int(box[3] * h)
+    hits = total = 0
+    for y in range(y0, y1, 2):
+        for x in range(x0, x1, 2):
+            total += 1
+            hits += 1 if test(*rows[y][x]) else 0
+    return hits / max(1, total)
+
+
+def check_picture(rows):
+    check(len(rows) == CSS_HEIGHT * PIXEL_RATIO and len(rows[0]) == CSS_WIDTH * PIXEL_RATIO,
+          "the screenshot is %dx%d, not the phone's screen" % (len(rows[0]), len(rows)))
+    sky = share(rows, (0.05, 0.17, 0.95, 0.21), lambda r, g, b: b > 150 and b > r + 25)
+    check(sky > 0.8, "the sky is not drawn at the top (%.2f of the strip is sky blue)" % sky)
+    gold = share(rows, (0.68, 0.025, 0.76, 0.085), lambda r, g, b: r > 190 and g > 140 and b < 110)
+    check(gold > 0.2, "no coin in the coin counter (%.2f of its icon is gold)" % gold)
+    panel = share(rows, (0.80, 0.03, 0.94, 0.08), lambda r, g, b: r < 130 and g < 140 and b < 160 and b >= r)
+    digits = share(rows, (0.84, 0.03, 0.95, 0.08), lambda r, g, b: r > 220 and g > 220 and b > 220)
+    check(panel > 0.3 and digits > 0.02, "the coin counter's panel or number is missing (%.2f, %.2f)" % (panel, digits))
+    title = share(rows, (0.37, 0.03, 0.63, 0.08), lambda r, g, b: r > 225 and g > 225 and b > 225)
+    check(title > 0.05, "the level title is not drawn (%.2f of its box is white)" % title)
+    # The runner: neither sky nor track in the middle of the lower half, whatever its form.
+    runner = share(rows, (0.4, 0.55, 0.6, 0.75), lambda r, g, b: not (b > r + 25) and not (g > r + 20 and g > b + 20))
+    check(runner > 0.3, "the runner is not drawn in the lower middle (%.2f of the box is neither sky nor track)" % runner)
+    ground = share(rows, (0.3, 0.9, 0.7, 0.98), lambda r, g, b: g > r + 20 and g > b + 20)
+    check(ground > 0.5, "the green track is not drawn below the runner (%.2f)" % ground)
+
+
+# --- the run -------------------------------------------------------------------------------
+
+def read_script(path):
+    events = []
+    for line in open(path, encoding="utf-8"):
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        frame, action, x, y = line.split()
+        events.append((int(frame), action, float(x), float(y)))
+    return events
+
+
+def touch_point(fx, fy):
+    """The CSS pixel of a script's fractions (from the bottom-left), exact for the test's scripts."""
+    x, y = fx * CSS_WIDTH, (1.0 - fy) * CSS_HEIGHT
+    check(abs(x - round(x)) < 1e-6 and abs(y - round(y)) < 1e-6,
+          "script point %s %s is not on a whole CSS pixel of %dx%d" % (fx, fy, CSS_WIDTH, CSS_HEIGHT))
+    return round(x), round(y)
+
+
+def comparable(trace_text):
+    return [l for l in trace_text.splitlines() if l.strip() and json.loads(l)["event"] not in WALL_CLOCK_EVENTS]
+
+
+def run_to(browser, frame):
+    browser.evaluate("window.stompline.hold(%d)" % frame)
+    browser.wait_for("window.stompline.frame() >= %d" % frame, "frame %d" % frame, timeout=600)
+
+
+def serve(directory):
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+    handler = functools.partial(Quiet, directory=directory)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--stompline", required=True)
+    parser.add_argument("--script", required=True)
+    parser.add_argument("--frames", type=int, default=1200)
+    parser.add_argument("--shot-frame", type=int, default=600, help="frame of the screenshot, mid-run")
+    parser.add_argument("--seed", type=int, default=7)
+    parser.add_argument("--chromium", default="chromium")
+    parser.add_argument("--screenshot", help="also keep the drawn page here")
+    args = parser.parse_args()
+
+    work = tempfile.mkdtemp(prefix="stompline-web-test-")
+    server = serve(args.page)
+    url = "http://127.0.0.1:%d/?seed=%d&consent=accept&trace=1&step=1" % (server.server_address[1], args.seed)
+    browser = None
+    try:
+        # The same run headless: the trace to match.
+        headless_trace = os.path.join(work, "headless.jsonl")
+        subprocess.run([args.stompline, "--headless", "--seed", str(args.seed), "--script", args.script,
+                        "--frames", str(args.frames), "--data-dir", os.path.join(work, "headless-data"),
+                        "--trace", headless_trace], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        expected = comparable(open(headless_trace, encoding="utf-8").read())
+
+        browser = Browser(args.chromium, os.path.join(work, "profile"), [])
+        browser.open_page()
+        opened = time.monotonic()
+        browser.call("Page.navigate", {"url": url})
+        browser.wait_for("window.stompline && window.stompline.ready", "the page to load")
+        shot = None
+        for frame, action, fx, fy in read_script(args.script) + [(args.frames, "end", 0, 0)]:
+            check(frame <= args.frames, "the script goes past --frames")
+            if shot is None and frame > args.shot_frame:
+                run_to(browser, args.shot_frame)
+                shot = browser.screenshot()
+            run_to(browser, frame)
+            if action != "end":
+                browser.touch(action, *touch_point(fx, fy))
+        if args.screenshot:
+            with open(args.screenshot, "wb") as f:
+                f.write(shot)
+        got = comparable(browser.evaluate("window.stompline.trace()"))
+
+        # Same events, frame for frame.
+        for i, (a, b) in enumerate(zip(expected, got)):
+            check(a == b, "the page's trace differs from the headless run at line %d:\n  headless: %s\n  page:     %s" % (i + 1, a, b))
+        check(len(expected) == len(got), "the page's trace has %d lines, the headless run %d" % (len(got), len(expected)))
+
+        events = [json.loads(l) for l in got]
+        states = [e["state"] for e in events if e["event"] == "player_state"]
+        check("Running" in states, "the first touch did not start the run (states: %s)" % states)
+        xs = {e["x"] for e in events if e["event"] == "player_position"}
+        check(len(xs) > 1, "the drag did not steer the runner (x stayed %s)" % xs)
+        balances = [e["balance"] for e in events if e["event"] == "coins"]
+        check(balances and balances[-1] > 0, "no coins were collected on the run")
+        coins = balances[-1]
+        check_picture(decode_png(shot))
+
+        # A reload: the coins come back from the browser's storage.
+        browser.call("Page.reload")
+        browser.wait_for("window.stompline && window.stompline.ready", "the page to load again")
+        run_to(browser, 10)
+        again = [json.loads(l) for l in comparable(browser.evaluate("window.stompline.trace()"))]
+        saves = [e for e in again if e["event"] == "save"]
+        check(saves, "the reloaded page saved nothing at its level start")
+        check(saves[0]["coins"] == coins, "after a reload the game has %s coins, before it it had %d" % (saves[0]["coins"], coins))
+        stored = browser.evaluate("localStorage.getItem('stompline/prefs.json')") or ""
+        check('\\"Coins\\":{\\"Value\\":%d}' % coins in stored, "the stored game does not hold the %d coins" % coins)
+        errors = browser.console_errors()
+        check(not errors, "the page logged errors: %s" % errors[:5])
+        print("web test: level 1 played in headless Chromium: %d trace lines as headless, %d coins kept over a reload (%.0f s)"
+              % (len(got), coins, time.monotonic() - opened))
+        return 0
+    except Failure as e:
+        print("web test: FAILED: %s" % e, file=sys.stderr)
+        return 1
+    finally:
+        if browser:
+            browser.close()
+        server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
