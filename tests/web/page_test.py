@@ -131,6 +131,10 @@ class Browser:
         import base64
         return base64.b64decode(self.call("Page.captureScreenshot", {"format": "png"})["data"])
 
+    def console_text(self):
+        return [" ".join(str(a.get("value", "")) for a in e["params"].get("args", []))
+                for e in self.events if e.get("method") == "Runtime.consoleAPICalled"]
+
     def console_errors(self):
         lines = []
         for e in self.events:
@@ -254,6 +258,37 @@ def run_to(browser, frame):
     browser.wait_for("window.stompline.frame() >= %d" % frame, "frame %d" % frame, timeout=600)
 
 
+def check_refused_storage(chromium, profile, url):
+    """A storage that refuses every write costs the next visit its progress, never this game."""
+    browser = Browser(chromium, profile, [])
+    try:
+        browser.open_page()
+        browser.call("Page.addScriptToEvaluateOnNewDocument", {"source":
+            "Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };"})
+        browser.call("Page.navigate", {"url": url})
+        browser.wait_for("window.stompline && window.stompline.ready", "the page to load with a full storage")
+        run_to(browser, 30)
+        warned = [t for t in browser.console_text() if "storage is full or refused" in t]
+        check(len(warned) == 1, "a refused storage was not reported once as a warning: %s" % warned)
+        check(browser.evaluate("window.stompline.drawn()") > 0, "with a full storage the page drew nothing")
+        check(not browser.console_errors(), "with a full storage the page logged errors: %s" % browser.console_errors()[:3])
+    finally:
+        browser.close()
+
+
+def check_without_webgl2(chromium, profile, url):
+    browser = Browser(chromium, profile, ["--disable-3d-apis"])
+    try:
+        browser.open_page()
+        browser.call("Page.navigate", {"url": url})
+        browser.wait_for("window.stompline && window.stompline.error", "the message about WebGL 2")
+        shown = browser.evaluate("getComputedStyle(document.getElementById('error')).display !== 'none' && "
+                                 "document.getElementById('error').textContent")
+        check(shown and "WebGL 2" in shown, "without WebGL the page does not say it needs WebGL 2: %r" % shown)
+    finally:
+        browser.close()
+
+
 def serve(directory):
     class Quiet(http.server.SimpleHTTPRequestHandler):
         def log_message(self, *args):
@@ -334,6 +369,11 @@ def main():
         check('\\"Coins\\":{\\"Value\\":%d}' % coins in stored, "the stored game does not hold the %d coins" % coins)
         errors = browser.console_errors()
         check(not errors, "the page logged errors: %s" % errors[:5])
+        browser.close()
+        browser = None
+
+        check_refused_storage(args.chromium, os.path.join(work, "profile-full"), url)
+        check_without_webgl2(args.chromium, os.path.join(work, "profile-nogl"), url)
         print("web test: level 1 played in headless Chromium: %d trace lines as headless, %d coins kept over a reload (%.0f s)"
               % (len(got), coins, time.monotonic() - opened))
         return 0

@@ -102,6 +102,11 @@ public:
                 stepMode_ = true;
                 continue;
             }
+            // Fixed game steps on every animation frame the browser offers, for measuring.
+            if (std::strcmp(argv[i], "--web-bench") == 0) {
+                benchMode_ = true;
+                continue;
+            }
             args.push_back(argv[i]);
         }
         int exitCode = kExitOk;
@@ -274,7 +279,7 @@ private:
         double dt = kFixedFrameTime;
         if (stepMode_) {
             if (holdAt_ >= 0 && frame() >= holdAt_) return EM_TRUE;
-        } else {
+        } else if (!benchMode_) {
             if (lastMs_ < 0) lastMs_ = timeMs - kFixedFrameTime * 1000.0;
             dt = (timeMs - lastMs_) / 1000.0;
             // Displays faster than the game's rate skip animation frames instead of drawing more.
@@ -353,6 +358,7 @@ private:
     long long holdAt_ = 0;  // step mode starts held at the first frame
     long long drawnFrames_ = 0;
     bool stepMode_ = false;
+    bool benchMode_ = false;
     bool drew_ = false;
 };
 
