@@ -206,6 +206,8 @@ private:
     // The first finger only, and the left mouse button while no finger is down. Positions become
     // the fractions a pointer script uses, so scripted and touched runs meet in the same place.
     void Pointer(sl::PointerAction action, long x, long y) {
+        lastX_ = x;
+        lastY_ = y;
         input_.push_back({frame(), action, Fraction(x, cssWidth_), Fraction(cssHeight_ - y, cssHeight_)});
     }
 
@@ -218,6 +220,15 @@ private:
         // Moves and the release are followed outside the canvas too, so a drag never sticks.
         emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, &WebFrontEnd::OnMouse);
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, &WebFrontEnd::OnMouse);
+        // A page that loses the focus mid-drag would otherwise keep the finger down.
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebFrontEnd::OnBlur);
+    }
+
+    static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
+        auto* self = static_cast<WebFrontEnd*>(user);
+        if (self->source_ != Source::None) self->Pointer(sl::PointerAction::Up, self->lastX_, self->lastY_);
+        self->source_ = Source::None;
+        return EM_FALSE;
     }
 
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
@@ -352,6 +363,7 @@ private:
     std::string traceText_;
     Source source_ = Source::None;
     int finger_ = -1;
+    long lastX_ = 0, lastY_ = 0;
     int cssWidth_ = 1, cssHeight_ = 1;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     double lastMs_ = -1;
