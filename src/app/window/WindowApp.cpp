@@ -14,6 +14,7 @@
 #include <time.h>
 #include <vector>
 
+#include "app/HeadlessRunner.h"
 #include "app/window/AudioOutput.h"
 #include "app/window/CanvasDrawer.h"
 #include "app/window/FontAtlas.h"
