@@ -14,6 +14,7 @@
 #include <time.h>
 #include <vector>
 
+#include "app/HeadlessRunner.h"
 #include "app/window/AudioOutput.h"
 #include "app/render/CanvasDrawer.h"
 #include "app/render/FontAtlas.h"
