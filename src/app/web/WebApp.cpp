@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Cli.h"
+#include "app/HeadlessRunner.h"
 #include "app/render/CanvasDrawer.h"
 #include "app/render/FontAtlas.h"
 #include "app/render/Gl.h"
