@@ -259,17 +259,21 @@ def run_to(browser, frame):
 
 
 def check_refused_storage(chromium, profile, url):
-    """A storage that refuses every write costs the next visit its progress, never this game."""
+    """A storage that refuses every write costs the next visit its progress, never this game;
+    a stored key that would name a file outside the data folder is left alone."""
     browser = Browser(chromium, profile, [])
     try:
         browser.open_page()
         browser.call("Page.addScriptToEvaluateOnNewDocument", {"source":
+            "localStorage.setItem('stompline/../escape.json', '{}');"
             "Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };"})
         browser.call("Page.navigate", {"url": url})
         browser.wait_for("window.stompline && window.stompline.ready", "the page to load with a full storage")
         run_to(browser, 30)
         warned = [t for t in browser.console_text() if "storage is full or refused" in t]
         check(len(warned) == 1, "a refused storage was not reported once as a warning: %s" % warned)
+        foreign = [t for t in browser.console_text() if "stompline/../escape.json" in t and "left alone" in t]
+        check(len(foreign) == 1, "a stored key naming a path outside the data folder was not refused")
         check(browser.evaluate("window.stompline.drawn()") > 0, "with a full storage the page drew nothing")
         check(not browser.console_errors(), "with a full storage the page logged errors: %s" % browser.console_errors()[:3])
     finally:
