@@ -43,6 +43,7 @@ constexpr double kFixedFrameTime = 1.0 / 60.0;
 constexpr double kMaxFrameTime = 0.1;        // a tab that slept must not throw the run ahead
 constexpr int kMaxDrawableWidth = 1440;      // beyond this a phone's pixels cost more than they show
 constexpr double kAudioAheadSeconds = 0.08;  // queued ahead of the speakers
+constexpr double kDueSlackMs = 2.0;          // animation frames come a little early or late
 
 // clang-format off
 EM_JS(void, web_show_error, (const char* text), {
@@ -292,13 +293,20 @@ private:
         if (stepMode_) {
             if (holdAt_ >= 0 && frame() >= holdAt_) return EM_TRUE;
         } else if (!benchMode_) {
-            if (lastMs_ < 0) lastMs_ = timeMs - kFixedFrameTime * 1000.0;
-            dt = (timeMs - lastMs_) / 1000.0;
-            // Displays faster than the game's rate skip animation frames instead of drawing more.
+            if (lastMs_ < 0) {
+                lastMs_ = timeMs - kFixedFrameTime * 1000.0;
+                dueMs_ = timeMs;
+            }
+            // Displays faster than the game's rate skip animation frames instead of drawing more:
+            // frames are due at the game's rate, so 90 Hz draws two of three and 120 Hz every other.
             const int fps = world_->time().targetFrameRate();
-            if (fps > 0 && dt < 0.9 / fps) return EM_TRUE;
+            if (fps > 0) {
+                const double periodMs = 1000.0 / std::min(fps, 1000);
+                if (timeMs < dueMs_ - kDueSlackMs) return EM_TRUE;
+                dueMs_ = std::max(dueMs_ + periodMs, timeMs - periodMs);  // fell behind: no racing to catch up
+            }
+            dt = std::clamp((timeMs - lastMs_) / 1000.0, 0.0, kMaxFrameTime);
             lastMs_ = timeMs;
-            dt = std::clamp(dt, 0.0, kMaxFrameTime);
         }
         UpdateSizes();
         FeedScript(*world_, input_, inputCursor_);
@@ -368,6 +376,7 @@ private:
     int cssWidth_ = 1, cssHeight_ = 1;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     double lastMs_ = -1;
+    double dueMs_ = 0;
     long long holdAt_ = 0;  // step mode starts held at the first frame
     long long drawnFrames_ = 0;
     bool stepMode_ = false;
