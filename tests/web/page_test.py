@@ -332,6 +332,10 @@ def main():
         opened = time.monotonic()
         browser.call("Page.navigate", {"url": url})
         browser.wait_for("window.stompline && window.stompline.ready", "the page to load")
+        # The loading bar counted every byte of the game's two downloads.
+        want = sum(os.path.getsize(os.path.join(args.page, f)) for f in ("stompline.wasm", "stompline.data"))
+        loaded = browser.evaluate("[window.stompline.loadedBytes, document.getElementById('fill').style.width]")
+        check(loaded == [want, "100%"], "the loading bar ended at %s, the downloads are %d bytes" % (loaded, want))
         shot = None
         for frame, action, fx, fy in read_script(args.script) + [(args.frames, "end", 0, 0)]:
             check(frame <= args.frames, "the script goes past --frames")
