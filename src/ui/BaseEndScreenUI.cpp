@@ -14,10 +14,18 @@ void BaseEndScreenUI::Fields(sl::FieldSet& f) {
 void BaseEndScreenUI::Awake() { canvasGroup.Reset(GetComponent<sl::CanvasGroup>()); }
 
 void BaseEndScreenUI::Init() {
-    if (hideOnInit) Hide();
+    // No fade here: a fade-out killed before it completes would leave the content up at alpha 0.
+    visible_ = false;
+    if (hideOnInit) {
+        if (content) content->SetActive(false);
+        TraceScreen(false);
+    }
     if (canvasGroup) {
         sl::Tween::KillTweensOf(static_cast<sl::IAlphaTarget&>(*canvasGroup));
         canvasGroup->alpha = 0.0f;
+        // Content a scene leaves active stays transparent; it must not take the touches meant
+        // for what lies below until the screen is shown.
+        canvasGroup->blocksRaycasts = false;
     }
 }
 
@@ -26,6 +34,7 @@ void BaseEndScreenUI::Show() {
     visible_ = true;
     TraceScreen(true);
     if (!canvasGroup) return;
+    canvasGroup->blocksRaycasts = true;
     // A fade-out still running would switch the content off under the new showing.
     sl::Tween::KillTweensOf(static_cast<sl::IAlphaTarget&>(*canvasGroup));
     sl::Tween::Fade(*canvasGroup, 1.0f, fadeTime);
@@ -39,6 +48,7 @@ void BaseEndScreenUI::Hide() {
         return;
     }
     sl::Tween::KillTweensOf(static_cast<sl::IAlphaTarget&>(*canvasGroup));
+    canvasGroup->blocksRaycasts = false;  // a screen on its way out takes no more touches
     sl::Ref<sl::GameObject> shown = content;
     sl::Tween::Fade(*canvasGroup, 0.0f, fadeTime).OnComplete([shown] {
         if (shown) shown->SetActive(false);
