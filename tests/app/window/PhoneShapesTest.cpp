@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/ui/ScreensFixture.h"
@@ -97,6 +99,18 @@ TEST_F(PhoneShapes, TheTopRowAndTheDialogsStayOnScreenAndApart) {
         TextAt("Loading/Cover/Loading")->SetText("Loading");
         const sl::Rect loading = InkRect("Loading/Cover/Loading");
         EXPECT_NEAR(loading.center().x, w * 0.5f, w * 0.02f);
+    }
+}
+
+// Whatever lies under a dialog (the loading cover's title, the level) must not show through its text.
+TEST_F(PhoneShapes, DialogBoxesAreOpaque) {
+    StartRun("always", "pending");
+    Frames(2);
+    for (const char* box : {"SdkDialogs/Consent/Panel/Box", "SdkDialogs/RatingPrompt/Panel/Box"}) {
+        sl::GameObject* o = Find(box);
+        ASSERT_NE(o, nullptr);
+        const float alpha = o->GetComponent<sl::Image>()->color().a * sl::CanvasGroup::Effective(*o).alpha;
+        EXPECT_FLOAT_EQ(alpha, 1.0f) << box;
     }
 }
 
