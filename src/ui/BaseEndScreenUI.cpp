@@ -14,12 +14,7 @@ void BaseEndScreenUI::Fields(sl::FieldSet& f) {
 void BaseEndScreenUI::Awake() { canvasGroup.Reset(GetComponent<sl::CanvasGroup>()); }
 
 void BaseEndScreenUI::Init() {
-    // No fade here: a fade-out killed before it completes would leave the content up at alpha 0.
-    visible_ = false;
-    if (hideOnInit) {
-        if (content) content->SetActive(false);
-        TraceScreen(false);
-    }
+    if (hideOnInit) Hide();
     if (canvasGroup) {
         sl::Tween::KillTweensOf(static_cast<sl::IAlphaTarget&>(*canvasGroup));
         canvasGroup->alpha = 0.0f;
@@ -27,6 +22,9 @@ void BaseEndScreenUI::Init() {
         // for what lies below until the screen is shown.
         canvasGroup->blocksRaycasts = false;
     }
+    // The fade-out Hide started is gone with the tweens, and with it the switch-off at its end.
+    if (hideOnInit && content) content->SetActive(false);
+    visible_ = false;
 }
 
 void BaseEndScreenUI::Show() {
