@@ -1,5 +1,7 @@
 #include "app/Cli.h"
 
+#include "app/UiDump.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +76,8 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         ->check(CLI::IsMember({"accept", "pending"}));
     app.add_option("--ads", ads, "Simulated adverts: always (ready and paying), never (none ready), fail (shown, not paying)")
         ->check(CLI::IsMember({"always", "never", "fail"}));
+    app.add_option("--ui-dump", o.uiDumpPath,
+                   "At the end of the run, write every active UI element (path, rect as fractions from the bottom-left, text, touchable) to this JSON file");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -198,10 +202,18 @@ int RunHeadless(const LaunchOptions& o) {
         FeedScript(*world, o.script, cursor);
         world->Tick(kHeadlessFrameTime);
     }
-    const int code = world->hasFatal() ? world->fatalCode() : kExitOk;
+    const int code = FinishUiDump(*world, o, world->hasFatal() ? world->fatalCode() : kExitOk);
     world->trace().Flush();
     if (world->prefs().dirty()) world->prefs().Save();
     return code;
+}
+
+int FinishUiDump(sl::World& world, const LaunchOptions& o, int code) {
+    if (o.uiDumpPath.empty()) return code;
+    std::string error;
+    if (WriteUiDump(world, o.uiDumpPath, error)) return code;
+    std::fprintf(stderr, "stompline: %s\n", error.c_str());
+    return code == kExitOk ? kExitBadInput : code;
 }
 
 int RunMain(int argc, char** argv) {

@@ -23,6 +23,7 @@ struct LaunchOptions {
     std::string tracePath;
     std::string scenePath;
     std::string screenshotPath;
+    std::string uiDumpPath;  // --ui-dump: the screen's UI elements at the end of the run
     int windowWidth = 540;
     int windowHeight = 960;
     bool shadows = true;
@@ -48,6 +49,9 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& options, int& ex
 void FeedScript(sl::World& world, const std::vector<ScriptEvent>& script, size_t& cursor);
 
 int RunHeadless(const LaunchOptions& options);
+// Writes the --ui-dump file when one was asked for; returns the run's exit status, or the bad
+// input status (after one line) when the file cannot be written.
+int FinishUiDump(sl::World& world, const LaunchOptions& options, int code);
 int RunMain(int argc, char** argv);
 
 }  // namespace stompline
