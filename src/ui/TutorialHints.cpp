@@ -32,6 +32,11 @@ float EaseInOut(float f) {
     f = std::clamp(f, 0.0f, 1.0f);
     return f * f * (3.0f - 2.0f * f);
 }
+// Where a UI element stands in its parent: a rect not yet laid out has not moved its Transform.
+sl::Vec3 LocalPoint(sl::Transform& t) {
+    if (auto* rt = t.gameObject().GetComponent<sl::RectTransform>()) rt->Layout();
+    return t.localPosition();
+}
 float Fraction(float t, float d) { return d > 0 ? std::clamp(t / d, 0.0f, 1.0f) : 1.0f; }
 // There and back again over 2d: 0 -> 1 -> 0.
 float PingPong(float t, float d) { return t < d ? Fraction(t, d) : 1.0f - Fraction(t - d, d); }
@@ -67,7 +72,7 @@ void Tutorial_DragToMove::Play() {
     if (!hand) return;
     // A hint stopped half-way leaves the hand on the curve; the next level starts from home.
     if (!homeKnown_) {
-        home_ = hand->localPosition();
+        home_ = LocalPoint(*hand);
         homeKnown_ = true;
     }
     hand->SetLocalPosition(home_);
@@ -85,9 +90,9 @@ void Tutorial_DragToMove::Stop() {
 
 sl::Routine Tutorial_DragToMove::MoveRoutine() {
     const float a = leftInfinityCenter && rightInfinityCenter
-                        ? 0.5f * glm::length(rightInfinityCenter->localPosition() - leftInfinityCenter->localPosition())
+                        ? 0.5f * glm::length(LocalPoint(*rightInfinityCenter) - LocalPoint(*leftInfinityCenter))
                         : 100.0f;
-    const std::vector<sl::Vec2> points = BernoulliLemniscate::GeneratePoint(hand->localPosition(), a);
+    const std::vector<sl::Vec2> points = BernoulliLemniscate::GeneratePoint(LocalPoint(*hand), a);
     const float step = moveTime / static_cast<float>(points.size());
     while (gameObject().activeInHierarchy()) {
         for (const sl::Vec2& p : points) {
