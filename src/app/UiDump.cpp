@@ -1,7 +1,10 @@
 #include "app/UiDump.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+
+#include "app/Cli.h"
 
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
@@ -100,6 +103,14 @@ bool WriteUiDump(sl::World& world, const std::string& path, std::string& error) 
         return false;
     }
     return true;
+}
+
+int FinishUiDump(sl::World& world, const LaunchOptions& o, int code) {
+    if (o.uiDumpPath.empty()) return code;
+    std::string error;
+    if (WriteUiDump(world, o.uiDumpPath, error)) return code;
+    std::fprintf(stderr, "stompline: %s\n", error.c_str());
+    return code == kExitOk ? kExitBadInput : code;
 }
 
 }  // namespace stompline
