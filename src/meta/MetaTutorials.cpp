@@ -8,6 +8,7 @@
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
 #include "platform/ui/Button.h"
+#include "player/InputSystem.h"
 #include "save/CoinsBalance.h"
 #include "save/SaveLoadSystem.h"
 #include "ui/MenuUI.h"
@@ -28,6 +29,19 @@ void TraceStep(sl::World& world, const char* tutorial, const char* step) {
 
 // --- upgrades ---
 
+void MetaUITutorial::ListenForTheRun(bool listen) {
+    if (auto* old = dynamic_cast<InputSystem*>(input_.Get())) old->OnMouseDown.Unsubscribe(this, &MetaUITutorial::Abandon);
+    input_.Reset();
+    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelStartLoading.Unsubscribe(this, &MetaUITutorial::GameC_LevelStartLoading);
+    if (!listen) return;
+    // The touch surface of the level takes only touches that start the run (buttons take theirs).
+    if (InputSystem* input = InputSystem::InstanceOrNull()) {
+        input->OnMouseDown.Subscribe(this, &MetaUITutorial::Abandon);
+        input_.Reset(input);
+    }
+    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelStartLoading.Subscribe(this, &MetaUITutorial::GameC_LevelStartLoading);
+}
+
 void MetaUITutorial::Fields(sl::FieldSet& f) {
     f.Field("metaUI", metaUI);
     f.Field("content", content);
@@ -42,7 +56,25 @@ void MetaUITutorial::Start() {
     if (metaUI) metaUI->OnRedraw.Subscribe(this, &MetaUITutorial::MetaUI_Redraw);
 }
 
+void MetaUITutorial::Abandon() {
+    if (step_ == 0) return;
+    ListenForTheRun(false);
+    if (Ondrel::UI::MetaUI* panel = metaUI.Get()) {
+        panel->OnPowerButtonPressed.Unsubscribe(this, &MetaUITutorial::PassFirstStep);
+        panel->OnMultiplierButtonPressed.Unsubscribe(this, &MetaUITutorial::PassSecondStep);
+        panel->SetPowerButtonInteractable(true);
+        panel->SetMultiplierButtonInteractable(true);
+    }
+    step_ = 0;
+    TraceStep(world(), "upgrade", "abandoned");
+    SetShopButtonInteractable(true);
+    SetActive(powerBoostView, false);
+    SetActive(multiplierBoostView, false);
+    SetActive(content, false);
+}
+
 void MetaUITutorial::OnDestroy() {
+    ListenForTheRun(false);
     if (GameC* game = GameC::InstanceOrNull()) game->OnLevelLoaded.Unsubscribe(this, &MetaUITutorial::GameC_LevelLoaded);
     if (Ondrel::UI::MetaUI* panel = metaUI.Get()) {
         panel->OnRedraw.Unsubscribe(this, &MetaUITutorial::MetaUI_Redraw);
@@ -72,6 +104,7 @@ void MetaUITutorial::ShowTutorial() {
     if (panel->IsShown()) panel->Redraw();
     MetaUI_Redraw();
     panel->OnPowerButtonPressed.Subscribe(this, &MetaUITutorial::PassFirstStep);
+    ListenForTheRun(true);
 }
 
 void MetaUITutorial::MetaUI_Redraw() {
@@ -106,6 +139,7 @@ void MetaUITutorial::PassSecondStep() {
     if (!panel || step_ != 2) return;
     panel->OnMultiplierButtonPressed.Unsubscribe(this, &MetaUITutorial::PassSecondStep);
     step_ = 0;
+    ListenForTheRun(false);
     TraceStep(world(), "upgrade", "done");
     SetShopButtonInteractable(true);
     SetActive(multiplierBoostView, false);
@@ -134,11 +168,35 @@ void ShopTutorial::Unsubscribe() {
 }
 
 void ShopTutorial::OnDestroy() {
+    ListenForTheRun(false);
     Unsubscribe();
     if (sl::Button* button = ShopButton()) button->onClick.Unsubscribe(this, &ShopTutorial::PassFirstStep);
     if (HatShopPanel* panel = shopPanel.Get(); panel && panel->BuyItemButton()) {
         panel->BuyItemButton()->onClick.Unsubscribe(this, &ShopTutorial::PassSecondStep);
     }
+}
+
+void ShopTutorial::ListenForTheRun(bool listen) {
+    if (auto* old = dynamic_cast<InputSystem*>(input_.Get())) old->OnMouseDown.Unsubscribe(this, &ShopTutorial::Abandon);
+    input_.Reset();
+    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelStartLoading.Unsubscribe(this, &ShopTutorial::GameC_LevelStartLoading);
+    if (!listen) return;
+    if (InputSystem* input = InputSystem::InstanceOrNull()) {
+        input->OnMouseDown.Subscribe(this, &ShopTutorial::Abandon);
+        input_.Reset(input);
+    }
+    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelStartLoading.Subscribe(this, &ShopTutorial::GameC_LevelStartLoading);
+}
+
+void ShopTutorial::Abandon() {
+    if (step_ != 1) return;
+    ListenForTheRun(false);
+    if (sl::Button* button = ShopButton()) button->onClick.Unsubscribe(this, &ShopTutorial::PassFirstStep);
+    step_ = 0;
+    TraceStep(world(), "shop", "abandoned");
+    SetActive(tutorialBlackout, false);
+    SetActive(shopOpenTutorial, false);
+    Unsubscribe();
 }
 
 sl::Button* ShopTutorial::ShopButton() const {
@@ -162,10 +220,12 @@ void ShopTutorial::ShowTutorial() {
     SetActive(tutorialBlackout, true);
     SetActive(shopOpenTutorial, true);
     button->onClick.Subscribe(this, &ShopTutorial::PassFirstStep);
+    ListenForTheRun(true);
 }
 
 void ShopTutorial::PassFirstStep() {
     if (step_ != 1) return;
+    ListenForTheRun(false);
     step_ = 2;
     TraceStep(world(), "shop", "buy");
     SetActive(shopOpenTutorial, false);

@@ -32,6 +32,12 @@ public:
     int Step() const { return step_; }
 
 private:
+    // The run began (a touch on the level) or the level was left before the steps were done:
+    // the tutorial is over, and it must not leave its pointers on screen or the shop locked.
+    void Abandon();
+    void GameC_LevelStartLoading(int) { if (step_ != 0) Abandon(); }
+    void ListenForTheRun(bool listen);
+    sl::Ref<sl::Component> input_;
     void MetaUI_Redraw();
     void SetShopButtonInteractable(bool interactable);
     int step_ = 0;
@@ -59,6 +65,12 @@ public:
     int Step() const { return step_; }
 
 private:
+    // The run began (or the level was left) instead of the shop being opened: the shade and the
+    // pointer go.
+    void Abandon();
+    void GameC_LevelStartLoading(int) { if (step_ == 1) Abandon(); }
+    void ListenForTheRun(bool listen);
+    sl::Ref<sl::Component> input_;
     sl::Button* ShopButton() const;
     void Unsubscribe();
     int step_ = 0;

@@ -24,6 +24,14 @@ protected:
     MetaUITutorial& Upgrade() const { return *Find("MetaTutorials/UpgradeTutorial")->GetComponent<MetaUITutorial>(); }
     ShopTutorial& ShopSteps() const { return *Find("MetaTutorials/ShopTutorial")->GetComponent<ShopTutorial>(); }
     sl::Button* ShopButton() const { return Menu()->ShopUI()->ShopButton(); }
+    // A touch on the level itself, away from every button: it starts the run.
+    void FirstTouch() {
+        const sl::Vec2 p(540, 1150);
+        world_->pointer().Queue({sl::PointerAction::Down, p});
+        Frames(1);
+        world_->pointer().Queue({sl::PointerAction::Up, p});
+        Frames(2);
+    }
 };
 
 TEST_F(MetaTutorials, LevelFivePaysForBothUpgradesAndLeadsThroughThem) {
@@ -63,6 +71,39 @@ TEST_F(MetaTutorials, APlayerWhoBoughtBeforeGetsExactlyTheTwoCurrentPrices) {
     SLS::Data().Game.Coins.value = 15;
     ASSERT_TRUE(RunUntilPlaying());
     EXPECT_EQ(Coins(), 15 + 1000);
+}
+
+TEST_F(MetaTutorials, StartingTheRunHalfWayEndsTheUpgradeTutorialAndFreesTheShop) {
+    StartContentRun();
+    SLS::Data().Game.Level.value = 5;
+    ASSERT_TRUE(RunUntil([this] { return Upgrade().Step() == 1 && Menu()->MetaUI()->IsShown() && !Find("Loading/Cover")->activeSelf(); }));
+    Frames(2);
+    EXPECT_EQ(Upgrade().Step(), 1) << "the panel drawn by the level's referee keeps the steps";
+    EXPECT_FALSE(Menu()->MetaUI()->MultiplierBoostButton()->interactable);
+    Tap("HUD/Meta/Panel/Power");
+    ASSERT_EQ(Upgrade().Step(), 2);
+    FirstTouch();
+    EXPECT_EQ(Upgrade().Step(), 0);
+    EXPECT_FALSE(Find(kPointers + "Upgrade")->activeSelf());
+    EXPECT_TRUE(ShopButton()->interactable) << "the shop is not locked for the rest of the game";
+    Menu()->MetaUI()->Show();  // the next level
+    EXPECT_TRUE(Menu()->MetaUI()->PowerBoostButton()->interactable);
+    EXPECT_TRUE(Menu()->MetaUI()->MultiplierBoostButton()->interactable);
+}
+
+TEST_F(MetaTutorials, StartingTheRunInsteadOfOpeningTheShopTakesTheShadeAway) {
+    StartContentRun();
+    SLS::Data().Game.Level.value = 8;
+    SLS::Data().Game.FTUE_UpgradeButtonsCompleted.value = true;
+    ASSERT_TRUE(RunUntil([this] { return ShopSteps().Step() == 1 && !Find("Loading/Cover")->activeSelf(); }));
+    Frames(2);
+    FirstTouch();
+    EXPECT_EQ(ShopSteps().Step(), 0);
+    EXPECT_FALSE(Find("MetaTutorials/Blackout/Shade")->activeSelf());
+    EXPECT_FALSE(Find(kPointers + "OpenShop")->activeSelf());
+    ShopButton()->gameObject().SetActive(true);
+    Tap("HUD/Level/Panel/Shop");
+    EXPECT_EQ(Coins(), 0) << "a later visit to the shop pays nothing";
 }
 
 TEST_F(MetaTutorials, ReachingLevelFiveAgainShowsNothing) {
