@@ -27,3 +27,18 @@ TEST_F(ScreensWorld, SoundOffAndVibrationOnSurviveARestartAndDriveVolumeAndHapti
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreensWorld, TheGearPressedTwiceQuicklyEndsWithTheTogglesHidden) {
+    StartRun();
+    ASSERT_TRUE(RunUntilPlaying());
+    Tap("HUD/Settings/Gear");  // the fade in is under way (a tap takes two frames)
+    Tap("HUD/Settings/Gear");
+    Seconds(0.3);
+    EXPECT_FALSE(Find("HUD/Settings/Sound")->activeSelf());
+    EXPECT_FALSE(Find("HUD/Settings/Vibration")->activeSelf());
+    EXPECT_FLOAT_EQ(Find("HUD/Settings/Underlay")->GetComponent<sl::Image>()->alpha(), 0.0f);
+}
+
+}  // namespace
