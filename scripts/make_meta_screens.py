@@ -23,7 +23,7 @@ SKINS = [
     (2, "Forest", 600, [0.18, 0.45, 0.2], "Keep"),
     (3, "Royal", 900, [0.2, 0.25, 0.7], "Keep"),
     (4, "Knight", 1500, [0.7, 0.72, 0.78], "Box"),
-    (5, "Bubble", 2000, [0.95, 0.5, 0.75], "Sphere"),
+    (5, "Bubble", 2000, [0.95, 0.5, 0.75], "Keep"),
 ]
 # index (from 1), name, file, colour
 HATS = [
