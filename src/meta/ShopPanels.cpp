@@ -197,7 +197,9 @@ sl::Routine HatShopPanel::GetRandomHatItemRoutine() {
         co_await sl::WaitForSeconds(selectNextDelay);
     }
     AnalyticsHelper::TargetActionTriggered("HatSkinPurchased", "Shop");
-    if (!currentItem) ChangeCurrentItem(RandomLockedHat());
+    // No pick left standing (the last one toggled off), or the player tapped an owned hat meanwhile:
+    // the paid prize is still a hat not owned yet.
+    if (!currentItem || currentItem->Unlocked()) ChangeCurrentItem(RandomLockedHat());
     if (HatShopItem* prize = currentItem.Get()) {
         prize->Unlock();
         std::erase_if(lockedHatsItems, [prize](const sl::Ref<AbstractShopItem>& r) { return r.Get() == prize; });

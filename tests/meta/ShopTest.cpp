@@ -156,6 +156,22 @@ TEST_F(Shop, WithOneHatLeftOnePickIsShownAndThenTheBuyButtonGoes) {
     EXPECT_TRUE(Hats().notEnoughtMoneyVfx->isPlaying());
 }
 
+TEST_F(Shop, TappingTheWornHatWhileTheHatIsDrawnStillWinsANewOne) {
+    StartRun();
+    ASSERT_TRUE(RunUntilPlaying());
+    SLS::Data().Shop.UnlockedHats = {0, 1};
+    SLS::Data().Shop.CurrentHat.SetValue(1);
+    Menu()->MetaUI()->Show();
+    Tap("HUD/Level/Panel/Shop");
+    SetCoins(1000);
+    Tap(kPanel + "HatsContent/BuyRandom");
+    Seconds(1.0);
+    TapTile("HatsContent", "Hat1");  // owned: the last pick is replaced by it
+    Seconds(0.5);
+    EXPECT_EQ(Data().UnlockedHats.size(), 3u) << "paid for a new hat, got one";
+    EXPECT_NE(Data().CurrentHat.Value(), 1);
+}
+
 TEST_F(Shop, ARandomHatWithoutEnoughCoinsChangesNothing) {
     Open();
     SetCoins(999);
