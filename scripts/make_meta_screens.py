@@ -51,7 +51,16 @@ def hexc(rgb, a=1.0):
 class Picture:
     def __init__(self, size=128):
         self.n = size
+        self.w = size
         self.px = [[(0, 0, 0, 0)] * size for _ in range(size)]
+
+    def widened(self, times):
+        """The picture in the middle of a canvas `times` as wide, the rest transparent."""
+        out = Picture(self.n)
+        out.w = self.n * times
+        pad = [(0, 0, 0, 0)] * (self.n * (times - 1) // 2)
+        out.px = [pad + row + pad for row in self.px]
+        return out
 
     def paint(self, inside, rgb, alpha=1.0):
         """inside(x, y) with x, y in 0..1 from the top-left; 4x4 samples per pixel."""
@@ -76,7 +85,7 @@ class Picture:
     def save(self, path):
         raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in self.px)
         chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
-        data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.n, self.n, 8, 6, 0, 0, 0))
+        data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.n, 8, 6, 0, 0, 0))
                 + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
         with open(path, "wb") as f:
             f.write(data)
@@ -199,6 +208,8 @@ def write_pictures():
         skin_picture(c).save(os.path.join(SPRITES, "skin_%d.png" % i))
     lock_picture().save(os.path.join(SPRITES, "lock.png"))
     hand_picture().save(os.path.join(SPRITES, "hand.png"))
+    # For the sliding hints: the pivot moves the rect by its width, so the hand sits in a wide one.
+    hand_picture().widened(3).save(os.path.join(SPRITES, "hand_wide.png"))
     ring_picture().save(os.path.join(SPRITES, "ring.png"))
 
 
@@ -523,10 +534,10 @@ def hints():
         {"name": "Track", "components": [rt(size=(520, 14)), {"type": "Image", "sprite": "rounded",
                                                                 "color": "#ffffff55", "raycastTarget": False}]},
         {"id": "hintHoldHand", "name": "Hand", "components": [
-            rt(size=(150, 150)), {"type": "Image", "sprite": "meta/hand", "color": "#ffffffff", "raycastTarget": False}]}])
+            rt(size=(450, 150)), {"type": "Image", "sprite": "meta/hand_wide", "color": "#ffffffff", "raycastTarget": False}]}])
     swipe = hint("Swipe", "hintSwipe", [{"type": "Tutorial_Swipe", "hand": "hintSwipeHand", "moveTime": 1.4}], [
         {"id": "hintSwipeHand", "name": "Hand", "components": [
-            rt(size=(150, 150)), {"type": "Image", "sprite": "meta/hand", "color": "#ffffffff", "raycastTarget": False}]}])
+            rt(size=(600, 200)), {"type": "Image", "sprite": "meta/hand_wide", "color": "#ffffffff", "raycastTarget": False}]}])
     tap = hint("TapToPlay", "hintTap", [
         {"type": "Tutorial_TapToPlay", "hand": "hintTapHand", "circle": "hintTapRing", "moveTime": 0.4,
          "interval": 0.5}], [
