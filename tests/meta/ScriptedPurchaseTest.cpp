@@ -52,28 +52,30 @@ protected:
     int runs = 0;
 };
 
-constexpr int kPlaying = 170;  // the loading cover is gone
+constexpr int kPlaying = 200;  // the loading cover is gone (checked on the first dump)
 const std::string kShop = "HUD/Level/Panel/Shop";
 const std::string kPower = "HUD/Meta/Panel/Power";
 const std::string kPanel = "ShopCanvas/Shop/Panel/";
 const std::string kCrimson = kPanel + "SkinsContent/Grid/Skin1/Button";
 
 TEST_F(ScriptedPurchase, CoinsBuyASkinAndAnUpgradeThatAreStillThereAfterARestart) {
-    const json start = Run(200, "");
+    const json start = Run(kPlaying, "");
+    for (const json& e : start["elements"]) ASSERT_NE(e["path"], "Loading/Cover") << "still loading at frame " << kPlaying;
     ASSERT_NE(Element(start, kPower), nullptr);
     EXPECT_NE((*Element(start, kPower))["text"].get<std::string>().find("LVL1"), std::string::npos);
     const std::string openShop = Tap(start, kShop, kPlaying);
 
-    const json shop = Run(200, openShop);
+    const json shop = Run(kPlaying + 10, openShop);
     // Free coins for an advert (two seconds), then the skins tab.
-    const json skins = Run(360, openShop + Tap(shop, kPanel + "GetGold", 180) + Tap(shop, kPanel + "SkinsTab", 330));
+    const json skins = Run(kPlaying + 190, openShop + Tap(shop, kPanel + "GetGold", kPlaying + 10) +
+                                               Tap(shop, kPanel + "SkinsTab", kPlaying + 160));
     EXPECT_EQ(Saved()["Game"]["Coins"]["Value"], 1000);
     ASSERT_NE(Element(skins, kCrimson), nullptr);
     EXPECT_EQ((*Element(skins, kPanel + "SkinsContent/Grid/Skin1/Name"))["text"], "Crimson");
 
-    Run(260, openShop + Tap(shop, kPanel + "SkinsTab", 180) + Tap(skins, kCrimson, 190) +
-                 Tap(skins, kPanel + "Close", 200) + Tap(start, kPower, 210));
-    const json after = Run(200, "");  // the restart
+    Run(kPlaying + 90, openShop + Tap(shop, kPanel + "SkinsTab", kPlaying + 10) + Tap(skins, kCrimson, kPlaying + 20) +
+                           Tap(skins, kPanel + "Close", kPlaying + 30) + Tap(start, kPower, kPlaying + 40));
+    const json after = Run(kPlaying, "");  // the restart
     const json saved = Saved();
     EXPECT_EQ(saved["Shop"]["CurrentPlayerSkin"]["Value"], 1);
     EXPECT_EQ(saved["Shop"]["UnlockedPlayerSkins"], json::array({0, 1}));
