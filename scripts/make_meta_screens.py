@@ -349,7 +349,8 @@ def tile(kind, id, index, name, icon, price_text):
     ]
     if price_text:
         children.append(label("Price", price_text, 36, (0.5, 0), (0, 10), (TILE_W - 16, 46), color="#ffd43bff",
-                              pivot=(0.5, 0)))
+                              pivot=(0.5, 0), id=id + "Price"))
+        fields["priceTag"] = id + "Price"
     children.append(effect("UnlockVfx", id + "Vfx", "#ffd43bff", 24))
     if kind == "Skin":
         children.append(effect("NoMoneyVfx", id + "NoMoney", "#adb5bdff", 8))

@@ -22,6 +22,7 @@ void AbstractShopItem::Fields(sl::FieldSet& f) {
     f.Field("lockedSprite", lockedSprite);
     f.Field("unlockVfx", unlockVfx);
     f.Field("unlocked", unlocked);
+    f.Field("priceTag", priceTag);
 }
 
 void AbstractShopItem::Awake() {
@@ -43,6 +44,7 @@ void AbstractShopItem::Init(bool unlock) {
 
 void AbstractShopItem::SetItemIcon() {
     if (sl::Image* icon = image.Get()) icon->SetSprite(unlocked ? unlockedSprite : lockedSprite);
+    if (priceTag) priceTag->SetActive(!unlocked);
 }
 
 void AbstractShopItem::Select() {

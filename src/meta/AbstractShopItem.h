@@ -4,6 +4,7 @@
 
 #include "core/Event.h"
 #include "platform/object/Component.h"
+#include "platform/object/GameObject.h"
 #include "save/StoredValue.h"
 
 namespace sl {
@@ -31,6 +32,7 @@ public:
     sl::Ref<sl::ParticleSystem> unlockVfx;
     bool unlocked = false;
     bool selected = false;
+    sl::Ref<sl::GameObject> priceTag;  // the tile's price, shown only while the item is locked
 
     int Index() const { return index; }
     const std::string& ItemName() const { return itemName; }

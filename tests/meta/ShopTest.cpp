@@ -75,6 +75,8 @@ TEST_F(Shop, ALockedSkinIsBoughtAndWornAtOnceButNotWithoutTheCoins) {
     EXPECT_TRUE(Outlined("SkinsContent", "Skin1"));
     EXPECT_FALSE(Outlined("SkinsContent", "Skin0"));
     EXPECT_EQ(Find(Tile("SkinsContent", "Skin1") + "/Icon")->GetComponent<sl::Image>()->sprite, "meta/skin_1");
+    EXPECT_FALSE(Find(Tile("SkinsContent", "Skin1") + "/Price")->activeSelf()) << "an owned skin shows no price";
+    EXPECT_TRUE(Find(Tile("SkinsContent", "Skin2") + "/Price")->activeSelf());
     TapTile("SkinsContent", "Skin1");  // the worn skin stays worn and costs nothing again
     EXPECT_EQ(Data().CurrentPlayerSkin.Value(), 1);
     EXPECT_EQ(Coins(), 700);
