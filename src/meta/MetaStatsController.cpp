@@ -71,14 +71,15 @@ void MetaStatsController::OnDestroy() {
     panel->OnRedraw.Unsubscribe(this, &MetaStatsController::MetaUI_Redraw);
 }
 
+// A negative price can only come from a damaged save; paying it would hand out coins.
 int MetaStatsController::CurrentPowerBoostCost() const {
     const int saved = SLS::Data().Shop.PowerBoostCost.Value();
-    return saved != 0 ? saved : powerBoostStartCost;
+    return saved > 0 ? saved : powerBoostStartCost;
 }
 
 int MetaStatsController::CurrentMultiplierBoostCost() const {
     const int saved = SLS::Data().Shop.MultiplierBoostCost.Value();
-    return saved != 0 ? saved : multiplierBoostStartCost;
+    return saved > 0 ? saved : multiplierBoostStartCost;
 }
 
 bool MetaStatsController::CheckBoostAvailable(int boostCost) const { return SLS::Data().Game.Coins.Value() >= boostCost; }

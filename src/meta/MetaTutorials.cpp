@@ -233,7 +233,7 @@ void ShopTutorial::PassFirstStep() {
     if (sl::Button* tab = shopPanelButton.Get()) tab->Click();
     HatShopPanel* panel = shopPanel.Get();
     const int saved = SLS::Data().Shop.BuyItemCost.Value();
-    CoinsBalance::Add(saved != 0 ? saved : (panel ? panel->BuyHatItemCost() : 0), "tutorial");
+    CoinsBalance::Add(saved > 0 ? saved : (panel ? panel->BuyHatItemCost() : 0), "tutorial");
     if (sl::Button* button = ShopButton()) button->onClick.Unsubscribe(this, &ShopTutorial::PassFirstStep);
     if (panel && panel->BuyItemButton()) panel->BuyItemButton()->onClick.Subscribe(this, &ShopTutorial::PassSecondStep);
 }

@@ -63,9 +63,10 @@ void ShopController::SetGetGoldAmount(bool increaseGold) {
         const long long next = static_cast<long long>(getGoldAmount) + getGoldStep;
         getGoldAmount = static_cast<int>(std::min<long long>(next, std::numeric_limits<int>::max()));
         saved.SetValue(getGoldAmount);
-    } else if (saved.Value() != 0) {
+    } else if (saved.Value() > 0) {
         getGoldAmount = saved.Value();
     } else {
+        // Not set yet (0), or damaged (negative: the advert would take coins).
         saved.SetValue(getGoldAmount);
     }
     if (Ondrel::UI::ShopUI* shop = shopUI.Get()) shop->SetGetGoldText(std::to_string(getGoldAmount));

@@ -146,9 +146,10 @@ void HatShopPanel::SetBuyItemCost(bool increaseCost) {
         const long long next = static_cast<long long>(buyHatItemCost) + buyHatItemCostStep;
         buyHatItemCost = static_cast<int>(std::min<long long>(next, std::numeric_limits<int>::max()));
         saved.SetValue(buyHatItemCost);
-    } else if (saved.Value() != 0) {
+    } else if (saved.Value() > 0) {
         buyHatItemCost = saved.Value();
     } else {
+        // Not set yet (0), or damaged (negative: paying it would hand out coins).
         saved.SetValue(buyHatItemCost);
     }
     if (sl::Text* label = buyItemCostText.Get()) label->SetText(std::to_string(buyHatItemCost));

@@ -213,6 +213,23 @@ TEST_F(Shop, ClosingTheShopWhileTheHatIsDrawnStillHandsThePaidHatOver) {
     EXPECT_EQ(Data().UnlockedHats.size(), 2u);
 }
 
+TEST_F(Shop, DamagedNegativePricesInTheSaveFallBackToTheStartPrices) {
+    StartRun();
+    SLS::Data().Shop.BuyItemCost.value = -500;
+    SLS::Data().Shop.GetGoldAmount.value = -300;
+    SLS::Data().Shop.PowerBoostCost.value = -50;
+    SLS::Data().Game.Coins.value = 40;
+    ASSERT_TRUE(RunUntilPlaying());
+    Menu()->MetaUI()->Show();
+    EXPECT_EQ(Label("HUD/Meta/Panel/Power/Cost/Price"), "FREE") << "40 coins do not buy the 50 start price";
+    Tap("HUD/Level/Panel/Shop");
+    EXPECT_EQ(Label(kPanel + "HatsContent/BuyRandom/Cost"), "1000");
+    EXPECT_EQ(Label(kPanel + "GetGold/Amount"), "<sprite=0> 1000");
+    Tap(kPanel + "HatsContent/BuyRandom");
+    EXPECT_EQ(Coins(), 40);
+    EXPECT_EQ(Data().UnlockedHats.size(), 1u);
+}
+
 TEST_F(Shop, ChoosingTheShownTabAgainOutlinesTheWornItemFromTheSavedState) {
     Open();
     Tap(kPanel + "SkinsTab");
