@@ -168,6 +168,16 @@ def titan_kit(cfg):
         "ProgressBar/BarCanvas/Content/Header": {"Text": {"text": TITAN_FORMS[0][1]}}}}
 
 
+def equipment_slots():
+    """The shop's equipment on the hunter and on every titan form of the level."""
+    forms = ["titan/m%d" % i for i in range(1, len(TITAN_FORMS) + 1)]
+    return {"SkinChanger": {
+        "hatsSlots": ["player/hatSlot"] + [m + "/hatSlot" for m in forms],
+        "glovesSlots": ["player/gloveSlotL", "player/gloveSlotR"] + [m + s for m in forms for s in ("/gloveSlotL", "/gloveSlotR")],
+        "playerSkinSlots": [{"ref": r, "type": "MeshRenderer"} for r in ("player/jacket", "player/upperArmL", "player/upperArmR")]
+        + [{"ref": m + p, "type": "MeshRenderer"} for m in forms for p in ("/pelvis", "/footL", "/footR")]}}
+
+
 def player(cfg):
     overrides = {"PlayerMoveHandler": {"forwardSpeed": cfg["speed"], "humanGameplay": cfg["human"]}}
     entry = {"id": "player", "name": "Player", "prefab": "prefabs/Player.json", "position": [0, 0, 0],
@@ -179,6 +189,7 @@ def player(cfg):
         overrides["PlayerAnimator"] = {"animator": {"ref": "titan/m1", "type": "Animator"}}
         overrides["FKOffsetHandler"] = {"currentFKOffset": {"ref": "titan/m1", "type": "FKOffsetSolver"}}
         overrides["PlayerRotateHandler"] = {"player": "titan/gfx"}
+        entry["overrides"]["Equipment"] = equipment_slots()
         entry["children"] = [titan_kit(cfg)]
     return entry
 

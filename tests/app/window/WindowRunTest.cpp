@@ -355,6 +355,25 @@ TEST(WindowRun, ParticlesDrawAsSoftBillboards) {
     const sl::Vec3 empty = p.At(270, 900);
     EXPECT_LT(std::max({empty.x, empty.y, empty.z}), 40.0f);
 }
+
+// The stand-in banner advert of the real game is a plain strip across the bottom, under nothing.
+TEST(WindowRun, TheBannerStripSitsAtTheBottomOfTheGame) {
+    REQUIRE_XVFB();
+    probes::TempDir dir;
+    const std::string png = dir.File("game.png");
+    const Result r = RunWindowed({"--content", STOMPLINE_CONTENT_DIR, "--consent", "accept", "--data-dir", dir.File("data"),
+                                  "--window", "540x960", "--frames", "30", "--screenshot", png});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Picture p;
+    ASSERT_TRUE(p.Load(png));
+    const sl::Vec3 strip(230, 232, 237);
+    auto near = [](const sl::Vec3& a, const sl::Vec3& b) { return glm::all(glm::lessThan(glm::abs(a - b), sl::Vec3(6))); };
+    // 50/360 of the width: 75 pixels high on a 540-pixel-wide window.
+    for (float x : {30.0f, 270.0f, 510.0f}) {
+        EXPECT_TRUE(near(p.At(x, 30), strip)) << x << ": " << p.At(x, 30).x;
+        EXPECT_FALSE(near(p.At(x, 95), strip)) << x;
+    }
+}
 #endif
 
 #ifdef STOMPLINE_HAS_WINDOW
