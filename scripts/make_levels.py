@@ -238,7 +238,8 @@ def titan_slot(cfg, k, z):
     if pattern == 4:
         items = [kit("BrickWall", "Wall%s" % tag, 0, z)]
         if deadly:
-            items.append(kit("SawBlade", "Saw%s" % tag, side, z - 3.0))
+            # Now and then the saw stands in the middle lane: a runner who never steers dies on it.
+            items.append(kit("SawBlade", "Saw%s" % tag, mid if n % 5 == 2 else side, z - 3.0))
         return items
     if pattern == 5:
         items = [kit("FoodPeople", "Food%s" % tag, side, z - 2.0), kit("House", "House%s" % tag, other * 1.1, z)]

@@ -128,6 +128,7 @@ def house():
         part("RoofL", "Box", [-0.72, 2.62, 0], [1.75, 0.16, 2.7], roof, rotation=[0, 0, 36]),
         part("RoofR", "Box", [0.72, 2.62, 0], [1.75, 0.16, 2.7], roof, rotation=[0, 0, -36]),
         part("Gable", "Box", [0, 2.45, 0], [1.6, 0.55, 2.3], walls),
+        part("Ridge", "Box", [0, 3.12, 0], [0.22, 0.18, 2.75], [0.55, 0.14, 0.1]),
         part("Chimney", "Box", [0.7, 3.2, 0.5], [0.3, 0.7, 0.3], BRICK),
         part("Door", "Box", [0, 0.6, -1.21], [0.6, 1.2, 0.04], WOOD_DARK),
         part("WindowL", "Box", [-0.85, 1.35, -1.21], [0.5, 0.5, 0.04], glass),
@@ -292,7 +293,7 @@ def limb_body(name, oid, position, size, color, mass=0.5, children=None, extra=N
     return obj
 
 
-def person(scale, shirt_colors, skin, pants, hat=None, hair=None, eyes=True):
+def person(scale, shirt_colors, skin, pants, hat=None, hair=None, eyes=True, mouth=0.1):
     """Bones of a small person under its body: hips (with torso and head), two arms, two legs.
 
     Returns (bones, model ids, hat id, hair ids)."""
@@ -302,8 +303,11 @@ def person(scale, shirt_colors, skin, pants, hat=None, hair=None, eyes=True):
         shirts.append(part("Shirt%d" % i, "Box", [0, 0.25 * s, 0], [0.42 * s, 0.5 * s, 0.26 * s], c, oid="shirt%d" % i))
     head_kids = []
     if eyes:
-        head_kids += [part("EyeL", "Sphere", [-0.07 * s, 0.04 * s, -0.15 * s], [0.06 * s] * 3, [0.1, 0.1, 0.1]),
-                      part("EyeR", "Sphere", [0.07 * s, 0.04 * s, -0.15 * s], [0.06 * s] * 3, [0.1, 0.1, 0.1])]
+        # The face is on the body's +z: a standing character is turned round to face the runner.
+        head_kids += [part("EyeL", "Sphere", [-0.07 * s, 0.04 * s, 0.15 * s], [0.06 * s] * 3, [0.1, 0.1, 0.1]),
+                      part("EyeR", "Sphere", [0.07 * s, 0.04 * s, 0.15 * s], [0.06 * s] * 3, [0.1, 0.1, 0.1]),
+                      part("Mouth", "Box", [0, -0.07 * s, 0.155 * s], [mouth * s, 0.035 * s, 0.03 * s],
+                           [0.95, 0.95, 0.9] if mouth > 0.15 else [0.35, 0.1, 0.1])]
     hat_id = None
     if hat:
         hat_id = "hat"
@@ -316,7 +320,7 @@ def person(scale, shirt_colors, skin, pants, hat=None, hair=None, eyes=True):
         shape = [[0.34 * s, 0.12 * s, 0.34 * s], [0.2 * s, 0.3 * s, 0.36 * s]][i % 2]
         head_kids.append(part("Hair%d" % i, "Box", [0, 0.17 * s + shape[1] / 2 - 0.05 * s, 0.02 * s], shape, c, oid=hid))
         hair_ids.append(hid)
-    head = part("Head", "Sphere", [0, 0.68 * s, 0], [0.34 * s] * 3, skin, children=head_kids)
+    head = group("Head", [part("Skull", "Sphere", [0, 0, 0], [0.34 * s] * 3, skin)] + head_kids, position=[0, 0.68 * s, 0])
     hips = {"id": "hips", "name": "Hips", "position": [0, 0.62 * s, 0],
             "components": [{"type": "Rigidbody", "mass": 2.0, "isKinematic": True, "detectCollisions": False,
                             "angularDrag": 0.5},
@@ -329,8 +333,8 @@ def person(scale, shirt_colors, skin, pants, hat=None, hair=None, eyes=True):
     return hips, ["shirt%d" % i for i in range(len(shirt_colors))], hat_id, hair_ids
 
 
-def runner_character(kind, scale, shirts, skin, pants, approach, speed, coins, sound, hat=None, hair=None):
-    hips, models, hat_id, hair_ids = person(scale, shirts, skin, pants, hat=hat, hair=hair)
+def runner_character(kind, scale, shirts, skin, pants, approach, speed, coins, sound, hat=None, hair=None, mouth=0.1):
+    hips, models, hat_id, hair_ids = person(scale, shirts, skin, pants, hat=hat, hair=hair, mouth=mouth)
     coin_objs = [coin("Coin%d" % i, [0.2 * (i - 0.5), 0.8 * scale, 0], "coin%d" % i) for i in range(coins)]
     body_comps = [{"type": "Rigidbody", "mass": 1.0, "constraints": 112, "angularDrag": 0.5},
                   {"type": "CapsuleCollider", "radius": 0.24 * scale, "height": 1.4 * scale, "center": [0, 0.7 * scale, 0]},
@@ -376,7 +380,7 @@ def villager():
 def silly_titan():
     return runner_character("SillyTitan", 1.7, [[0.86, 0.62, 0.52], [0.78, 0.56, 0.5]], [0.88, 0.66, 0.55],
                             [0.5, 0.35, 0.3], approach=8.0, speed=4.0, coins=3, sound="sfx/titan",
-                            hair=[[0.3, 0.2, 0.1], [0.15, 0.12, 0.1]])
+                            hair=[[0.3, 0.2, 0.1], [0.15, 0.12, 0.1]], mouth=0.24)
 
 
 def hunter():
@@ -465,7 +469,7 @@ def titan_hand():
     fingers_cut = []
     ids = []
     for i, x in enumerate([-0.75, -0.25, 0.25, 0.75]):
-        length = [1.3, 1.7, 1.6, 1.2][i]
+        length = 1.5  # alike, so that one push and one spin send them all off the same way
         fingers_whole.append(part("Finger%d" % i, "Box", [x, 0.3, -0.9 - length / 2], [0.38, 0.38, length], SKIN))
         fid = "finger%d" % i
         ids.append(fid)

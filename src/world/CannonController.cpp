@@ -103,7 +103,7 @@ void CannonController::BodyZone_PlayerCollision(PlayerController* /*player*/) {
     LevelManager* referee = LevelManager::InstanceOrNull();
     if (sl::ParticleSystem* vfx = destroyVfx.Get()) {
         // Outlives the cannon.
-        if (referee) vfx->transform().SetParent(&referee->transform(), true);
+        vfx->transform().SetParent(referee ? &referee->transform() : nullptr, true);
         vfx->Play();
     }
     SpawnReward();
@@ -114,7 +114,7 @@ void CannonController::BodyZone_PlayerCollision(PlayerController* /*player*/) {
 
 void CannonController::SpawnReward() {
     LevelManager* referee = LevelManager::InstanceOrNull();
-    ReleaseCoins(world(), coins, playerController.Get(), referee ? &referee->transform() : nullptr);
+    ReleaseCoins(world(), coins, playerController.Get(), true, referee ? &referee->transform() : nullptr);
 }
 
 void CannonController::Fields(sl::FieldSet& f) {

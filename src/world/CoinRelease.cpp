@@ -8,7 +8,7 @@
 #include "world/CollectableCoin.h"
 
 int ReleaseCoins(sl::World& world, const std::vector<sl::Ref<CollectableCoin>>& coins, PlayerController* player,
-                 sl::Transform* newParent) {
+                 bool detach, sl::Transform* newParent) {
     const int count = static_cast<int>(coins.size());
     int released = 0;
     for (const sl::Ref<CollectableCoin>& ref : coins) {
@@ -16,7 +16,7 @@ int ReleaseCoins(sl::World& world, const std::vector<sl::Ref<CollectableCoin>>& 
         if (released >= bound) break;
         CollectableCoin* coin = ref.Get();
         if (!coin || coin->gameObject().IsDestroyPending()) continue;
-        if (newParent) coin->transform().SetParent(newParent, true);
+        if (detach) coin->transform().SetParent(newParent, true);
         coin->Interact(player);
         ++released;
     }

@@ -58,6 +58,7 @@ void SillyTitan::Interact(PlayerController* player) {
 
 void SillyTitan::BodyZone_PlayerCollision(PlayerController* player) {
     if (dead_) return;
+    CharacterFeedback::Trace(world(), "silly_titan", "caught");
     PlayEffects();
     PlaySound(true);
     PlayDeath(true, true);

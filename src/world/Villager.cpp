@@ -53,6 +53,7 @@ void Villager::BodyEntered(sl::Collider& other) {
 
 void Villager::BodyZone_PlayerCollision(PlayerController* /*player*/) {
     if (dead_) return;
+    CharacterFeedback::Trace(world(), "villager", "caught");
     PlayEffects();
     PlayDeath();
     PlaySound(true);
