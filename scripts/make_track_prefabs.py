@@ -85,11 +85,11 @@ def audio():
 
 # ---------------------------------------------------------------------------------------------
 def brick_wall():
-    """Six staggered rows of bricks across the track; each brick its own body."""
+    """Five staggered rows of bricks across the track; each brick its own body."""
     bricks = []
-    w, h, d, gap = 0.8, 0.4, 0.45, 0.04
+    w, h, d, gap = 1.0, 0.48, 0.45, 0.05
     half_width = 2.9
-    for row in range(6):
+    for row in range(5):
         y = h / 2 + row * h
         offset = 0.0 if row % 2 == 0 else w / 2
         x = -half_width + offset
