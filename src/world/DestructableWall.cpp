@@ -3,6 +3,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Haptics.h"
+#include "platform/device/Random.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
@@ -37,7 +38,7 @@ void DestructableWall::Interact(PlayerController* player) {
     if (player) {
         if (::PlayerAnimator* animator = player->PlayerAnimator()) animator->PlayDestructionAnimation();
     }
-    DetachBricks();
+    DetachBricks(player ? player->transform().position() : transform().position());
     world().trace().Write("destroyed", {{"kind", "wall"}});
 }
 
@@ -45,13 +46,22 @@ void DestructableWall::Interact(Villager* human) {
     if (human) human->PlayDeath();
 }
 
-void DestructableWall::DetachBricks() {
+void DestructableWall::DetachBricks() { DetachBricks(transform().position()); }
+
+void DestructableWall::DetachBricks(const sl::Vec3& hitPoint) {
     std::vector<sl::Rigidbody*> loose;
+    sl::Random& random = world().random();
     for (const auto& ref : bricks) {
         sl::Rigidbody* rb = ref.Get();
         if (!rb) continue;
         rb->SetIsKinematic(false);
         rb->AddForce(sl::Vec3(0.0f, 1.1f, 2.0f), sl::ForceMode::Impulse);
+        const float away = rb->position().x < hitPoint.x ? -1.0f : 1.0f;
+        rb->AddForce(sl::Vec3(away * random.Range(0.0f, kScatter), random.Range(0.0f, kScatter), random.Range(0.0f, kScatter)),
+                     sl::ForceMode::Impulse);
+        rb->AddTorque(sl::Vec3(random.Range(-kScatter, kScatter), random.Range(-kScatter, kScatter),
+                               random.Range(-kScatter, kScatter)),
+                      sl::ForceMode::Impulse);
         loose.push_back(rb);
     }
     if (DebrisRest* rest = debris.Get()) rest->Watch(loose);
