@@ -458,7 +458,8 @@ def collosal_titan():
                         "titanModel": "titanModel", "headlessModel": "headless", "head": "head", "headRb": "head",
                         "forwardForce": 14, "upwardForce": 18, "sideForce": 3, "maxTorque": 6,
                         "fallingTime": 1.2, "fallRotation": [0, 0, 75], "collisionVfx": "blood",
-                        "sound": "sfx/bloody_hit", "audioSource": {"ref": "self", "type": "AudioSource"}}],
+                        "sound": "sfx/bloody_hit", "audioSource": {"ref": "self", "type": "AudioSource"}},
+                       {"type": "DebrisRest", "maxLifetime": 4.0}],
         "children": [body, attached, stump, head, neck,
                      burst("Blood", [0.75, 0.05, 0.05], "blood", count=30, speed=6, size=0.35, position=[0, 2.4, 0])]}}
 
@@ -490,7 +491,8 @@ def titan_hand():
         "components": [trigger_box([2.2, 1.2, 3.4], [0, 0.6, -0.6]), audio(),
                        {"type": "TitanHand", "handModel": "hand", "cutHandModels": ["cutPalm", "cutFingers"],
                         "fingersRigidbodies": ids, "collisionVfx": "blood",
-                        "sound": "sfx/bloody_hit", "audioSource": {"ref": "self", "type": "AudioSource"}}],
+                        "sound": "sfx/bloody_hit", "audioSource": {"ref": "self", "type": "AudioSource"}},
+                       {"type": "DebrisRest", "maxLifetime": 3.0}],
         "children": [whole, cut_palm, cut_fingers,
                      burst("Blood", [0.75, 0.05, 0.05], "blood", count=20, speed=4, size=0.3, position=[0, 0.5, -0.9])]}}
 

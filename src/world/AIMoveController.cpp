@@ -37,7 +37,15 @@ void AIMoveController::FixedUpdate() {
     if (!move) return;
     sl::Rigidbody* body = rb.Get();
     if (!body) return;
-    body->SetVelocity(body->transform().forward() * forwardSpeed);
+    if (body->position().y < fallLimit) {
+        move = false;
+        world().Destroy(&gameObject());
+        return;
+    }
+    // Level ground: gravity keeps its say, so a runner off the edge falls.
+    sl::Vec3 v = body->transform().forward() * forwardSpeed;
+    v.y = body->velocity().y;
+    body->SetVelocity(v);
 }
 
 void AIMoveController::Fields(sl::FieldSet& f) {
@@ -47,4 +55,5 @@ void AIMoveController::Fields(sl::FieldSet& f) {
     f.Field("targetRotatiton", targetRotatiton);
     f.Field("rotationTime", rotationTime);
     f.Field("move", move);
+    f.Field("fallLimit", fallLimit);
 }

@@ -10,6 +10,7 @@
 #include "world/AIAnimatorController.h"
 #include "world/CharacterFeedback.h"
 #include "world/CollisionHandler.h"
+#include "world/DebrisRest.h"
 
 SL_REGISTER_COMPONENT(CollosalTitan);
 
@@ -62,6 +63,7 @@ void CollosalTitan::PushHead() {
     const sl::Vec3 torque(random.Range(-maxTorque, maxTorque), random.Range(-maxTorque, maxTorque),
                           random.Range(-maxTorque, maxTorque));
     rb->AddTorque(torque, sl::ForceMode::Force);
+    if (DebrisRest* rest = GetComponent<DebrisRest>()) rest->Watch({rb});
 }
 
 void CollosalTitan::FallBody() {

@@ -7,6 +7,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "world/CharacterFeedback.h"
+#include "world/DebrisRest.h"
 
 SL_REGISTER_COMPONENT(TitanHand);
 
@@ -32,12 +33,15 @@ void TitanHand::CutFingers(const std::vector<sl::Ref<sl::Rigidbody>>& fingers) {
     if (!(random.Value() > 0.5)) side = -side;
     const sl::Vec3 torque(random.Range(-maxTorque, maxTorque), random.Range(-maxTorque, maxTorque),
                           random.Range(-maxTorque, maxTorque));
+    std::vector<sl::Rigidbody*> loose;
     for (const auto& ref : fingers) {
         sl::Rigidbody* finger = ref.Get();
         if (!finger) continue;
         finger->AddForce(sl::Vec3(side, up, forward), sl::ForceMode::Impulse);
         finger->AddTorque(torque, sl::ForceMode::Impulse);
+        loose.push_back(finger);
     }
+    if (DebrisRest* rest = GetComponent<DebrisRest>()) rest->Watch(loose);
 }
 
 void TitanHand::Fields(sl::FieldSet& f) {

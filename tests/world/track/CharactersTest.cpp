@@ -64,6 +64,17 @@ TEST_F(TrackRigTest, AVillagerCaughtWithoutAnApproachKeepsItsCoins) {
     EXPECT_EQ(SLS::Data().Game.Coins.Value(), 0);
 }
 
+// A villager that runs off the end of the track is removed once it has fallen, so nobody keeps
+// falling for the rest of the level.
+TEST_F(TrackRigTest, AVillagerThatRunsOffTheTrackIsRemoved) {
+    auto* villager = Get<Villager>("LoneVillager");
+    Teleport(-150, 5);
+    ASSERT_TRUE(villager->Running());
+    Teleport(-150, -20);
+    Seconds(16.0);  // 60 m to the end of the ground at 5 m/s, and the fall
+    EXPECT_EQ(scene->Find("Track/LoneVillager"), nullptr);
+}
+
 TEST_F(TrackRigTest, ACaughtVillagerFallsAsARagdollThatComesToRest) {
     auto* villager = Get<Villager>("Villager");
     sl::Ragdoll* ragdoll = villager->ragdollController->ragdoll.Get();
@@ -162,6 +173,8 @@ TEST_F(TrackRigTest, CuttingTheColossalTitansNeckSendsItsHeadFlyingOnce) {
     Teleport(90, 0);
     Teleport(90, 10.2f);
     EXPECT_EQ(Count("character", "\"action\":\"behead\""), 1u);
+    Seconds(4.5);
+    EXPECT_TRUE(titan->headRb->isKinematic()) << "the head lies at rest";
 }
 
 TEST_F(TrackRigTest, ACutHandsFingersAllFlyTheSameWayWithTheSameSpin) {
