@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/fx/ParticleSystem.h"
 #include "platform/fx/TrailRenderer.h"
+#include "player/PlayerVfxManager.h"
 #include "player/PlayerMoveHandler.h"
 #include "player/PlayerSwingHandler.h"
 #include "player/SwingTriggers.h"
@@ -86,6 +88,18 @@ TEST_F(SwingTest, WithoutAFormTableLandingGivesBackTheSpeedBeforeTheSwing) {
     swingTrigger->Interact(player);  // a second swing spot on the way changes nothing
     land->Interact(player);
     EXPECT_FLOAT_EQ(player->MoveHandler()->ForwardSpeed(), 9.0f);
+}
+
+TEST_F(SwingTest, AFlipTriggerFlipsTheRunnerWithAJump) {
+    sl::GameObject& o = scene->CreateGameObject("Jump");
+    auto& jump = o.AddComponent<sl::ParticleSystem>();
+    jump.playOnAwake = false;
+    player->VfxManager()->jumpVfx.Reset(&jump);
+    auto& flip = scene->CreateGameObject("Flip").AddComponent<FlipTrigger>();
+    flip.Interact(player);
+    EXPECT_TRUE(Played("Flip"));
+    EXPECT_TRUE(jump.isPlaying());
+    EXPECT_FLOAT_EQ(player->MoveHandler()->ForwardSpeed(), 7.0f) << "a flip keeps the pace";
 }
 
 }  // namespace
