@@ -159,7 +159,7 @@ TRACK_ITEMS.append(pickup_track)
 # get gaps to swing across, traps and small titans.
 
 TRACK_KIT = "prefabs/track/%s.json"
-OBSTACLE_END = 24.0       # metres before the end of the track kept free
+OBSTACLE_END = 30.0       # metres before the end of the track kept free
 SLOT_OFFSET = 9.5         # a slot lies this far into a pick-up section, after its items
 GAP_LENGTH = 8.0          # metres of track missing in a gap
 GAP_BEFORE = 2.0          # a gap starts this far before its slot
@@ -314,7 +314,7 @@ def track_obstacles(cfg):
     if not cfg["human"] and cfg["number"] >= 3 and all_slots:
         # The colossal titan kneels in the way shortly before the end.
         z = all_slots[-1] + 6.0
-        items.append(kit("CollosalTitan", "CollosalTitan", 0, z, rotation=[0, 180, 0]))
+        items.append(kit("CollosalTitan", "CollosalTitan", 0, z))
     return items
 
 
