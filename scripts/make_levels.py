@@ -585,7 +585,7 @@ def duel_arena(cfg):
                          "position": [0, 0, z], "overrides": {"Stripe": {"MeshRenderer": {"color": tint}}}})
         labels.append({"name": "Label%02d" % i, "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [260, 90]},
-            {"type": "FinishLabel", "target": "segment%02d" % i},
+            {"type": "FinishLabel", "target": "segment%02d" % i, "limit": "limitWall"},
             {"type": "Text", "text": "x%.1f" % (1.0 + 0.2 * (i + 1)), "fontSize": 64, "alignment": "MiddleCenter",
              "color": [1, 1, 1, 0.9], "raycastTarget": False}]})
     walls = []
@@ -654,8 +654,8 @@ def duel_player(entry, cfg):
         "combatStates": [{"State": s, "Behavior": {"ref": "playerDuel", "type": "PlayerTapCombat"}}
                          for s in ("TapCombat", "DodgeCombat", "BonusCombat")]}
     overrides["Cameras/FollowEnemyCamera"] = {"VirtualCamera": {"follow": "enemy", "lookAt": "enemy",
-                                                                 "followOffset": [7.0, 7.0, -9.0],
-                                                                 "lookAtOffset": [0, 1.5, 4.0]}}
+                                                                 "followOffset": [5.0, 7.5, -11.0],
+                                                                 "lookAtOffset": [0, 1.5, 7.0]}}
     return entry
 
 

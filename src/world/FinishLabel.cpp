@@ -14,6 +14,7 @@ SL_REGISTER_COMPONENT(FinishLabel);
 
 void FinishLabel::Fields(sl::FieldSet& f) {
     f.Field("target", target);
+    f.Field("limit", limit);
     f.Field("referenceDistance", referenceDistance);
     f.Field("minScale", minScale);
 }
@@ -33,7 +34,9 @@ void FinishLabel::Place() {
     if (!canvas || !parentRect) return;
     const sl::Vec3 screen = camera->WorldToScreenPoint(point->position());
     sl::Vec2 canvasPoint = canvas->ScreenToCanvas({screen.x, screen.y});
-    if (screen.z <= camera->nearClipPlane) canvasPoint = {-10000.0f, -10000.0f};
+    const bool beyond = limit && point->position().z > limit->position().z + 0.01f;
+    // Behind the camera the projection mirrors; past the limit wall the floor cannot be reached.
+    if (screen.z <= camera->nearClipPlane || beyond) canvasPoint = {-10000.0f, -10000.0f};
     const sl::RectLayout parentLayout = parentRect->Layout();
     sl::Vec2 local;
     if (!parentLayout.CanvasToLocal(canvasPoint, local)) return;

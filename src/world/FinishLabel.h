@@ -10,6 +10,7 @@
 class FinishLabel : public sl::Component {
 public:
     sl::Ref<sl::Transform> target;
+    sl::Ref<sl::Transform> limit;  // set: the label is not shown for a point beyond it (past the limit wall)
     float referenceDistance = 12;  // camera distance at which the label has its own size
     float minScale = 0.25f;
 
