@@ -561,9 +561,9 @@ def duel_arena(cfg):
     mid = (lay["player"] + lay["enemy"]) / 2
     # The rig takes the player's size when the duel starts, so the framing fits any form.
     camera = {"id": "duelRig", "name": "DuelCamera", "position": [0, 0, mid],
-              "components": [{"type": "CombatCameraRig", "player": "player"}],
+              "components": [{"type": "CombatCameraRig", "player": "player", "humanScale": 1.6}],
               "children": [{"id": "duelLook", "name": "LookAt", "position": [0, 1.5, 0.4]},
-                           {"id": "duelCamera", "name": "Camera", "position": [4.2, 3.1, -4.6], "active": False,
+                           {"id": "duelCamera", "name": "Camera", "position": [3.6, 3.1, -5.2], "active": False,
                             "components": [{"type": "VirtualCamera", "priority": 10, "lookAt": "duelLook",
                                             "lens": {"fieldOfView": 60}, "blend": {"style": "EaseInOut", "time": 0.8}},
                                            {"type": "CameraNoise", "amplitudeGain": 0}]}]}
@@ -600,7 +600,7 @@ def duel_arena(cfg):
                           {"id": "limitLabelPoint", "name": "LabelPoint", "position": [0, 3.6, 0.3]}]}
     labels.append({"id": "limitLabel", "name": "LimitLabel", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [340, 120]},
-        {"type": "FinishLabel", "target": "limitLabelPoint", "referenceDistance": 16},
+        {"type": "FinishLabel", "target": "limitLabelPoint", "referenceDistance": 16, "maxDistance": 120},
         {"type": "Text", "text": "x5.0", "fontSize": 96, "alignment": "MiddleCenter", "color": [1, 0.85, 0.2, 1],
          "raycastTarget": False}]})
     finish = {"id": "finish", "name": "Finish", "components": [

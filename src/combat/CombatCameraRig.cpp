@@ -9,13 +9,15 @@
 
 SL_REGISTER_COMPONENT(CombatCameraRig);
 
-void CombatCameraRig::Fields(sl::FieldSet& f) { f.Field("player", player); }
+void CombatCameraRig::Fields(sl::FieldSet& f) {
+    f.Field("player", player);
+    f.Field("humanScale", humanScale);
+}
 
 void CombatCameraRig::LateUpdate() {
     const PlayerController* p = player.Get();
     const ::TransformationController* forms = p ? p->TransformationController() : nullptr;
     const TransformationModel* model = forms ? forms->TitanModel() : nullptr;
     const sl::Transform* gfx = model ? model->Gfx() : nullptr;
-    // A hunter has no titan graphics; the rig keeps its own size then.
-    if (gfx) transform().SetLocalScale(sl::Vec3(gfx->localScale().x));
+    transform().SetLocalScale(sl::Vec3(gfx ? gfx->localScale().x : humanScale));
 }

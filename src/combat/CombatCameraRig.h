@@ -8,6 +8,7 @@ class PlayerController;
 class CombatCameraRig : public sl::Component {
 public:
     sl::Ref<PlayerController> player;
+    float humanScale = 1.5f;  // the framing for a hunter, who has no titan graphics
 
     void LateUpdate() override;
     void Fields(sl::FieldSet& f) override;

@@ -17,6 +17,7 @@ void FinishLabel::Fields(sl::FieldSet& f) {
     f.Field("limit", limit);
     f.Field("referenceDistance", referenceDistance);
     f.Field("minScale", minScale);
+    f.Field("maxDistance", maxDistance);
 }
 
 void FinishLabel::OnEnable() { sl::Renderables::Add(world().System<FinishLabelPlacement>().labels, this); }
@@ -36,7 +37,7 @@ void FinishLabel::Place() {
     sl::Vec2 canvasPoint = canvas->ScreenToCanvas({screen.x, screen.y});
     const bool beyond = limit && point->position().z > limit->position().z + 0.01f;
     // Behind the camera the projection mirrors; past the limit wall the floor cannot be reached.
-    if (screen.z <= camera->nearClipPlane || beyond) canvasPoint = {-10000.0f, -10000.0f};
+    if (screen.z <= camera->nearClipPlane || screen.z > maxDistance || beyond) canvasPoint = {-10000.0f, -10000.0f};
     const sl::RectLayout parentLayout = parentRect->Layout();
     sl::Vec2 local;
     if (!parentLayout.CanvasToLocal(canvasPoint, local)) return;

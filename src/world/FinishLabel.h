@@ -13,6 +13,7 @@ public:
     sl::Ref<sl::Transform> limit;  // set: the label is not shown for a point beyond it (past the limit wall)
     float referenceDistance = 12;  // camera distance at which the label has its own size
     float minScale = 0.25f;
+    float maxDistance = 28;  // farther off the label is not shown: far rows of labels only clutter
 
     void OnEnable() override;
     void OnDisable() override;

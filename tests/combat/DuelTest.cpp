@@ -258,3 +258,36 @@ TEST_F(Duel, ALevelRestartedDuringASlowMotionHitStartsAtTimeScaleOne) {
 
 }  // namespace
 }  // namespace leveltest
+
+namespace leveltest {
+namespace {
+
+class EveryDuel : public LevelWorld, public ::testing::WithParamInterface<int> {};
+
+// Every level of the build list ends in a duel that a runner who taps can win: the referee holds
+// the enemy and the finish, and tapping from the first touch on ends the level won.
+TEST_P(EveryDuel, EndsInADuelThatTappingWins) {
+    ASSERT_TRUE(StartLevel(GetParam()));
+    LevelManager* lm = referee();
+    ASSERT_NE(lm->enemyController.Get(), nullptr);
+    ASSERT_NE(lm->finish.Get(), nullptr);
+    ASSERT_NE(Find("TrackItems/Duel/CombatTrigger"), nullptr);
+    bool ended = false;
+    for (int i = 0; i < 5000 && !ended; i += 6) {
+        Down(0.5f, 0.4f);
+        Frame();
+        Up(0.5f, 0.4f);
+        Frame(5);
+        ended = !Trace("level_end").empty();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(Trace("level_end")[0]["win"], true);
+    EXPECT_EQ(Trace("combat_start")[0]["enemyWin"], false);
+    EXPECT_GT(lm->finishMultiplier, 1.0f) << "the thrown enemy passed segments";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryDuel, ::testing::Range(1, 24),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace leveltest
