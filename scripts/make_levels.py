@@ -640,6 +640,34 @@ def segment_wall(name, z, color):
         {"type": "AudioSource", "playOnAwake": False}], "children": bricks}
 
 
+def final_wall(cfg):
+    """On some of the later titan levels a heavy gate before the duel tests the runner's form: a
+    titan below the second form dies on it; every form breaks it."""
+    n = cfg["number"]
+    if cfg["human"] or n < 5 or n % 2 == 0:
+        return []
+    z = duel_layout(cfg)["trigger"] - 14.0
+    stone, dark = [0.55, 0.52, 0.5], [0.36, 0.33, 0.32]
+    solid = {"id": "finalWallSolid", "name": "Solid", "children": [
+        box("Gate", [0, 1.8, 0], [TRACK_WIDTH - 2.2, 3.6, 0.8], stone, collider=False),
+        box("Lintel", [0, 3.8, 0], [TRACK_WIDTH - 1.6, 0.5, 1.0], dark, collider=False),
+        # The form it asks for, as two bars on a plate: the second form passes.
+        box("Sign", [0, 2.4, -0.45], [1.4, 1.0, 0.1], [0.95, 0.75, 0.2], collider=False),
+        box("BarL", [-0.22, 2.4, -0.52], [0.18, 0.7, 0.06], [0.15, 0.12, 0.1], collider=False),
+        box("BarR", [0.22, 2.4, -0.52], [0.18, 0.7, 0.06], [0.15, 0.12, 0.1], collider=False)]}
+    chunks = []
+    for i, (x, y, zz, sx) in enumerate([(-2.0, 0.3, 0.6, 1.1), (-0.6, 0.25, 1.4, 0.9), (0.8, 0.35, 0.9, 1.2),
+                                        (2.1, 0.3, 1.6, 1.0), (-1.3, 0.2, 2.3, 0.7), (1.5, 0.2, 2.8, 0.8)]):
+        chunks.append(box("Chunk%d" % i, [x, y, zz], [sx, y * 2, sx * 0.8], stone if i % 2 else dark, collider=False))
+    fractured = {"id": "finalWallFractured", "name": "Fractured", "active": False, "children": chunks}
+    return [{"name": "FinalWall", "position": [0, 0, z], "layer": "Interactable", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 3.0, 0.8], "center": [0, 1.5, 0]},
+        {"type": "FinalWall", "solidDoor": "finalWallSolid", "fracturedDoor": "finalWallFractured",
+         "requiredTransformation": 2, "cameraShake": "shakes/heavy", "sound": "sfx/wall", "audioSource": "finalWallAudio"}],
+        "children": [solid, fractured, {"id": "finalWallAudio", "name": "Audio",
+                                        "components": [{"type": "AudioSource", "playOnAwake": False}]}]}]
+
+
 def duel_player(entry, cfg):
     """The player's side of the duel: its health and tap duel on a child of the player, the duel
     behaviour in the player's combat map, and the follow-the-enemy camera aimed at the enemy."""
@@ -665,6 +693,7 @@ def duel_referee(manager):
 
 
 TRACK_ITEMS.append(duel_arena)
+TRACK_ITEMS.append(final_wall)
 
 
 def main():

@@ -25,6 +25,7 @@
 #include "ui/MenuUI.h"
 #include "ui/WinUI.h"
 #include "world/Finish.h"
+#include "world/FinalWall.h"
 #include "world/FinishSegment.h"
 
 namespace leveltest {
@@ -284,6 +285,10 @@ TEST_P(EveryDuel, EndsInADuelThatTappingWins) {
     EXPECT_EQ(Trace("level_end")[0]["win"], true);
     EXPECT_EQ(Trace("combat_start")[0]["enemyWin"], false);
     EXPECT_GT(lm->finishMultiplier, 1.0f) << "the thrown enemy passed segments";
+    if (FinalWall* gate = Get<FinalWall>("TrackItems/FinalWall")) {
+        EXPECT_FALSE(gate->solidDoor->activeSelf()) << "the gate before the duel is broken on the way";
+        EXPECT_TRUE(Trace("deadly_obstacle").empty()) << "by a runner of the second form";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryDuel, ::testing::Range(1, 24),
