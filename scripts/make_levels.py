@@ -479,7 +479,8 @@ def enemy_prefab():
             {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
             {"type": "EnemyController", "enemyAnimator": "enemy", "enemyMovement": "enemy",
              "enemyCombatController": "enemy", "enemyTransformation": "enemy", "vfxManager": "enemy"},
-            {"type": "EnemyMovement", "moveDuration": 1.0},
+            # Short enough that the enemy is a titan on guard when the runner reaches its own place.
+            {"type": "EnemyMovement", "moveDuration": 0.4},
             {"type": "EnemyAnimator", "humanAnimator": {"ref": "enemyHuman", "type": "Animator"},
              "titanAnimator": {"ref": "enemyTitan", "type": "Animator"}},
             dict({"type": "EnemyVfxManager"}, **vfx_fields),
