@@ -6,10 +6,6 @@
 
 #include "app/Script.h"
 
-namespace sl {
-class World;
-}
-
 namespace stompline {
 
 // What the command line asked for.
@@ -41,13 +37,6 @@ inline constexpr int kExitNoDisplay = 3;
 bool ParseCommandLine(int argc, char** argv, LaunchOptions& options, int& exitCode);
 std::string DefaultDataDir();
 
-// Builds the world for the options: build list, validated scenes, trace, scene 0 loaded.
-// Null (after printing one line) when something the user gave is faulty.
-std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& options, int& exitCode);
-// Feeds the scripted events due at the world's current frame into its pointer.
-void FeedScript(sl::World& world, const std::vector<ScriptEvent>& script, size_t& cursor);
-
-int RunHeadless(const LaunchOptions& options);
 int RunMain(int argc, char** argv);
 
 }  // namespace stompline

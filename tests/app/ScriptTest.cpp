@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Cli.h"
+#include "app/HeadlessRunner.h"
 #include "app/Script.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"

@@ -14,15 +14,16 @@
 #include <time.h>
 #include <vector>
 
+#include "app/HeadlessRunner.h"
 #include "app/window/AudioOutput.h"
-#include "app/window/CanvasDrawer.h"
-#include "app/window/FontAtlas.h"
-#include "app/window/Gl.h"
+#include "app/render/CanvasDrawer.h"
+#include "app/render/FontAtlas.h"
+#include "app/render/Gl.h"
 #include "app/window/PointerInput.h"
-#include "app/window/SceneRenderer.h"
+#include "app/render/SceneRenderer.h"
 #include "app/window/Screenshot.h"
-#include "app/window/UiBatch.h"
-#include "app/window/UiRenderer.h"
+#include "app/render/UiBatch.h"
+#include "app/render/UiRenderer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Log.h"
 #include "platform/device/Prefs.h"

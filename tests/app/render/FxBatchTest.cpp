@@ -1,7 +1,7 @@
 #ifdef STOMPLINE_HAS_WINDOW
 #include <gtest/gtest.h>
 
-#include "app/window/FxBatch.h"
+#include "app/render/FxBatch.h"
 
 using namespace stompline::gfx;
 

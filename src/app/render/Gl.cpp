@@ -1,4 +1,4 @@
-#include "app/window/Gl.h"
+#include "app/render/Gl.h"
 
 #include <vector>
 

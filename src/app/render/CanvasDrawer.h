@@ -1,7 +1,7 @@
 #pragma once
-#include "app/window/FontAtlas.h"
-#include "app/window/SpriteLibrary.h"
-#include "app/window/UiBatch.h"
+#include "app/render/FontAtlas.h"
+#include "app/render/SpriteLibrary.h"
+#include "app/render/UiBatch.h"
 
 namespace sl {
 class World;

@@ -1,4 +1,4 @@
-#include "app/window/SpriteLibrary.h"
+#include "app/render/SpriteLibrary.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "app/window/SceneRenderer.h"
+#include "app/render/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>

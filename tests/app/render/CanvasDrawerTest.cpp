@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/window/CanvasDrawer.h"
+#include "app/render/CanvasDrawer.h"
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"

@@ -1,4 +1,4 @@
-#include "app/window/UiBatch.h"
+#include "app/render/UiBatch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/window/SceneBatches.h"
+#include "app/render/SceneBatches.h"
 
 #include <algorithm>
 #include <cmath>

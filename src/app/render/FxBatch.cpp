@@ -1,4 +1,4 @@
-#include "app/window/FxBatch.h"
+#include "app/render/FxBatch.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "../../platform/TempDir.h"
-#include "app/window/FontAtlas.h"
-#include "app/window/SpriteLibrary.h"
-#include "app/window/UiBatch.h"
+#include "app/render/FontAtlas.h"
+#include "app/render/SpriteLibrary.h"
+#include "app/render/UiBatch.h"
 #include "platform/device/Log.h"
 #include "stb_image_write.h"
 

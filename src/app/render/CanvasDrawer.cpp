@@ -1,4 +1,4 @@
-#include "app/window/CanvasDrawer.h"
+#include "app/render/CanvasDrawer.h"
 
 #include <cmath>
 

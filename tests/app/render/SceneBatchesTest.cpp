@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/window/SceneBatches.h"
+#include "app/render/SceneBatches.h"
 #include "platform/camera/Camera.h"
 #include "platform/fx/MeshRenderer.h"
 #include "platform/fx/Renderables.h"

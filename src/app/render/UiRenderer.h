@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "app/window/FontAtlas.h"
-#include "app/window/Gl.h"
-#include "app/window/UiBatch.h"
+#include "app/render/FontAtlas.h"
+#include "app/render/Gl.h"
+#include "app/render/UiBatch.h"
 
 namespace stompline::gfx {
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "app/window/FontAtlas.h"
+#include "app/render/FontAtlas.h"
 #include "platform/object/Math.h"
 
 namespace stompline::gfx {

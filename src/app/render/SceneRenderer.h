@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/window/FxBatch.h"
-#include "app/window/Gl.h"
-#include "app/window/SceneBatches.h"
+#include "app/render/FxBatch.h"
+#include "app/render/Gl.h"
+#include "app/render/SceneBatches.h"
 
 namespace sl {
 class World;

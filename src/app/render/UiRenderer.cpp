@@ -1,4 +1,4 @@
-#include "app/window/UiRenderer.h"
+#include "app/render/UiRenderer.h"
 
 #include <algorithm>
 #include <cstddef>

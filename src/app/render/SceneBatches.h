@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/window/PrimitiveMeshes.h"
+#include "app/render/PrimitiveMeshes.h"
 #include "platform/object/Math.h"
 
 namespace sl {

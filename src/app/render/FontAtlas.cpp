@@ -1,4 +1,4 @@
-#include "app/window/FontAtlas.h"
+#include "app/render/FontAtlas.h"
 
 #include <algorithm>
 #include <cmath>

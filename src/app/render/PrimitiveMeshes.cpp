@@ -1,4 +1,4 @@
-#include "app/window/PrimitiveMeshes.h"
+#include "app/render/PrimitiveMeshes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/window/PrimitiveMeshes.h"
+#include "app/render/PrimitiveMeshes.h"
 
 using stompline::gfx::BuildPrimitive;
 using stompline::gfx::MeshData;

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/window/FontAtlas.h"
+#include "app/render/FontAtlas.h"
 #include "platform/object/Math.h"
 
 namespace stompline::gfx {

@@ -1,0 +1,112 @@
+#include "app/HeadlessRunner.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/data/BuildList.h"
+#include "platform/data/Layers.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/device/Log.h"
+#include "platform/device/Prefs.h"
+#include "platform/device/Trace.h"
+#include "platform/loop/World.h"
+#include "platform/object/Scene.h"
+
+namespace stompline {
+
+namespace {
+constexpr double kHeadlessFrameTime = 1.0 / 60.0;
+constexpr int kReferenceWidth = 1080;
+constexpr int kReferenceHeight = 1920;
+}  // namespace
+
+std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode) {
+    std::vector<sl::BuildEntry> build;
+    std::string error;
+    if (!o.scenePath.empty()) {
+        build.push_back({sl::SceneNameFromPath(o.scenePath), std::filesystem::absolute(o.scenePath).string(), nullptr});
+    } else if (!sl::LoadBuildList(o.contentDir + "/build.json", build, error)) {
+        std::fprintf(stderr, "stompline: %s\n", error.c_str());
+        exitCode = kExitBadInput;
+        return nullptr;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "stompline: cannot create the data folder %s: %s\n", o.dataDir.c_str(), ec.message().c_str());
+        exitCode = kExitBadInput;
+        return nullptr;
+    }
+    sl::WorldOptions wo;
+    wo.contentDir = o.contentDir;
+    wo.dataDir = o.dataDir;
+    wo.seed = o.seed;
+    wo.headless = o.headless;
+    wo.settings = o.settings;
+    auto world = std::make_unique<sl::World>(wo);
+    world->scenes().SetBuildList(build);
+    {
+        sl::LogCapture quiet;  // reported below as the one line of this fault
+        if (const std::string& layers = world->System<sl::Layers>().loadError(); !layers.empty()) {
+            std::fprintf(stderr, "stompline: %s\n", layers.c_str());
+            exitCode = kExitBadInput;
+            return nullptr;
+        }
+    }
+    // Refuse a faulty scene before anything plays, so nothing half-runs.
+    for (const auto& entry : build) {
+        if (!sl::SceneLoader::Validate(*world, world->ContentPath(entry.path), &error)) {
+            std::fprintf(stderr, "stompline: %s\n", error.c_str());
+            exitCode = kExitBadInput;
+            return nullptr;
+        }
+    }
+    if (!o.tracePath.empty() && !world->trace().Open(o.tracePath)) {
+        std::fprintf(stderr, "stompline: cannot write the trace file %s\n", o.tracePath.c_str());
+        exitCode = kExitBadInput;
+        return nullptr;
+    }
+    sl::World* w = world.get();
+    world->scenes().sceneLoaded.push_back([w](sl::Scene& s) {
+        w->trace().Write("scene_loaded", {{"build_index", s.buildIndex()}, {"name", s.name()}});
+    });
+    world->time().SetScreenSize(kReferenceWidth, kReferenceHeight);
+    if (!world->scenes().LoadScene(0, &error)) {
+        std::fprintf(stderr, "stompline: %s\n", error.c_str());
+        exitCode = kExitBadInput;
+        return nullptr;
+    }
+    exitCode = kExitOk;
+    return world;
+}
+
+void FeedScript(sl::World& world, const std::vector<ScriptEvent>& script, size_t& cursor) {
+    const long long frame = world.time().frameCount();
+    while (cursor < script.size() && script[cursor].frame <= frame) {
+        const ScriptEvent& e = script[cursor++];
+        const float w = static_cast<float>(world.time().screenWidth());
+        const float h = static_cast<float>(world.time().screenHeight());
+        world.pointer().Queue({e.action, {e.x * w, e.y * h}});
+        // Shortest text of the float, so the trace shows 0.1 as the script wrote it.
+        const auto exact = [](float v) { return std::stod(fmt::format("{}", v)); };
+        world.trace().Write("pointer", {{"action", ActionName(e.action)}, {"x", exact(e.x)}, {"y", exact(e.y)}});
+    }
+}
+
+int RunHeadless(const LaunchOptions& o) {
+    int exitCode = kExitOk;
+    auto world = CreateGameWorld(o, exitCode);
+    if (!world) return exitCode;
+    const long long frames = o.frames > 0 ? o.frames : 600;
+    size_t cursor = 0;
+    for (long long i = 0; i < frames && !world->quitRequested() && !world->hasFatal(); ++i) {
+        FeedScript(*world, o.script, cursor);
+        world->Tick(kHeadlessFrameTime);
+    }
+    const int code = world->hasFatal() ? world->fatalCode() : kExitOk;
+    world->trace().Flush();
+    if (world->prefs().dirty()) world->prefs().Save();
+    return code;
+}
+
+}  // namespace stompline

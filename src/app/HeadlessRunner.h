@@ -1,0 +1,21 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "app/Cli.h"
+
+namespace sl {
+class World;
+}
+
+namespace stompline {
+
+// Builds the world for the options: build list, validated scenes, trace, scene 0 loaded.
+// Null (after printing one line) when something the user gave is faulty.
+std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& options, int& exitCode);
+// Feeds the scripted events due at the world's current frame into its pointer.
+void FeedScript(sl::World& world, const std::vector<ScriptEvent>& script, size_t& cursor);
+
+int RunHeadless(const LaunchOptions& options);
+
+}  // namespace stompline
