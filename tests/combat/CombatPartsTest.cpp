@@ -10,7 +10,9 @@
 #include "combat/EnemyController.h"
 #include "combat/EnemyTapCombat.h"
 #include "combat/HealthHandler.h"
+#include "combat/EnemyCombatController.h"
 #include "combat/PlayerCombatController.h"
+#include "combat/PlayerTapCombat.h"
 #include "combat/TapTimeBar.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Pointer.h"
@@ -105,6 +107,36 @@ TEST_F(CombatParts, TheThrowFliesAsFarAsTapPowerAndBoostCarryIt) {
         world.Destroy(&o);
         Frame();
     }
+}
+
+// Two entries for one mode: the player's side takes the later, the enemy's side the earlier.
+TEST_F(CombatParts, OfTwoBehavioursForAModeThePlayerTakesTheLaterAndTheEnemyTheEarlier) {
+    sl::GameObject& p = scene->CreateGameObject("Player");
+    PlayerCombatController& playerSide = p.AddComponent<PlayerCombatController>();
+    PlayerTapCombat& first = p.AddComponent<PlayerTapCombat>();
+    PlayerTapCombat& second = p.AddComponent<PlayerTapCombat>();
+    playerSide.combatStates = {{PlayerState::TapCombat, sl::Ref<CombatBehavior>(&first)},
+                               {PlayerState::DodgeCombat, sl::Ref<CombatBehavior>(&first)},
+                               {PlayerState::TapCombat, sl::Ref<CombatBehavior>(&second)}};
+    sl::GameObject& e = scene->CreateGameObject("Enemy");
+    EnemyController& enemy = e.AddComponent<EnemyController>();
+    EnemyCombatController& enemySide = e.AddComponent<EnemyCombatController>();
+    enemySide.healthHandler.Reset(&e.AddComponent<HealthHandler>());
+    EnemyTapCombat& early = e.AddComponent<EnemyTapCombat>();
+    EnemyTapCombat& late = e.AddComponent<EnemyTapCombat>();
+    enemySide.combatStates = {{PlayerState::TapCombat, sl::Ref<CombatBehavior>(&early)},
+                              {PlayerState::TapCombat, sl::Ref<CombatBehavior>(&late)}};
+    Frame();
+    InFrame([&] {
+        playerSide.Init(PlayerState::TapCombat, nullptr, &enemy, nullptr, false);
+        enemySide.StartCombat(PlayerState::TapCombat, nullptr, &enemy, nullptr, false);
+    });
+    EXPECT_EQ(playerSide.Behavior(), &second);
+    EXPECT_EQ(enemySide.CombatBehavior(), &early);
+    // The enemy's behaviour hears the enemy's own health.
+    enemySide.HealthHandler()->TakeDamage(10);
+    InFrame([&] { playerSide.Init(PlayerState::BonusCombat, nullptr, &enemy, nullptr, false); });
+    EXPECT_EQ(playerSide.Behavior(), &second) << "no entry for the mode: the previous behaviour stays";
 }
 
 TEST_F(CombatParts, TheTimingBarReadsTheSegmentUnderTheRoundedNeedle) {

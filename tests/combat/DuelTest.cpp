@@ -152,6 +152,9 @@ TEST_F(Duel, AFormAtTheThresholdIsBoundToLoseAndOneMoreWins) {
         ASSERT_TRUE(TapUntil([this] { return Ended(); }, 3000));
         EXPECT_EQ(Trace("combat_start").size(), 1u) << "a fired trigger stays fired";
         EXPECT_EQ(Trace("level_end")[0]["win"], c.wins);
+        bool displayShown = false;
+        for (const auto& e : Trace("screen")) displayShown |= e["name"] == "CombatUI" && e["shown"] == true;
+        EXPECT_EQ(displayShown, c.wins) << "a duel lost in advance shows no display";
         if (!c.wins) {
             EXPECT_EQ(EnemyHealth()->Health(), EnemyHealth()->maxHealth) << "unarmed taps deal nothing";
             EXPECT_EQ(player->CombatController()->HealthHandler()->Health(), 0);
@@ -215,6 +218,26 @@ TEST_F(Duel, TheKillingBlowIsHeavyWhenTheDamageReachesTheRemainingHealth) {
             EXPECT_FLOAT_EQ(Enemy()->CombatController()->EndTapPower(), frozen) << "the power at the killing tap";
         }
     }
+}
+
+// Once one enemy blow is enough to kill the player, every enemy attack is followed 0.4 s later by
+// the slow-motion moment.
+TEST_F(Duel, AnEnemyAttackThatWillKillIsStressedBySlowMotion) {
+    Start(1);
+    RunIntoTheDuel();
+    ::HealthHandler* health = player->CombatController()->HealthHandler();
+    health->health = 19;
+    auto* enemySide = dynamic_cast<EnemyTapCombat*>(Enemy()->CombatController()->CombatBehavior());
+    ASSERT_NE(enemySide, nullptr);
+    // An attack is made on the frame the rhythm's timer starts again.
+    ASSERT_TRUE(FrameUntil([enemySide] { return enemySide->timer > 1.0f; }, 200));
+    ASSERT_TRUE(FrameUntil([enemySide] { return enemySide->timer < 0.02f; }, 200));
+    const long long attackFrame = FrameCount();
+    ASSERT_TRUE(FrameUntil([this] { return !Trace("time_scale").empty(); }, 60));
+    EXPECT_NEAR(static_cast<double>(FrameCount() - attackFrame), 24.0, 2.0) << "0.4 s after the attack";
+    ASSERT_TRUE(FrameUntil([this] { return Ended(); }, 600));
+    EXPECT_EQ(Trace("level_end")[0]["win"], false);
+    EXPECT_EQ(Trace("combat_end")[0]["playerWin"], false);
 }
 
 // The multiplier upgrade places the limit wall; the thrown enemy stops against it, having passed
