@@ -56,23 +56,24 @@ void EnemyController::EnterCombat(PlayerState state, CombatPlace* combatPlace, P
     });
 }
 
-void EnemyController::StartCombat(PlayerState /*state*/, CombatPlace* /*combatPlace*/, bool /*enemyWin*/) {
+void EnemyController::StartCombat(PlayerState state, CombatPlace* combatPlace, bool enemyWin) {
     if (EnemyAnimator* anim = enemyAnimator.Get()) anim->PlayMoveAnimation(false);
     if (EnemyVfxManager* vfx = vfxManager.Get()) vfx->PlayTransformationVfx();
-    Routines::WaitAndDo(this, kTransformDelay, [this] { BecomeTitan(); });
+    const sl::Ref<CombatPlace> place(combatPlace);
+    Routines::WaitAndDo(this, kTransformDelay, [this, state, place, enemyWin] { BecomeTitan(state, place.Get(), enemyWin); });
 }
 
-void EnemyController::BecomeTitan() {
+void EnemyController::BecomeTitan(PlayerState state, CombatPlace* combatPlace, bool enemyWin) {
     if (::EnemyTransformation* looks = enemyTransformation.Get()) {
         PlayerController* player = playerController.Get();
         const ::TransformationController* forms = player ? player->TransformationController() : nullptr;
         const TransformationModel* model = forms ? forms->TitanModel() : nullptr;
         const sl::Transform* gfx = model ? model->Gfx() : nullptr;
         // A hunter has no titan graphics: the enemy keeps the size it was given for that level.
-        looks->SetTitanForm(gfx ? gfx->localScale() : looks->minScale, enemyWin_);
+        looks->SetTitanForm(gfx ? gfx->localScale() : looks->minScale, enemyWin);
     }
     if (EnemyAnimator* anim = enemyAnimator.Get()) anim->SetTitanAnimator();
     if (EnemyCombatController* side = enemyCombatController.Get()) {
-        side->StartCombat(state_, playerController.Get(), this, place_.Get(), enemyWin_);
+        side->StartCombat(state, playerController.Get(), this, combatPlace, enemyWin);
     }
 }

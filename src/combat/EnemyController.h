@@ -44,7 +44,7 @@ public:
     WiringFault CheckWiring() const override;
 
 private:
-    void BecomeTitan();
+    void BecomeTitan(PlayerState state, CombatPlace* combatPlace, bool enemyWin);
 
     bool inCombat_ = false;
     PlayerState state_ = PlayerState::Tutorial;

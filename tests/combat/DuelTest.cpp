@@ -214,6 +214,8 @@ TEST_F(Duel, TheKillingBlowIsHeavyWhenTheDamageReachesTheRemainingHealth) {
                     anim->nextStateName() == (c.heavy ? "HeavyAttack" : "Attack"));
         if (c.heavy) {
             const float frozen = player->CombatController()->TapPower();
+            // An enemy blow during the swing: the runner does not flinch out of its killing blow.
+            player->CombatController()->HealthHandler()->TakeDamage(19);
             ASSERT_TRUE(FrameUntil([this] { return !Trace("throw").empty(); }, 120)) << "the heavy blow lands from its clip";
             EXPECT_FLOAT_EQ(Enemy()->CombatController()->EndTapPower(), frozen) << "the power at the killing tap";
         }
