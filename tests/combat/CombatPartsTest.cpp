@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -152,6 +153,32 @@ TEST_F(CombatParts, TheTimingBarReadsTheSegmentUnderTheRoundedNeedle) {
         needle.transform().SetLocalEulerAngles({0, 0, c.angle});
         EXPECT_FLOAT_EQ(bar.DefineMultiplier(), c.multiplier) << c.angle;
     }
+}
+
+// The bonus finish slows the game to 0.3 while the bar is up; the bar and its needle keep real time.
+TEST_F(CombatParts, TheTimingBarSwingsOnRealTimeAndATapStopsItAndHidesIt) {
+    sl::GameObject& o = scene->CreateGameObject("TapTimeBar");
+    sl::GameObject& barObject = scene->CreateGameObject("Bar", &o.transform());
+    sl::GameObject& needle = scene->CreateGameObject("Needle", &barObject.transform());
+    TapTimeBar& bar = o.AddComponent<TapTimeBar>();
+    bar.bar.Reset(&barObject.transform());
+    bar.arrow.Reset(&needle.transform());
+    bar.barSegments = {{{300, 359}, 2}, {{0, 60}, 2}};
+    Frame();
+    world.time().SetTimeScale(0.3f);
+    InFrame([&] { bar.Show(); });
+    Frame(24);  // 0.4 s of real time
+    EXPECT_NEAR(barObject.transform().localScale().x, 1.0f, 1e-3f);
+    Frame(60);  // one swing
+    const float z = needle.transform().localEulerAngles().z;
+    EXPECT_NEAR(std::fmod(z + 360.0f, 360.0f), 300.0f, 2.0f) << "at the other end after one second";
+    Frame(30);  // half way back
+    const float stopped = needle.transform().localEulerAngles().z;
+    EXPECT_FLOAT_EQ(bar.GetMultiplier(), 2.0f);
+    Frame(30);
+    EXPECT_FLOAT_EQ(needle.transform().localEulerAngles().z, stopped) << "the tap stops the needle";
+    EXPECT_FALSE(barObject.activeSelf()) << "popped and hidden after the tap";
+    world.time().SetTimeScale(1.0f);
 }
 
 // Level files with a duel that cannot be played are refused whole, with one line naming the
