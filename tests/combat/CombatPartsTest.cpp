@@ -20,6 +20,9 @@
 #include "platform/ui/Image.h"
 #include "tests/core/CoreTestWorld.h"
 #include "ui/CombatUI.h"
+#include "ui/PerfectText.h"
+#include "platform/ui/Text.h"
+#include <set>
 
 namespace {
 
@@ -314,6 +317,29 @@ TEST_F(CombatDisplay, TwoPlayerFlashesInOneFrameLeaveTheOverlayAtTheSecondsPeak)
     InFrame([&] { ui->ShowPlayerDamageEffect(); });
     Frame(50);
     EXPECT_NEAR(ui->playerDamageEffect->alpha(), midFade, 1e-6f) << "restored to the lower peak";
+}
+
+// The praise pop-up: a text of the list each time, drawn anew, popped, then faded out and switched off.
+TEST_F(CombatDisplay, PerfectTextPopsARandomPraiseAndFadesItOut) {
+    sl::GameObject& o = scene->CreateGameObject("Perfect");
+    sl::GameObject& labelObject = scene->CreateGameObject("Label", &o.transform());
+    sl::Text& label = labelObject.AddComponent<sl::Text>();
+    label.SetText("left over");
+    PerfectText& praise = o.AddComponent<PerfectText>();
+    praise.perfectText.Reset(&label);
+    Frame();
+    EXPECT_EQ(label.text, "") << "empty until shown";
+    std::set<std::string> seen;
+    for (int i = 0; i < 12; ++i) {
+        InFrame([&] { praise.Show(); });
+        EXPECT_TRUE(labelObject.activeSelf());
+        EXPECT_FLOAT_EQ(label.alpha(), 1.0f);
+        EXPECT_NE(std::find(praise.textVariation.begin(), praise.textVariation.end(), label.text), praise.textVariation.end());
+        seen.insert(label.text);
+        Frame(12 + 22);  // the pop (0.2 s), then twenty frames of fading and one more
+        EXPECT_FALSE(labelObject.activeSelf()) << "faded out";
+    }
+    EXPECT_GT(seen.size(), 2u) << "each show draws its own text";
 }
 
 }  // namespace
