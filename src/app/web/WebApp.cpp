@@ -16,6 +16,7 @@
 
 #include "app/Cli.h"
 #include "app/HeadlessRunner.h"
+#include "app/render/BannerStrip.h"
 #include "app/render/CanvasDrawer.h"
 #include "app/render/FontAtlas.h"
 #include "app/render/Gl.h"
@@ -329,6 +330,7 @@ private:
         scene_.Render(*world_, 0, drawableWidth_, drawableHeight_, so);
         uiBatch_.Clear();
         canvas_.Draw(*world_, uiBatch_);
+        DrawBannerStrip(*world_, sprites_, uiBatch_, drawableWidth_, drawableHeight_);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         ui_.Draw(atlas_, uiBatch_, drawableWidth_, drawableHeight_);
         drew_ = true;
