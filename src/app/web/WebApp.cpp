@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,13 @@ EMSCRIPTEN_KEEPALIVE void stompline_flush() {
 int main(int argc, char** argv) {
     // Lives for the whole page: the animation frames keep calling it after main returns.
     stompline::front = new stompline::WebFrontEnd();
-    if (!stompline::front->Start(argc, argv)) return 1;
+    try {
+        if (!stompline::front->Start(argc, argv)) return 1;
+    } catch (const std::exception& e) {
+        // Start-up runs outside the frame loop's own guard: say what stopped it instead of freezing.
+        sl::Log::Error("The game could not start: {}", e.what());
+        stompline::web_show_error("The game could not start; reload the page to try again.");
+        return 1;
+    }
     return 0;
 }

@@ -450,8 +450,17 @@ void Prefs::SetBackgroundWrites(bool on) {
         background_ = false;
         return;
     }
-    background_ = true;
-    if (!path_.empty()) writer_ = std::thread(&Prefs::WriterLoop, this);
+    if (path_.empty()) {
+        background_ = true;
+        return;
+    }
+    try {
+        writer_ = std::thread(&Prefs::WriterLoop, this);
+        background_ = true;
+    } catch (const std::system_error& e) {
+        // No thread to write on (a build without threads, or none left): saves stay on this thread.
+        Log::Info("Saves are written on the frame thread ({})", e.what());
+    }
 }
 
 void Prefs::DeliverWrites() {
