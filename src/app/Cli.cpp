@@ -64,6 +64,8 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         ->check(CLI::IsMember({"accept", "pending"}));
     app.add_option("--ads", ads, "Simulated adverts: always (ready and paying), never (none ready), fail (shown, not paying)")
         ->check(CLI::IsMember({"always", "never", "fail"}));
+    app.add_flag("--profile", o.profile, "Headless: print the mean and 99th percentile time of each frame phase at the end");
+    app.add_flag("--check-content", o.checkContent, "Check every scene of the build list, print faults and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -109,6 +111,7 @@ int RunMain(int argc, char** argv) {
     LaunchOptions options;
     int exitCode = kExitOk;
     if (!ParseCommandLine(argc, argv, options, exitCode)) return exitCode;
+    if (options.checkContent) return CheckContent(options);
     if (options.headless) return RunHeadless(options);
 #ifdef STOMPLINE_HAS_WINDOW
     return RunWindow(options);

@@ -23,6 +23,7 @@ using namespace bullet;
 namespace {
 
 constexpr float kMaxRayLength = 1e6f;
+constexpr size_t kShuffledCompoundParts = 64;
 
 // Root transforms are most of the scene; their world pose is their local one, no matrix needed.
 Vec3 WorldPosition(const Transform& t) { return t.parent() ? t.position() : t.localPosition(); }
@@ -222,6 +223,7 @@ void PhysicsWorld::Step(float dt) {
 void PhysicsWorld::SyncTransforms() { Sync(true); }
 
 void PhysicsWorld::Sync(bool refreshBoxes) {
+    FlushShapes();
     reattach_.clear();
     refilter_.clear();
     // Only bodies with a Bullet body; one that carries nothing but triggers has none.
@@ -295,6 +297,22 @@ void PhysicsWorld::Sync(bool refreshBoxes) {
         Reattach(*reattach_[i], false);
     }
     reattach_.clear();
+    FlushShapes();
+}
+
+void PhysicsWorld::MarkShapeDirty(Rigidbody& rb) {
+    if (rb.shapeDirty_ || !rb.registered_) return;
+    rb.shapeDirty_ = true;
+    dirtyBodies_.push_back(&rb);
+}
+
+void PhysicsWorld::FlushShapes() {
+    // By index: a rebuild never marks another body, but stay safe if it does.
+    for (size_t i = 0; i < dirtyBodies_.size(); ++i) {
+        Rigidbody* rb = dirtyBodies_[i];
+        if (rb->shapeDirty_) RebuildBody(*rb);
+    }
+    dirtyBodies_.clear();
 }
 
 void PhysicsWorld::UpdateBodyParts(Rigidbody& rb, bool bodyMoved) {
@@ -616,8 +634,10 @@ void PhysicsWorld::Attach(Collider& c) {
     c.body_ = rb;
     if (rb && !c.isTrigger_) {
         c.standalone_ = false;
+        c.bodyIndex_ = rb->parts_.size();
         rb->parts_.push_back(&c);
-        RebuildBody(*rb);
+        // One rebuild for all the colliders of a load, before the next step or query.
+        MarkShapeDirty(*rb);
         return;
     }
     c.standalone_ = true;
@@ -640,7 +660,10 @@ void PhysicsWorld::Attach(Collider& c) {
     PlaceStandalone(c);
     AddObject(o, c.layer_, rb, rb ? rb->detectCollisions_ : true);
     o.forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    if (rb) rb->triggers_.push_back(&c);
+    if (rb) {
+        c.bodyIndex_ = rb->triggers_.size();
+        rb->triggers_.push_back(&c);
+    }
     c.listIndex_ = standalone_.size();
     standalone_.push_back(&c);
     if (!rb) WakeBodiesAround(o);
@@ -672,10 +695,17 @@ void PhysicsWorld::Detach(Collider& c) {
         standalone_[c.listIndex_] = last;
         last->listIndex_ = c.listIndex_;
         standalone_.pop_back();
-        if (rb) rb->triggers_.erase(std::remove(rb->triggers_.begin(), rb->triggers_.end(), &c), rb->triggers_.end());
-    } else if (rb) {
-        rb->parts_.erase(std::remove(rb->parts_.begin(), rb->parts_.end(), &c), rb->parts_.end());
-        RebuildBody(*rb);
+        if (rb && c.bodyIndex_ < rb->triggers_.size() && rb->triggers_[c.bodyIndex_] == &c) {
+            Collider* last = rb->triggers_.back();
+            rb->triggers_[c.bodyIndex_] = last;
+            last->bodyIndex_ = c.bodyIndex_;
+            rb->triggers_.pop_back();
+        }
+    } else if (rb && c.bodyIndex_ < rb->parts_.size() && rb->parts_[c.bodyIndex_] == &c) {
+        // A hole keeps the order of the other parts; the rebuild closes it.
+        rb->parts_[c.bodyIndex_] = nullptr;
+        ++rb->partHoles_;
+        MarkShapeDirty(*rb);
     }
     // Nothing in Bullet refers to the shape any more.
     DestroyShape(c.shape_);
@@ -720,6 +750,10 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     RemoveJointsOf(rb, true);
     if (rb.inWorld_) RemoveBodyFromWorld(rb);
     rb.registered_ = false;
+    if (rb.shapeDirty_) {
+        rb.shapeDirty_ = false;
+        dirtyBodies_.erase(std::remove(dirtyBodies_.begin(), dirtyBodies_.end(), &rb), dirtyBodies_.end());
+    }
     auto it = bodyByObject_.find(&rb.gameObject());
     if (it != bodyByObject_.end() && it->second == &rb) bodyByObject_.erase(it);
     Rigidbody* last = bodies_.back();
@@ -728,7 +762,11 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     bodies_.pop_back();
     // Its colliders move to the next body up, or become scenery; those about to go just leave.
     std::vector<Collider*> orphans;
-    orphans.swap(rb.parts_);
+    for (Collider* c : rb.parts_) {
+        if (c) orphans.push_back(c);
+    }
+    rb.parts_.clear();
+    rb.partHoles_ = 0;
     orphans.insert(orphans.end(), rb.triggers_.begin(), rb.triggers_.end());
     rb.triggers_.clear();
     for (Collider* c : orphans) {
@@ -743,6 +781,17 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody& rb) {
+    rb.shapeDirty_ = false;
+    if (rb.partHoles_ > 0) {
+        size_t w = 0;
+        for (Collider* p : rb.parts_) {
+            if (!p) continue;
+            p->bodyIndex_ = w;
+            rb.parts_[w++] = p;
+        }
+        rb.parts_.resize(w);
+        rb.partHoles_ = 0;
+    }
     if (rb.inWorld_) RemoveBodyFromWorld(rb);
     if (!rb.registered_) return;
     const bool wanted = rb.gameObject().activeInHierarchy() && (!rb.isKinematic_ || !rb.parts_.empty());
@@ -762,8 +811,21 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     } else {
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rb.parts_.size()));
         const btTransform inverse = pose.inverse();
-        for (size_t i = 0; i < rb.parts_.size(); ++i) {
-            Collider* p = rb.parts_[i];
+        // Bullet's box tree of a compound does not rebalance: parts laid out in a row and added in
+        // order make it a list, and each addition walks it. Many parts go in a fixed shuffled order.
+        std::vector<uint32_t> order(rb.parts_.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+        if (order.size() >= kShuffledCompoundParts) {
+            uint64_t state = 0x9e3779b97f4a7c15ull;
+            for (size_t i = order.size() - 1; i > 0; --i) {
+                state ^= state << 13;
+                state ^= state >> 7;
+                state ^= state << 17;
+                std::swap(order[i], order[state % (i + 1)]);
+            }
+        }
+        for (size_t i = 0; i < order.size(); ++i) {
+            Collider* p = rb.parts_[order[i]];
             const Transform& pt = p->transform();
             btTransform local;
             if (&p->gameObject() == &rb.gameObject()) {
@@ -774,6 +836,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
             }
             p->syncedVersion_ = pt.version();
             compound->addChildShape(local, p->shape_);
+            ++compoundPartsBuilt_;
             p->partIndex_ = static_cast<int>(i);
         }
         shape = compound.get();
@@ -908,7 +971,7 @@ void PhysicsWorld::RefilterBody(Rigidbody& rb, bool withTriggers) {
 void PhysicsWorld::ColliderDimensionsChanged(Collider& c) {
     if (!c.inWorld()) return;
     if (!c.standalone_) {
-        if (c.body_) RebuildBody(*c.body_);
+        if (c.body_) MarkShapeDirty(*c.body_);
         return;
     }
     c.ApplyDimensions(*c.shape_, c.appliedScale_);
@@ -1031,7 +1094,11 @@ bool PhysicsWorld::CastRay(const Vec3& origin, const Vec3& direction, float maxD
                            QueryTriggerInteraction triggers, RaycastHit* closest, std::vector<RaycastHit>* all) {
     const float len = glm::length(direction);
     if (!(len > 1e-6f) || !(maxDistance > 0)) return false;
-    if (autoSyncTransforms_) SyncTransforms();
+    if (autoSyncTransforms_) {
+        SyncTransforms();
+    } else {
+        FlushShapes();
+    }
     const float dist = std::min(maxDistance, kMaxRayLength);
     RayCallback cb;
     cb.mask = layerMask;
@@ -1072,7 +1139,11 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Co
                                 QueryTriggerInteraction triggers) {
     results.clear();
     if (!(radius > 0)) return 0;
-    if (autoSyncTransforms_) SyncTransforms();
+    if (autoSyncTransforms_) {
+        SyncTransforms();
+    } else {
+        FlushShapes();
+    }
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
