@@ -1,5 +1,7 @@
 #include "platform/data/SceneLoader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -16,6 +18,9 @@
 #include "platform/object/Scene.h"
 
 namespace sl {
+
+JsonFileCache::JsonFileCache(World& world) : WorldSystem(world) {}
+JsonFileCache::~JsonFileCache() = default;
 
 using nlohmann::json;
 
