@@ -225,6 +225,10 @@ def dump(doc):
                   lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", text) + "\n"
 
 
+# First member of every file written here; the loaders accept it and ignore it.
+GENERATED = "by scripts/make_levels.py: change the script and run it again, not this file"
+
+
 def main():
     os.makedirs(os.path.join(CONTENT, "scenes"), exist_ok=True)
     scenes = ["scenes/boot.json"]
@@ -232,10 +236,10 @@ def main():
         cfg = level_settings(n)
         path = "scenes/%s.json" % cfg["name"]
         with open(os.path.join(CONTENT, path), "w") as f:
-            f.write(dump(level_scene(cfg)))
+            f.write(dump({"generated": GENERATED, **level_scene(cfg)}))
         scenes.append(path)
     with open(os.path.join(CONTENT, "build.json"), "w") as f:
-        f.write(json.dumps({"scenes": scenes}, indent=2) + "\n")
+        f.write(json.dumps({"generated": GENERATED, "scenes": scenes}, indent=2) + "\n")
 
 
 if __name__ == "__main__":

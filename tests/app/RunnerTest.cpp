@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -216,4 +217,14 @@ TEST(Runner, ProfilePrintsEveryPhaseOfTheRun) {
     EXPECT_NE(r.out.find("mean ms"), std::string::npos);
     EXPECT_NE(r.out.find("p99 ms"), std::string::npos);
     EXPECT_NE(r.out.find("40 frames"), std::string::npos) << r.out;
+}
+
+TEST(Runner, TheGuidesExampleSceneRuns) {
+    const std::string scene = std::filesystem::path(STOMPLINE_FIXTURES_DIR).parent_path().parent_path() /
+                              "docs/examples/first_scene.json";
+    Headless h;
+    TempDir out;
+    const Result r = RunGame({"--headless", "--data-dir", h.data.path(), "--scene", scene, "--frames", "90"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
 }

@@ -392,7 +392,11 @@ bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::vector<Ga
         ctx.Fail(path, "a scene file holds {\"objects\": [...]}");
     } else {
         for (auto it = doc->begin(); it != doc->end() && !ctx.failed(); ++it) {
-            if (it.key() != "objects" && it.key() != "name") ctx.Fail(path + ": " + it.key(), "unknown field");
+            // "generated" says which tool wrote the file (and that edits belong in the tool).
+            if (it.key() == "generated" && !it->is_string()) ctx.Fail(path + ": generated", "expected a string");
+            if (it.key() != "objects" && it.key() != "name" && it.key() != "generated") {
+                ctx.Fail(path + ": " + it.key(), "unknown field");
+            }
         }
         for (const json& entry : (*doc)["objects"]) {
             if (ctx.failed() || !BuildObject(entry, scene, nullptr, top, ctx, created, path, prefabStack, nullptr)) break;
