@@ -14,6 +14,7 @@
 #include "platform/device/Log.h"
 #include "platform/loop/FrameProfile.h"
 #include "platform/loop/World.h"
+#include "platform/object/SceneManager.h"
 
 namespace {
 
@@ -63,8 +64,16 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             state.SkipWithError("the game did not start");
             break;
         }
+        // The services scene asks for level 1 on its first frames; count until a frame of it ran.
+        int frames = 0;
+        while (!world->scenes().GetSceneByBuildIndex(1) && frames < 600) {
+            world->Tick(kFrame);
+            ++frames;
+        }
         world->Tick(kFrame);
         state.PauseTiming();
+        if (!world->scenes().GetSceneByBuildIndex(1)) state.SkipWithError("level 1 never loaded");
+        state.counters["frames_to_level"] = frames;
         world.reset();
         state.ResumeTiming();
     }

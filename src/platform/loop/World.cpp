@@ -199,7 +199,7 @@ void World::AwakeAndEnable(Component* c) {
     }
 }
 
-void World::ActivateLoaded(const std::vector<GameObject*>& objects) {
+void World::ActivateLoaded(std::span<GameObject* const> objects) {
     for (GameObject* o : objects) o->live_ = true;
     // Creation calls of the whole load come before any start.
     for (GameObject* o : objects) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -113,7 +114,7 @@ private:
     friend class Scene;
     friend class SceneManager;
     friend class SceneLoader;
-    void ActivateLoaded(const std::vector<GameObject*>& objects);
+    void ActivateLoaded(std::span<GameObject* const> objects);
     void OnComponentAdded(Component* c);
     void OnObjectActivated(GameObject* o);
     void OnObjectDeactivated(GameObject* o);
