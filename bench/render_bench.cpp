@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/window/CanvasDrawer.h"
-#include "app/window/SceneBatches.h"
+#include "app/render/CanvasDrawer.h"
+#include "app/render/SceneBatches.h"
 #include "platform/camera/Camera.h"
 #include "platform/fx/Renderables.h"
 #include "platform/loop/World.h"

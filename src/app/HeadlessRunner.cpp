@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/CliValues.h"
+#include "app/UiDump.h"
 #include "platform/data/BuildList.h"
 #include "platform/data/Layers.h"
 #include "platform/data/SceneLoader.h"
@@ -23,9 +25,7 @@ constexpr int kReferenceHeight = 1920;
 std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode) {
     std::vector<sl::BuildEntry> build;
     std::string error;
-    if (!o.scenePath.empty()) {
-        build.push_back({sl::SceneNameFromPath(o.scenePath), std::filesystem::absolute(o.scenePath).string(), nullptr});
-    } else if (!sl::LoadBuildList(o.contentDir + "/build.json", build, error)) {
+    if (!BuildListFor(o.contentDir, o.scenePath, build, error)) {
         std::fprintf(stderr, "stompline: %s\n", error.c_str());
         exitCode = kExitBadInput;
         return nullptr;
@@ -44,6 +44,8 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
     wo.headless = o.headless;
     wo.settings = o.settings;
     auto world = std::make_unique<sl::World>(wo);
+    // The window must not wait for the disk; headless runs write in line so traces repeat exactly.
+    world->prefs().SetBackgroundWrites(!o.headless);
     world->scenes().SetBuildList(build);
     {
         sl::LogCapture quiet;  // reported below as the one line of this fault
@@ -53,8 +55,17 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
             return nullptr;
         }
     }
-    // Each scene is checked as it loads (a faulty one stops the run with its one line); the
-    // whole build list is checked by --check-content and the tests.
+    // Each scene is checked as it loads (a faulty one stops the run); the whole build list is
+    // checked by --check-content and the tests. A scene named on the command line is refused
+    // before anything plays.
+    if (!o.scenePath.empty() && build.size() > 1) {
+        sl::LogCapture quiet;
+        if (!sl::SceneLoader::Validate(*world, world->ContentPath(build.back().path), &error)) {
+            std::fprintf(stderr, "stompline: %s\n", error.c_str());
+            exitCode = kExitBadInput;
+            return nullptr;
+        }
+    }
     if (!o.tracePath.empty() && !world->trace().Open(o.tracePath)) {
         std::fprintf(stderr, "stompline: cannot write the trace file %s\n", o.tracePath.c_str());
         exitCode = kExitBadInput;
@@ -108,7 +119,7 @@ int RunHeadless(const LaunchOptions& o) {
         FeedScript(*world, o.script, cursor);
         world->Tick(kHeadlessFrameTime);
     }
-    const int code = world->hasFatal() ? world->fatalCode() : kExitOk;
+    const int code = FinishUiDump(*world, o, world->hasFatal() ? world->fatalCode() : kExitOk);
     world->trace().Flush();
     if (world->prefs().dirty()) world->prefs().Save();
     if (o.profile) std::fputs(world->profile().Report().c_str(), stdout);

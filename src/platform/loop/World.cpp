@@ -11,6 +11,7 @@
 #include "platform/device/Trace.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
+#include "platform/physics/PhysicsBatch.h"
 
 namespace sl {
 
@@ -200,6 +201,7 @@ void World::AwakeAndEnable(Component* c) {
 }
 
 void World::ActivateLoaded(std::span<GameObject* const> objects) {
+    BeginPhysicsBatch();
     for (GameObject* o : objects) o->live_ = true;
     // Creation calls of the whole load come before any start.
     for (GameObject* o : objects) {
@@ -207,6 +209,7 @@ void World::ActivateLoaded(std::span<GameObject* const> objects) {
         const size_t n = o->components_.size();
         for (size_t i = 0; i < n; ++i) AwakeAndEnable(o->components_[i].get());
     }
+    EndPhysicsBatch(*this);
 }
 
 void World::OnComponentAdded(Component* c) {

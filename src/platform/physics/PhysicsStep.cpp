@@ -5,6 +5,7 @@
 #include "platform/loop/World.h"
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/physics/PhysicsBatch.h"
 #include "platform/physics/PhysicsInternal.h"
 
 namespace sl {
@@ -107,8 +108,26 @@ void PhysicsWorld::Sync(bool refreshBoxes) {
     FlushShapes();
 }
 
+namespace {
+int batchDepth = 0;  // the frame thread's open batches
+}  // namespace
+
+void BeginPhysicsBatch() { ++batchDepth; }
+
+void EndPhysicsBatch(World& world) {
+    if (batchDepth > 0) --batchDepth;
+    if (batchDepth == 0) {
+        if (PhysicsWorld* physics = world.FindSystem<PhysicsWorld>()) physics->FlushShapes();
+    }
+}
+
 void PhysicsWorld::MarkShapeDirty(Rigidbody& rb) {
-    if (rb.shapeDirty_ || !rb.registered_) return;
+    if (!rb.registered_) return;
+    if (batchDepth == 0) {
+        RebuildBody(rb);
+        return;
+    }
+    if (rb.shapeDirty_) return;
     rb.shapeDirty_ = true;
     dirtyBodies_.push_back(&rb);
 }
