@@ -296,6 +296,10 @@ TEST_P(EveryDuel, EndsInADuelThatTappingWins) {
     ASSERT_TRUE(StartLevel(GetParam()));
     LevelManager* lm = referee();
     ASSERT_NE(lm->enemyController.Get(), nullptr);
+    // The other duel modes have no finish and their own end; they are played in their own tests.
+    const CombatTrigger* trigger = Get<CombatTrigger>("TrackItems/Duel/CombatTrigger");
+    ASSERT_NE(trigger, nullptr);
+    if (trigger->triggerState != PlayerState::TapCombat) GTEST_SKIP();
     ASSERT_NE(lm->finish.Get(), nullptr);
     ASSERT_NE(Find("TrackItems/Duel/CombatTrigger"), nullptr);
     bool ended = false;
