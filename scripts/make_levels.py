@@ -718,8 +718,8 @@ DODGE_WARNING = [1.0, 0.18, 0.12]
 
 def dodge_place_camera(name, x):
     """A camera behind and above the runner on the place at x, looking past it at the enemy."""
-    look = {"id": "dodgeLook" + name, "name": "LookAt" + name, "position": [x * 0.45, 1.4, 1.2]}
-    camera = {"id": "dodgeCamera" + name, "name": "Camera" + name, "position": [x * 0.6, 3.6, -6.2], "active": False,
+    look = {"id": "dodgeLook" + name, "name": "LookAt" + name, "position": [x * 0.4, 1.5, 2.2]}
+    camera = {"id": "dodgeCamera" + name, "name": "Camera" + name, "position": [x * 0.5 + 1.4, 4.2, -5.6], "active": False,
               "components": [{"type": "VirtualCamera", "priority": 10, "lookAt": "dodgeLook" + name,
                               "lens": {"fieldOfView": 60}, "blend": {"style": "EaseInOut", "time": 0.35}},
                              {"type": "CameraNoise", "amplitudeGain": 0}]}
