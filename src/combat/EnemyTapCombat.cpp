@@ -44,6 +44,7 @@ sl::Component::WiringFault EnemyTapCombat::CheckWiring() const {
     if (!attackHandler) return {"attackHandler", "not set: the enemy's blows would never land"};
     if (!rigidbodyHips) return {"rigidbodyHips", "not set: a thrown enemy needs its ragdoll's hips"};
     if (!(pushSpeed > 0)) return {"pushSpeed", "must be above 0: the throw would never end"};
+    if (!(minPushDistance >= 0)) return {"minPushDistance", "must be 0 or more: the enemy would be thrown backwards"};
     return {};
 }
 

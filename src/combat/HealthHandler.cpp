@@ -9,6 +9,11 @@ SL_REGISTER_COMPONENT(HealthHandler);
 
 void HealthHandler::Fields(sl::FieldSet& f) { f.Field("maxHealth", maxHealth); }
 
+sl::Component::WiringFault HealthHandler::CheckWiring() const {
+    if (maxHealth <= 0) return {"maxHealth", "must be above 0: the fighter would fall to the first blow"};
+    return {};
+}
+
 void HealthHandler::Start() { health = maxHealth; }
 
 void HealthHandler::TakeDamage(int damage) {

@@ -21,4 +21,5 @@ public:
 
     void Start() override;
     void Fields(sl::FieldSet& f) override;
+    WiringFault CheckWiring() const override;
 };

@@ -219,6 +219,13 @@ TEST(CombatScene, ALevelWithAMiswiredDuelIsRefusedNamingTheObjectAndField) {
         {"an enemy without health",
          [&](nlohmann::json& d) { child(duel(d), "Enemy")["overrides"][""]["EnemyCombatController"] = {{"healthHandler", nullptr}}; },
          "TrackItems/Duel/Enemy: EnemyCombatController.healthHandler: not set"},
+        {"a referee without the enemy",
+         [&](nlohmann::json& d) {
+             for (auto& obj : d["objects"]) {
+                 if (obj["name"] == "Level") obj["components"][0].erase("enemyController");
+             }
+         },
+         "Level: LevelManager.enemyController: not set"},
         {"a finish without segments",
          [&](nlohmann::json& d) { child(duel(d), "Finish")["components"][0]["segments"] = nlohmann::json::array(); },
          "TrackItems/Duel/Finish: Finish.segments: a finish needs at least two segments"},
