@@ -5,6 +5,7 @@
 // next one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,30 @@ struct ScriptLine {
 
 class DodgeBinary : public ::testing::Test {
 protected:
+    // The game's content with level 3 reduced to its duel: no pick-ups or traps on the way, and a
+    // trigger that any form passes, so the scripts play the duel and nothing else.
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        fs::copy(STOMPLINE_CONTENT_DIR, content, fs::copy_options::recursive);
+        const std::string level = content + "/scenes/level03.json";
+        auto scene = nlohmann::ordered_json::parse(probes::ReadFile(level));
+        for (auto& object : scene["objects"]) {
+            if (object.value("name", "") != "TrackItems") continue;
+            nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+            for (auto& item : object["children"]) {
+                if (item.value("name", "") != "Duel") continue;
+                for (auto& part : item["children"]) {
+                    if (!part.contains("components")) continue;
+                    for (auto& component : part["components"]) {
+                        if (component.value("type", "") == "CombatTrigger") component["failTransformation"] = -1;
+                    }
+                }
+                kept.push_back(item);
+            }
+            object["children"] = kept;
+        }
+        std::ofstream(level) << scene.dump(1);
+    }
     // Level 3 saved as the level to play; written again before every run.
     void SaveLevelThree() {
         std::ofstream out(data.File("prefs.json"));
@@ -39,7 +64,7 @@ protected:
             for (const ScriptLine& l : sorted) out << l.frame << ' ' << l.action << ' ' << l.x << ' ' << l.y << '\n';
         }
         const probes::Result r = probes::RunGame({"--headless", "--frames", std::to_string(kFrames), "--data-dir", data.path(),
-                                                  "--trace", trace, "--script", script});
+                                                  "--content", content, "--trace", trace, "--script", script});
         EXPECT_EQ(r.code, 0) << r.err;
         std::istringstream lines_(r.err + r.out);
         for (std::string line; std::getline(lines_, line);) EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
@@ -63,6 +88,7 @@ protected:
     probes::TempDir data;
     const std::string script = data.File("dodge.txt");
     const std::string trace = data.File("trace.jsonl");
+    const std::string content = data.File("content");
 };
 
 TEST_F(DodgeBinary, AScriptThatOnlyStartsTheRunLosesToTheHammer) {

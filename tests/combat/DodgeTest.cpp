@@ -56,6 +56,13 @@ protected:
             Tap();
             Frame(4);
         }
+        // The duel is what is tested here: the runner skips the track's traps and arrives in a
+        // form that can win (the track stays clear of them just before the trigger).
+        CombatTrigger* trigger = Get<CombatTrigger>("TrackItems/Duel/CombatTrigger");
+        ASSERT_NE(trigger, nullptr);
+        const sl::Vec3 at = player->transform().position();
+        player->transform().SetPosition({at.x, at.y, trigger->transform().position().z - 8.0f});
+        player->TransformationController()->currentTransformIndex = trigger->failTransformation + 1;
         ASSERT_TRUE(FrameUntil([this] { return states->CurrentState() == PlayerState::DodgeCombat; }, 3000));
         ASSERT_TRUE(FrameUntil([this] { return player->CombatController()->CombatStateEnable(); }, 200));
         ASSERT_TRUE(FrameUntil([this] { return Enemy()->CombatController()->combatEnable; }, 200));
