@@ -105,6 +105,8 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     app.add_flag("--bench", o.bench, "Report frames per second of the window front end and exit");
     app.add_option("--consent", consent, "Answer to the consent dialog: accept, or pending to leave it open (headless default: accept; the window asks)");
     app.add_option("--ads", ads, "Simulated adverts: always (ready and paying), never (none ready), fail (shown, not paying)");
+    app.add_option("--ui-dump", o.uiDumpPath,
+                   "At the end of the run, write every active UI element (path, rect as fractions from the bottom-left, text, touchable) to this JSON file");
     app.allow_extras();  // reported below in plain words
     try {
         app.parse(argc, argv);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/CliValues.h"
+#include "app/UiDump.h"
 #include "platform/data/BuildList.h"
 #include "platform/data/Layers.h"
 #include "platform/data/SceneLoader.h"
@@ -104,7 +105,7 @@ int RunHeadless(const LaunchOptions& o) {
         FeedScript(*world, o.script, cursor);
         world->Tick(kHeadlessFrameTime);
     }
-    const int code = world->hasFatal() ? world->fatalCode() : kExitOk;
+    const int code = FinishUiDump(*world, o, world->hasFatal() ? world->fatalCode() : kExitOk);
     world->trace().Flush();
     if (world->prefs().dirty()) world->prefs().Save();
     return code;
