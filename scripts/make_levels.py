@@ -362,7 +362,7 @@ def player(cfg):
         overrides["PlayerRotateHandler"] = {"player": "titan/gfx"}
         entry["overrides"]["Equipment"] = equipment_slots()
         entry["children"] = [titan_kit(cfg)]
-    return entry
+    return duel_player(entry, cfg)
 
 
 def level_scene(cfg):
@@ -392,6 +392,7 @@ def level_scene(cfg):
             {"type": "Tutorial"},
             {"type": "TimeManager"}]},
     ]
+    duel_referee(objects[-1]["components"][0])
     items = []
     for make in TRACK_ITEMS:
         items.extend(make(cfg))
@@ -407,8 +408,480 @@ def dump(doc):
                   lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", text) + "\n"
 
 
+# ---------------------------------------------------------------------------------------------
+# The duel at the end of every level: the combat trigger and places, the enemy, the finish row.
+
+DUEL_TRIGGER_BACK = 4.0     # the trigger stands this far before the end of the track
+DUEL_PLAYER_AHEAD = 2.0     # the player's duel place, past the end of the track
+DUEL_GAP = 4.6              # between the two fighters
+DUEL_ENEMY_WAITS = 2.5      # the enemy waits this far beyond its place and walks in
+FINISH_AHEAD = 7.0          # first finish segment, beyond the enemy's place (clear of where it waits)
+FINISH_SEGMENTS = 30
+FINISH_SEGMENT_LENGTH = 3.0
+FINISH_GRADIENT = [(0.0, [0.30, 0.80, 0.35]), (0.35, [0.98, 0.85, 0.20]), (0.7, [0.98, 0.45, 0.15]),
+                   (1.0, [0.85, 0.15, 0.55])]
+
+ENEMY_SKIN = [0.58, 0.30, 0.34]
+ENEMY_DARK = [0.22, 0.16, 0.20]
+ENEMY_ARMOR = [0.16, 0.17, 0.22]
+ENEMY_EYES = [1.0, 0.85, 0.2]
+
+
+def clip(name, length, bones, events=(), loop=False):
+    c = {"name": name, "length": length, "loop": loop, "bones": bones}
+    if events:
+        c["events"] = [{"time": t, "operation": op} for t, op in events]
+    return c
+
+
+def any_to(state, parameter, duration=0.08):
+    return {"from": "Any", "to": state, "duration": duration, "conditions": [{"parameter": parameter, "mode": "If"}]}
+
+
+def back_to(state, target="CombatIdle", duration=0.12):
+    return {"from": state, "to": target, "hasExitTime": True, "exitTime": 1.0, "duration": duration}
+
+
+ENEMY_PARAMETERS = [
+    {"name": "IsMove", "type": "Bool", "default": False},
+    {"name": "Stunned", "type": "Bool", "default": False},
+    {"name": "HeadTrim", "type": "Bool", "default": False},
+] + [{"name": n, "type": "Trigger"} for n in (
+    "Attack", "HammerAttack", "CombatIdle", "Hit", "Death", "Floating", "Kick", "Victory", "DodgeCombat",
+    "Knockdown", "Awake", "JumpAttack", "Grab", "Kneel", "HeadHit")]
+
+WALK_BONES = {"LegL": {"x": [[0, 30], [0.4, -30], [0.8, 30]]}, "LegR": {"x": [[0, -30], [0.4, 30], [0.8, -30]]},
+              "ArmL": {"x": [[0, -25], [0.4, 25], [0.8, -25]]}, "ArmR": {"x": [[0, 25], [0.4, -25], [0.8, 25]]},
+              "Spine": {"x": [[0, 6], [0.4, 8], [0.8, 6]]}}
+IDLE_BONES = {"Spine": {"x": [[0, 0], [1.0, 3], [2.0, 0]]}, "ArmL": {"z": [[0, 8], [1.0, 11], [2.0, 8]]},
+              "ArmR": {"z": [[0, -8], [1.0, -11], [2.0, -8]]}}
+
+
+def enemy_human_controller():
+    return {"parameters": ENEMY_PARAMETERS, "defaultState": "Idle",
+            "states": [{"name": "Idle", "clip": clip("HumanIdle", 2.0, IDLE_BONES, loop=True)},
+                       {"name": "Walk", "clip": clip("HumanWalk", 0.8, WALK_BONES, loop=True)}],
+            "transitions": [
+                {"from": "Idle", "to": "Walk", "duration": 0.1, "conditions": [{"parameter": "IsMove", "mode": "If"}]},
+                {"from": "Walk", "to": "Idle", "duration": 0.1, "conditions": [{"parameter": "IsMove", "mode": "IfNot"}]}]}
+
+
+def enemy_titan_controller():
+    guard = {"ArmL": {"x": [[0, -70], [0.5, -75], [1.0, -70]], "z": [[0, 20], [1.0, 20]]},
+             "ArmR": {"x": [[0, -70], [0.5, -65], [1.0, -70]], "z": [[0, -20], [1.0, -20]]},
+             "Spine": {"x": [[0, 10], [0.5, 14], [1.0, 10]]},
+             "LegL": {"x": [[0, -12], [1.0, -12]]}, "LegR": {"x": [[0, 12], [1.0, 12]]}}
+    states = [
+        {"name": "Idle", "clip": clip("TitanIdle", 2.0, IDLE_BONES, loop=True)},
+        {"name": "Walk", "clip": clip("TitanWalk", 0.8, WALK_BONES, loop=True)},
+        {"name": "CombatIdle", "clip": clip("TitanGuard", 1.0, guard, loop=True)},
+        # The blow lands as the fist comes through, after a visible wind-up.
+        {"name": "Attack", "clip": clip("TitanPunch", 0.9, {
+            "ArmR": {"x": [[0, -70], [0.3, 35], [0.45, -125], [0.9, -70]]},
+            "ArmL": {"x": [[0, -70], [0.9, -70]]},
+            "Spine": {"y": [[0, 0], [0.3, 25], [0.45, -30], [0.9, 0]], "x": [[0, 10], [0.45, 22], [0.9, 10]]}},
+            [(0.05, "ChargeAttack"), (0.45, "Attack"), (0.45, "Hit"), (0.9, "AttackComplete")])},
+        {"name": "Kick", "clip": clip("TitanKick", 0.8, {
+            "LegR": {"x": [[0, 0], [0.2, 40], [0.35, -105], [0.8, 0]]},
+            "Spine": {"x": [[0, 0], [0.35, -15], [0.8, 0]]},
+            "ArmL": {"z": [[0, 20], [0.35, 60], [0.8, 20]]}, "ArmR": {"z": [[0, -20], [0.35, -60], [0.8, -20]]}},
+            [(0.05, "ChargeAttack"), (0.35, "Attack"), (0.35, "Hit"), (0.8, "AttackComplete")])},
+        {"name": "Hit", "clip": clip("TitanFlinch", 0.45, {
+            "Spine": {"x": [[0, 10], [0.12, -22], [0.45, 10]]}, "Head": {"x": [[0, 0], [0.12, -30], [0.45, 0]]},
+            "ArmL": {"x": [[0, -70], [0.12, -30], [0.45, -70]]}, "ArmR": {"x": [[0, -70], [0.12, -30], [0.45, -70]]}})},
+        {"name": "Floating", "clip": clip("TitanFloating", 1.0, {
+            "Spine": {"x": [[0, -35], [0.5, -45], [1.0, -35]]},
+            "ArmL": {"z": [[0, 110], [0.5, 130], [1.0, 110]]}, "ArmR": {"z": [[0, -110], [0.5, -130], [1.0, -110]]},
+            "LegL": {"z": [[0, 25], [1.0, 25]], "x": [[0, -40], [1.0, -40]]},
+            "LegR": {"z": [[0, -25], [1.0, -25]], "x": [[0, -20], [1.0, -20]]}}, loop=True)},
+        {"name": "Victory", "clip": clip("TitanVictory", 0.8, {
+            "ArmL": {"x": [[0, -160], [0.4, -175], [0.8, -160]]}, "ArmR": {"x": [[0, -160], [0.4, -145], [0.8, -160]]},
+            "Head": {"x": [[0, -15], [0.4, -25], [0.8, -15]]}}, loop=True)},
+        {"name": "Death", "clip": clip("TitanDeath", 1.2, {
+            "Spine": {"x": [[0, 0], [0.6, -60], [1.2, -85]]}, "Head": {"x": [[0, 0], [1.2, -20]]},
+            "ArmL": {"z": [[0, 0], [1.2, 70]]}, "ArmR": {"z": [[0, 0], [1.2, -70]]}})},
+        {"name": "HammerAttack", "clip": clip("TitanHammer", 1.4, {
+            "ArmL": {"x": [[0, -70], [0.6, -170], [0.9, -30], [1.4, -70]]},
+            "ArmR": {"x": [[0, -70], [0.6, -170], [0.9, -30], [1.4, -70]]},
+            "Spine": {"x": [[0, 10], [0.6, -15], [0.9, 35], [1.4, 10]]}},
+            [(0.1, "ChargeAttack"), (0.9, "Attack"), (0.95, "TargetReached"), (1.4, "AttackComplete")])},
+        {"name": "DodgeCombat", "clip": clip("TitanStance", 1.0, guard, loop=True)},
+        {"name": "Stunned", "clip": clip("TitanStunned", 1.0, {
+            "Head": {"z": [[0, -15], [0.5, 15], [1.0, -15]]}, "Spine": {"x": [[0, 20], [1.0, 20]]},
+            "ArmL": {"z": [[0, 10], [1.0, 10]]}, "ArmR": {"z": [[0, -10], [1.0, -10]]}}, loop=True)},
+        {"name": "Knockdown", "clip": clip("TitanKnockdown", 0.8, {
+            "Spine": {"x": [[0, 10], [0.8, 70]]}, "LegL": {"x": [[0, 0], [0.8, -80]]}, "LegR": {"x": [[0, 0], [0.8, -80]]}})},
+        {"name": "Down", "clip": clip("TitanDown", 1.0, {
+            "Spine": {"x": [[0, 70], [1.0, 70]]}, "LegL": {"x": [[0, -80], [1.0, -80]]}, "LegR": {"x": [[0, -80], [1.0, -80]]},
+            "Head": {"x": [[0, 10], [0.5, 20], [1.0, 10]]}}, loop=True)},
+        {"name": "Awake", "clip": clip("TitanAwake", 0.8, {
+            "Spine": {"x": [[0, 70], [0.8, 10]]}, "LegL": {"x": [[0, -80], [0.8, 0]]}, "LegR": {"x": [[0, -80], [0.8, 0]]}})},
+        {"name": "JumpAttack", "clip": clip("TitanJumpAttack", 1.2, {
+            "LegL": {"x": [[0, 0], [0.4, -70], [0.8, 0]]}, "LegR": {"x": [[0, 0], [0.4, -70], [0.8, 0]]},
+            "ArmL": {"x": [[0, -70], [0.4, -175], [0.8, -20], [1.2, -70]]},
+            "ArmR": {"x": [[0, -70], [0.4, -175], [0.8, -20], [1.2, -70]]}},
+            [(0.1, "ChargeAttack"), (0.8, "Attack"), (0.85, "TargetReached"), (1.2, "AttackComplete")])},
+        {"name": "Grab", "clip": clip("TitanGrab", 1.0, {
+            "ArmL": {"x": [[0, -70], [0.5, -100], [1.0, -90]]}, "ArmR": {"x": [[0, -70], [0.5, -100], [1.0, -90]]}})},
+        {"name": "Kneel", "clip": clip("TitanKneel", 1.0, {
+            "LegL": {"x": [[0, 0], [1.0, -90]]}, "Spine": {"x": [[0, 10], [1.0, 30]]}})},
+        {"name": "Kneeling", "clip": clip("TitanKneeling", 1.0, {
+            "LegL": {"x": [[0, -90], [1.0, -90]]}, "Spine": {"x": [[0, 30], [0.5, 33], [1.0, 30]]}}, loop=True)},
+        {"name": "HeadTrim", "clip": clip("TitanHeadTrim", 0.6, {
+            "Head": {"x": [[0, 30], [0.3, 40], [0.6, 30]]}, "Spine": {"x": [[0, 40], [0.6, 40]]}}, loop=True)},
+        {"name": "HeadHit", "clip": clip("TitanHeadHit", 0.5, {
+            "Head": {"x": [[0, 0], [0.15, -45], [0.5, 0]]}})},
+    ]
+    transitions = [
+        any_to("Death", "Death"), any_to("Floating", "Floating"), any_to("Victory", "Victory", 0.2),
+        any_to("Kick", "Kick"), any_to("Attack", "Attack", 0.05), any_to("HammerAttack", "HammerAttack"),
+        any_to("JumpAttack", "JumpAttack"), any_to("Knockdown", "Knockdown"), any_to("Awake", "Awake"),
+        any_to("Grab", "Grab"), any_to("Kneel", "Kneel"), any_to("HeadHit", "HeadHit"),
+        any_to("CombatIdle", "CombatIdle", 0.15), any_to("DodgeCombat", "DodgeCombat", 0.15),
+        any_to("Stunned", "Stunned", 0.15), any_to("HeadTrim", "HeadTrim", 0.15),
+        # A flinch never cuts a blow short: only a fighter on guard (or already flinching) reels.
+        {"from": "CombatIdle", "to": "Hit", "duration": 0.05, "conditions": [{"parameter": "Hit", "mode": "If"}]},
+        {"from": "Hit", "to": "Hit", "duration": 0.05, "conditions": [{"parameter": "Hit", "mode": "If"}]},
+        {"from": "DodgeCombat", "to": "Hit", "duration": 0.05, "conditions": [{"parameter": "Hit", "mode": "If"}]},
+        {"from": "Idle", "to": "Walk", "duration": 0.1, "conditions": [{"parameter": "IsMove", "mode": "If"}]},
+        {"from": "Walk", "to": "Idle", "duration": 0.1, "conditions": [{"parameter": "IsMove", "mode": "IfNot"}]},
+        {"from": "Stunned", "to": "DodgeCombat", "duration": 0.15, "conditions": [{"parameter": "Stunned", "mode": "IfNot"}]},
+        {"from": "HeadTrim", "to": "Kneeling", "duration": 0.15, "conditions": [{"parameter": "HeadTrim", "mode": "IfNot"}]},
+        back_to("Attack"), back_to("Kick"), back_to("Hit"), back_to("HammerAttack", "DodgeCombat"),
+        back_to("JumpAttack", "DodgeCombat"), back_to("Knockdown", "Down", 0.05), back_to("Awake", "DodgeCombat"),
+        back_to("Kneel", "Kneeling", 0.05), back_to("HeadHit", "Kneeling"),
+    ]
+    return {"parameters": ENEMY_PARAMETERS, "defaultState": "Idle", "states": states, "transitions": transitions}
+
+
+def part(name, position, scale, mesh, color, extra=None):
+    obj = {"name": name, "position": position, "scale": scale,
+           "components": [{"type": "MeshRenderer", "mesh": mesh, "color": color}]}
+    if extra:
+        obj.update(extra)
+    return obj
+
+
+def bone(name, position, children, body=None):
+    obj = {"name": name, "position": position, "children": children}
+    if body is not None:
+        obj["layer"] = "Ragdoll"
+        obj["components"] = [{"type": "Rigidbody", "mass": body[0], "isKinematic": True, "drag": 0.4, "angularDrag": 0.6},
+                             body[1]]
+    return obj
+
+
+def enemy_titan_figure():
+    """The rival titan: taller and heavier set than the player's first form, crimson skin under
+    dark armour plates, horns and glowing eyes, so that it reads as the enemy at any size."""
+    cap = lambda r, h, c=(0, 0, 0): {"type": "CapsuleCollider", "radius": r, "height": h, "center": list(c)}
+    leg = lambda side, x: bone("Leg" + side, [x, 0, 0], [
+        part("Thigh" + side, [0, -0.3, 0], [0.3, 0.3, 0.3], "Capsule", ENEMY_SKIN),
+        part("Greave" + side, [0, -0.42, 0.1], [0.26, 0.22, 0.1], "Box", ENEMY_ARMOR),
+        part("Foot" + side, [0, -0.56, 0.08], [0.32, 0.1, 0.46], "Box", ENEMY_DARK)],
+        (6, cap(0.15, 0.62, (0, -0.3, 0))))
+    arm = lambda side, x, z_sign: bone("Arm" + side, [x, 1.0, 0], [
+        part("UpperArm" + side, [0, -0.4, 0], [0.24, 0.4, 0.24], "Capsule", ENEMY_SKIN),
+        part("Pauldron" + side, [0, 0.02, 0], [0.36, 0.2, 0.36], "Sphere", ENEMY_ARMOR),
+        part("Fist" + side, [0, -0.82, 0.04], [0.3, 0.3, 0.3], "Sphere", ENEMY_DARK)],
+        (5, cap(0.14, 0.9, (0, -0.42, 0))))
+    head = bone("Head", [0, 1.12, 0], [
+        part("Skull", [0, 0.2, 0], [0.42, 0.44, 0.42], "Sphere", ENEMY_SKIN),
+        part("Jaw", [0, 0.08, 0.08], [0.34, 0.14, 0.3], "Box", ENEMY_DARK),
+        part("EyeL", [-0.09, 0.24, 0.19], [0.09, 0.05, 0.04], "Box", ENEMY_EYES),
+        part("EyeR", [0.09, 0.24, 0.19], [0.09, 0.05, 0.04], "Box", ENEMY_EYES),
+        part("HornL", [-0.16, 0.42, 0.02], [0.07, 0.2, 0.07], "Capsule", [0.9, 0.86, 0.75], {"rotation": [0, 0, 25]}),
+        part("HornR", [0.16, 0.42, 0.02], [0.07, 0.2, 0.07], "Capsule", [0.9, 0.86, 0.75], {"rotation": [0, 0, -25]})],
+        (4, {"type": "SphereCollider", "radius": 0.22, "center": [0, 0.2, 0]}))
+    spine = bone("Spine", [0, 0.05, 0], [
+        part("Belly", [0, 0.42, 0.02], [0.86, 0.8, 0.62], "Sphere", ENEMY_SKIN),
+        part("Chest", [0, 0.88, 0], [1.0, 0.55, 0.66], "Box", ENEMY_ARMOR),
+        part("ChestPlate", [0, 0.9, 0.3], [0.7, 0.36, 0.08], "Box", [0.45, 0.1, 0.14]),
+        head, arm("L", -0.56, 1), arm("R", 0.56, -1)],
+        (14, {"type": "BoxCollider", "size": [0.9, 0.9, 0.6], "center": [0, 0.62, 0]}))
+    hips = bone("Hips", [0, 0.66, 0], [
+        part("Pelvis", [0, 0, 0], [0.78, 0.28, 0.5], "Box", ENEMY_DARK),
+        leg("L", -0.24), leg("R", 0.24), spine],
+        (12, {"type": "BoxCollider", "size": [0.7, 0.3, 0.45]}))
+    return {"id": "enemyTitan", "name": "Titan", "components": [
+        {"type": "Animator", "controller": "animators/EnemyTitan.json"},
+        {"type": "AttackHandler"},
+        {"type": "Ragdoll", "hips": "enemyHips"}],
+        "children": [dict(hips, id="enemyHips")]}
+
+
+def enemy_human_figure():
+    """The enemy before the duel: a small cloaked figure in the rival's colours."""
+    leg = lambda side, x: {"name": "Leg" + side, "position": [x, 0, 0], "children": [
+        part("Shin" + side, [0, -0.2, 0], [0.1, 0.2, 0.1], "Capsule", ENEMY_DARK)]}
+    arm = lambda side, x: {"name": "Arm" + side, "position": [x, 0.42, 0], "children": [
+        part("Sleeve" + side, [0, -0.17, 0], [0.09, 0.18, 0.09], "Capsule", ENEMY_ARMOR)]}
+    spine = {"name": "Spine", "position": [0, 0, 0], "children": [
+        part("Cloak", [0, 0.22, 0], [0.34, 0.3, 0.22], "Capsule", [0.45, 0.1, 0.14]),
+        {"name": "Head", "position": [0, 0.5, 0], "children": [
+            part("Face", [0, 0.1, 0], [0.2, 0.22, 0.2], "Sphere", [0.85, 0.66, 0.55]),
+            part("Hood", [0, 0.14, -0.03], [0.24, 0.22, 0.24], "Sphere", ENEMY_ARMOR)]},
+        arm("L", -0.2), arm("R", 0.2)]}
+    return {"id": "enemyHuman", "name": "Human", "components": [
+        {"type": "Animator", "controller": "animators/EnemyHuman.json"}],
+        "children": [{"name": "Hips", "position": [0, 0.42, 0], "children": [leg("L", -0.08), leg("R", 0.08), spine]}]}
+
+
+def burst(name, color, count=24, size=0.3, speed=4.0, lifetime=0.6, looping=False, y=1.2):
+    return {"id": "enemy" + name, "name": name, "position": [0, y, 0], "components": [{
+        "type": "ParticleSystem", "playOnAwake": False, "looping": looping, "duration": 0.6 if not looping else 1.0,
+        "startLifetime": lifetime, "startSpeed": speed, "startSize": size, "startColor": color + [1],
+        "gravityModifier": 0.0, "rateOverTime": 12 if looping else 0,
+        "bursts": [] if looping else [{"time": 0, "count": count}], "maxParticles": max(count, 24),
+        "spreadAngle": 180, "endSize": 0.05}]}
+
+
+ENEMY_VFX = [("transformationVfx", "TransformationVfx", [0.85, 0.25, 0.35], 48, 0.45, 5.0),
+             ("hitVfx", "HitVfx", [1.0, 0.85, 0.3], 20, 0.28, 4.0),
+             ("chargeAttackVfx", "ChargeVfx", [1.0, 0.5, 0.1], 12, 0.2, 1.5),
+             ("groundSmashVfx", "GroundSmashVfx", [0.55, 0.45, 0.35], 30, 0.4, 5.0),
+             ("stunnedVfx", "StunnedVfx", [1.0, 0.95, 0.4], 6, 0.18, 0.8),
+             ("awakeVfx", "AwakeVfx", [0.8, 0.8, 1.0], 20, 0.25, 3.0),
+             ("hitToChest", "ChestHitVfx", [1.0, 0.3, 0.2], 20, 0.25, 4.0),
+             ("hitToNeckVfx", "NeckHitVfx", [1.0, 0.25, 0.2], 20, 0.25, 4.0),
+             ("kneeBleedVfx", "KneeBleedVfx", [0.7, 0.05, 0.05], 16, 0.2, 2.0),
+             ("faceBleedVfx", "FaceBleedVfx", [0.7, 0.05, 0.05], 16, 0.2, 2.0),
+             ("neckBleedVfx", "NeckBleedVfx", [0.7, 0.05, 0.05], 24, 0.22, 2.5)]
+
+
+def enemy_prefab():
+    vfx = [burst(n, c, k, s, v, looping=(f == "stunnedVfx"), y=(0.2 if f == "groundSmashVfx" else 1.4))
+           for f, n, c, k, s, v in ENEMY_VFX]
+    vfx_fields = {f: "enemy" + n for f, n, *_ in ENEMY_VFX}
+    return {"root": {
+        "id": "enemy", "name": "Enemy", "tag": "Enemy", "layer": "Enemy", "rotation": [0, 180, 0],
+        "components": [
+            # The body that finish segments and walls feel; it rides the throw.
+            {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.7, "height": 2.4, "center": [0, 1.2, 0]},
+            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+            {"type": "EnemyController", "enemyAnimator": "enemy", "enemyMovement": "enemy",
+             "enemyCombatController": "enemy", "enemyTransformation": "enemy", "vfxManager": "enemy"},
+            # Short enough that the enemy is a titan on guard when the runner reaches its own place.
+            {"type": "EnemyMovement", "moveDuration": 0.4},
+            {"type": "EnemyAnimator", "humanAnimator": {"ref": "enemyHuman", "type": "Animator"},
+             "titanAnimator": {"ref": "enemyTitan", "type": "Animator"}},
+            dict({"type": "EnemyVfxManager"}, **vfx_fields),
+            {"type": "HealthHandler", "maxHealth": 100},
+            {"type": "EnemyCombatController", "healthHandler": "enemy", "enemyController": "enemy",
+             "combatStates": [{"State": "TapCombat", "Behavior": {"ref": "enemy", "type": "EnemyTapCombat"}},
+                              {"State": "DodgeCombat", "Behavior": {"ref": "enemy", "type": "EnemyTapCombat"}},
+                              {"State": "BonusCombat", "Behavior": {"ref": "enemy", "type": "EnemyTapCombat"}}]},
+            {"type": "EnemyTapCombat", "attackHandler": {"ref": "enemyTitan", "type": "AttackHandler"},
+             "rigidbodyHips": {"ref": "enemyHips", "type": "Rigidbody"}},
+            {"type": "EnemyTapTimeCombat"},
+            {"type": "EnemyTransformation", "humanForm": "enemyHuman", "titanForm": "enemyTitan", "gfx": "enemyGfx",
+             "minScale": [2, 2, 2], "hideTitanOnStart": True}],
+        "children": [{"id": "enemyGfx", "name": "Gfx", "children": [enemy_human_figure(), enemy_titan_figure()]},
+                     {"name": "Vfx", "children": vfx}]}}
+
+
+def finish_segment_prefab():
+    return {"root": {"name": "Segment", "layer": "Finish", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 2.0, FINISH_SEGMENT_LENGTH], "center": [0, 1.0, 0]},
+        {"type": "FinishSegment", "meshRenderer": {"ref": "stripe", "type": "MeshRenderer"}}],
+        "children": [
+            {"name": "Floor", "position": [0, -0.25, 0], "scale": [TRACK_WIDTH, 0.5, FINISH_SEGMENT_LENGTH - 0.12],
+             "layer": "Ground", "components": [{"type": "MeshRenderer", "mesh": "Box", "color": [0.9, 0.9, 0.88]},
+                                                {"type": "BoxCollider", "size": [1, 1, 1]}]},
+            {"id": "stripe", "name": "Stripe", "position": [0, 0.012, 0], "scale": [TRACK_WIDTH - 0.6, 0.02, FINISH_SEGMENT_LENGTH - 0.5],
+             "components": [{"type": "MeshRenderer", "mesh": "Box", "color": [0.6, 0.6, 0.6]}]}]}}
+
+
+def write_duel_assets():
+    for path, doc in (("animators/EnemyHuman.json", enemy_human_controller()),
+                      ("animators/EnemyTitan.json", enemy_titan_controller()),
+                      ("prefabs/enemy/Enemy.json", enemy_prefab()),
+                      ("prefabs/finish/Segment.json", finish_segment_prefab())):
+        full = os.path.join(CONTENT, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(dump(doc))
+
+
+def gradient_at(t):
+    keys = FINISH_GRADIENT
+    for (t0, c0), (t1, c1) in zip(keys, keys[1:]):
+        if t <= t1:
+            k = (t - t0) / (t1 - t0)
+            return [a + (b - a) * k for a, b in zip(c0, c1)]
+    return keys[-1][1]
+
+
+def duel_layout(cfg):
+    end = cfg["length"]
+    player_z = end + DUEL_PLAYER_AHEAD
+    enemy_z = player_z + DUEL_GAP
+    first = enemy_z + FINISH_AHEAD
+    return {"end": end, "trigger": end - DUEL_TRIGGER_BACK, "player": player_z, "lose": player_z - 1.2,
+            "enemy": enemy_z, "enemyWaits": enemy_z + DUEL_ENEMY_WAITS, "first": first,
+            "last": first + FINISH_SEGMENT_LENGTH * (FINISH_SEGMENTS - 1)}
+
+
+def duel_arena(cfg):
+    """Everything of the level's end: the arena floor, the trigger and places, the duel camera,
+    the enemy and the finish row with its walls, labels and the limit wall."""
+    lay = duel_layout(cfg)
+    far = lay["last"] + FINISH_SEGMENT_LENGTH / 2 + 12.0
+    arena_len = lay["first"] - FINISH_SEGMENT_LENGTH / 2 - lay["end"]
+    wall_x = WALL_INNER_X + WALL_THICKNESS / 2.0
+    floor = [box("ArenaFloor", [0, -0.5, lay["end"] + arena_len / 2], [TRACK_WIDTH, 1.0, arena_len], cfg["ground"], GROUND_LAYER),
+             box("RunOut", [0, -0.5, (lay["last"] + far) / 2 + FINISH_SEGMENT_LENGTH / 4], [TRACK_WIDTH, 1.0, far - lay["last"]],
+                 cfg["ground"], GROUND_LAYER)]
+    for side, x in (("L", -wall_x), ("R", wall_x)):
+        length = far - lay["end"]
+        floor.append(box("FinishWall" + side, [x, WALL_HEIGHT / 2.0, lay["end"] + length / 2], [WALL_THICKNESS, WALL_HEIGHT, length],
+                         cfg["wall"], WALL_LAYER))
+    places = [
+        {"id": "duelPlayerPlace", "name": "PlayerPlace", "position": [0, 0, lay["player"]], "components": [{"type": "CombatPlace"}]},
+        {"id": "duelLosePlace", "name": "PlayerLosePlace", "position": [0, 0, lay["lose"]], "components": [{"type": "CombatPlace"}]},
+        {"id": "duelEnemyPlace", "name": "EnemyPlace", "position": [0, 0, lay["enemy"]], "components": [{"type": "CombatPlace"}]},
+    ]
+    mid = (lay["player"] + lay["enemy"]) / 2
+    # The rig takes the player's size when the duel starts, so the framing fits any form.
+    camera = {"id": "duelRig", "name": "DuelCamera", "position": [0, 0, mid],
+              "components": [{"type": "CombatCameraRig", "player": "player", "humanScale": 1.6}],
+              "children": [{"id": "duelLook", "name": "LookAt", "position": [0, 1.5, 0.4]},
+                           {"id": "duelCamera", "name": "Camera", "position": [3.6, 3.1, -5.2], "active": False,
+                            "components": [{"type": "VirtualCamera", "priority": 10, "lookAt": "duelLook",
+                                            "lens": {"fieldOfView": 60}, "blend": {"style": "EaseInOut", "time": 0.8}},
+                                           {"type": "CameraNoise", "amplitudeGain": 0}]}]}
+    trigger = {"name": "CombatTrigger", "position": [0, 1, lay["trigger"]], "layer": "Interactable",
+               "components": [{"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 2.0, 1.0]},
+                              {"type": "CombatTrigger", "triggerState": "TapCombat", "playerCombatPlace": "duelPlayerPlace",
+                               "playerLosePlace": "duelLosePlace", "enemyCombatPlace": "duelEnemyPlace",
+                               "combatCamera": "duelCamera", "failTransformation": -1 if cfg["human"] else 1}]}
+    enemy_overrides = {"": {"EnemyTransformation": {"humanGameplay": cfg["human"],
+                                                     "minScale": [1.3, 1.3, 1.3] if cfg["human"] else [2, 2, 2]},
+                            "EnemyTapCombat": {"hitCameraShake": "shakes/hit", "timeScalePreset": "slowFinisher"}}}
+    enemy = {"id": "enemy", "name": "Enemy", "prefab": "prefabs/enemy/Enemy.json", "position": [0, 0, lay["enemyWaits"]],
+             "overrides": enemy_overrides}
+    segments, labels = [], []
+    for i in range(FINISH_SEGMENTS):
+        z = lay["first"] + i * FINISH_SEGMENT_LENGTH
+        tint = [c * 0.55 + 0.25 for c in gradient_at(i / (FINISH_SEGMENTS - 1))]
+        segments.append({"id": "segment%02d" % i, "name": "Segment%02d" % i, "prefab": "prefabs/finish/Segment.json",
+                         "position": [0, 0, z], "overrides": {"Stripe": {"MeshRenderer": {"color": tint}}}})
+        labels.append({"name": "Label%02d" % i, "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [260, 90]},
+            {"type": "FinishLabel", "target": "segment%02d" % i, "limit": "limitWall"},
+            {"type": "Text", "text": "x%.1f" % (1.0 + 0.2 * (i + 1)), "fontSize": 64, "alignment": "MiddleCenter",
+             "color": [1, 1, 1, 0.9], "raycastTarget": False}]})
+    walls = []
+    for i in range(4, FINISH_SEGMENTS, 5):
+        z = lay["first"] + i * FINISH_SEGMENT_LENGTH
+        walls.append(segment_wall("SegmentWall%02d" % i, z, gradient_at(i / (FINISH_SEGMENTS - 1))))
+    limit = {"id": "limitWall", "name": "LimitWall", "position": [0, 0, lay["first"]], "layer": "Finish",
+             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 4.0, 0.8], "center": [0, 2.0, 0]},
+                            {"type": "LimitWall", "cameraShakePreset": "shakes/heavy"}],
+             "children": [box("Slab", [0, 1.6, 0.6], [TRACK_WIDTH - 0.4, 3.2, 0.5], [0.2, 0.22, 0.3], collider=False),
+                          box("Band", [0, 3.0, 0.3], [TRACK_WIDTH - 0.6, 0.3, 0.2], [0.98, 0.8, 0.15], collider=False),
+                          {"id": "limitLabelPoint", "name": "LabelPoint", "position": [0, 3.6, 0.3]}]}
+    labels.append({"id": "limitLabel", "name": "LimitLabel", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [340, 120]},
+        {"type": "FinishLabel", "target": "limitLabelPoint", "referenceDistance": 16, "maxDistance": 120},
+        {"type": "Text", "text": "x5.0", "fontSize": 96, "alignment": "MiddleCenter", "color": [1, 0.85, 0.2, 1],
+         "raycastTarget": False}]})
+    finish = {"id": "finish", "name": "Finish", "components": [
+        {"type": "Finish", "segments": ["segment%02d" % i for i in range(FINISH_SEGMENTS)],
+         "segmentInstance": {"ref": "segment00/stripe", "type": "MeshRenderer"},
+         "colorGradient": {"keys": [{"time": t, "color": c} for t, c in FINISH_GRADIENT]},
+         "multipliersStep": 0.2, "limitWall": "limitWall", "limitWallText": {"ref": "limitLabel", "type": "Text"},
+         "walls": [w["id"] for w in walls], "triggeredMultiplier": 1.0, "defaultMultiplierBoost": 5.0}],
+        "children": segments + walls + [limit]}
+    label_canvas = {"name": "FinishLabels", "components": [{"type": "Canvas", "sortOrder": -50}], "children": [
+        {"name": "Labels", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+         "children": labels}]}
+    return [{"name": "Duel", "children": floor + places + [camera, trigger, enemy, finish, label_canvas]}]
+
+
+def segment_wall(name, z, color):
+    """A low brick wall across a finish segment, burst by the thrown enemy."""
+    wid = name[0].lower() + name[1:]
+    bricks, refs = [], []
+    rows, cols = 3, 6
+    width = (TRACK_WIDTH - 0.8) / cols
+    for r in range(rows):
+        for c in range(cols):
+            bid = "%sBrick%d%d" % (wid, r, c)
+            x = -TRACK_WIDTH / 2 + 0.4 + width * (c + 0.5) + (0.25 * width if r % 2 else 0)
+            shade = [min(1.0, v * (0.85 + 0.1 * ((r + c) % 2))) for v in color]
+            bricks.append({"id": bid, "name": "Brick%d%d" % (r, c), "position": [x, 0.3 + 0.6 * r, 0], "layer": "Obstacle",
+                           "scale": [width * 0.96, 0.56, 0.5],
+                           "components": [{"type": "MeshRenderer", "mesh": "Box", "color": shade},
+                                          {"type": "BoxCollider", "size": [1, 1, 1]},
+                                          {"type": "Rigidbody", "mass": 2, "isKinematic": True}]})
+            refs.append({"ref": bid, "type": "Rigidbody"})
+    return {"id": wid, "name": name, "position": [0, 0, z], "layer": "Finish", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 2.0, 1.0], "center": [0, 1.0, 0]},
+        {"type": "FinishSegmentWall", "bricks": refs, "cameraShakePreset": "shakes/medium", "audioSource": wid,
+         "audioClip": "sfx/wall"},
+        {"type": "AudioSource", "playOnAwake": False}], "children": bricks}
+
+
+def final_wall(cfg):
+    """On some of the later titan levels a heavy gate before the duel tests the runner's form: a
+    titan below the second form dies on it; every form breaks it."""
+    n = cfg["number"]
+    if cfg["human"] or n < 5 or n % 2 == 0:
+        return []
+    z = duel_layout(cfg)["trigger"] - 14.0
+    stone, dark = [0.55, 0.52, 0.5], [0.36, 0.33, 0.32]
+    solid = {"id": "finalWallSolid", "name": "Solid", "children": [
+        box("Gate", [0, 1.8, 0], [TRACK_WIDTH - 2.2, 3.6, 0.8], stone, collider=False),
+        box("Lintel", [0, 3.8, 0], [TRACK_WIDTH - 1.6, 0.5, 1.0], dark, collider=False),
+        # The form it asks for, as two bars on a plate: the second form passes.
+        box("Sign", [0, 2.4, -0.45], [1.4, 1.0, 0.1], [0.95, 0.75, 0.2], collider=False),
+        box("BarL", [-0.22, 2.4, -0.52], [0.18, 0.7, 0.06], [0.15, 0.12, 0.1], collider=False),
+        box("BarR", [0.22, 2.4, -0.52], [0.18, 0.7, 0.06], [0.15, 0.12, 0.1], collider=False)]}
+    chunks = []
+    for i, (x, y, zz, sx) in enumerate([(-2.0, 0.3, 0.6, 1.1), (-0.6, 0.25, 1.4, 0.9), (0.8, 0.35, 0.9, 1.2),
+                                        (2.1, 0.3, 1.6, 1.0), (-1.3, 0.2, 2.3, 0.7), (1.5, 0.2, 2.8, 0.8)]):
+        chunks.append(box("Chunk%d" % i, [x, y, zz], [sx, y * 2, sx * 0.8], stone if i % 2 else dark, collider=False))
+    fractured = {"id": "finalWallFractured", "name": "Fractured", "active": False, "children": chunks}
+    return [{"name": "FinalWall", "position": [0, 0, z], "layer": "Interactable", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 3.0, 0.8], "center": [0, 1.5, 0]},
+        {"type": "FinalWall", "solidDoor": "finalWallSolid", "fracturedDoor": "finalWallFractured",
+         "requiredTransformation": 2, "cameraShake": "shakes/heavy", "sound": "sfx/wall", "audioSource": "finalWallAudio"}],
+        "children": [solid, fractured, {"id": "finalWallAudio", "name": "Audio",
+                                        "components": [{"type": "AudioSource", "playOnAwake": False}]}]}]
+
+
+def duel_player(entry, cfg):
+    """The player's side of the duel: its health and tap duel on a child of the player, the duel
+    behaviour in the player's combat map, and the follow-the-enemy camera aimed at the enemy."""
+    handlers = ["player/model"] if cfg["human"] else ["titan/m%d" % i for i in range(1, 5)] + ["player/model"]
+    entry.setdefault("children", []).append({"id": "playerDuel", "name": "Duel", "components": [
+        {"type": "HealthHandler", "maxHealth": 100},
+        {"type": "PlayerTapCombat", "attackHandlers": [{"ref": h, "type": "AttackHandler"} for h in handlers],
+         "hitCameraShake": "shakes/hit", "timeScalePreset": "slowFinisher"}]})
+    overrides = entry["overrides"]
+    overrides.setdefault("", {})["PlayerCombatController"] = {
+        "healthHandler": {"ref": "playerDuel", "type": "HealthHandler"},
+        "combatStates": [{"State": s, "Behavior": {"ref": "playerDuel", "type": "PlayerTapCombat"}}
+                         for s in ("TapCombat", "DodgeCombat", "BonusCombat")]}
+    overrides["Cameras/FollowEnemyCamera"] = {"VirtualCamera": {"follow": "enemy", "lookAt": "enemy",
+                                                                 "followOffset": [5.0, 7.5, -11.0],
+                                                                 "lookAtOffset": [0, 1.5, 7.0]}}
+    return entry
+
+
+def duel_referee(manager):
+    manager["enemyController"] = "enemy"
+    manager["finish"] = "finish"
+
+
+TRACK_ITEMS.append(duel_arena)
+TRACK_ITEMS.append(final_wall)
+
+
 def main():
     os.makedirs(os.path.join(CONTENT, "scenes"), exist_ok=True)
+    write_duel_assets()
     scenes = ["scenes/boot.json"]
     for n in range(1, LEVEL_COUNT + 1):
         cfg = level_settings(n)

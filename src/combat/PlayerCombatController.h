@@ -1,20 +1,28 @@
 #pragma once
+#include <vector>
+
+#include "combat/CombatStates.h"
 #include "platform/object/Component.h"
 #include "player/PlayerState.h"
 
+class CombatBehavior;
 class CombatPlace;
 class EnemyController;
+class HealthHandler;
 class PlayerController;
 
 // The player's side of a duel: prepared by the level referee when a combat trigger is met, started
-// by the player's state machine once the runner stands on its place, ended by the referee. It also
-// keeps the reward multiplier earned in a duel and the tap power meter.
+// by the player's state machine once the runner stands on its place, ended by the referee. It keeps
+// the tap power meter, which decides how far a beaten enemy flies, and the multiplier of a duel.
 class PlayerCombatController : public sl::Component {
 public:
+    std::vector<CombatStates> combatStates;
+    sl::Ref<::HealthHandler> healthHandler;
     float tapPowerIncreaseSpeed = 20;
     float tapPowerDeacreaseSpedd = 1;
     float maxTapPower = 1;
     bool combatStateEnable = false;
+    sl::Ref<CombatBehavior> combatBehavior;
     sl::Ref<EnemyController> enemyController;
     sl::Ref<PlayerController> playerController;
     float tapPower = 0;
@@ -25,7 +33,11 @@ public:
               bool enemyWin);
     void StartCombat();
     void EndCombat(bool playerWin);
+    void DetectTapPower();
+    void UpdateTapPowerBar();
 
+    ::CombatBehavior* Behavior() const { return combatBehavior.Get(); }
+    ::HealthHandler* HealthHandler() const { return healthHandler.Get(); }
     float TapPower() const { return tapPower; }
     float Multiplier() const { return multiplier; }
     void SetMultiplier(float value) { multiplier = value; }
@@ -37,10 +49,17 @@ public:
     CombatPlace* Place() const { return place_.Get(); }
     bool Prepared() const { return prepared_; }
 
+    void Update() override;
+    void OnDestroy() override;
     void Fields(sl::FieldSet& f) override;
+    WiringFault CheckWiring() const override;
 
 private:
+    void Connect(::CombatBehavior* behavior);
+    void Disconnect();
+
     PlayerState state_ = PlayerState::Tutorial;
     sl::Ref<CombatPlace> place_;
+    sl::Ref<::CombatBehavior> connected_;
     bool prepared_ = false;
 };

@@ -43,6 +43,13 @@ void LevelManager::Fields(sl::FieldSet& f) {
     f.Field("finishMultiplier", finishMultiplier);
 }
 
+sl::Component::WiringFault LevelManager::CheckWiring() const {
+    if (!playerController) return {"playerController", "not set: the level has no player"};
+    if (!stateHandler) return {"stateHandler", "not set: the player's states cannot change"};
+    if (!enemyController) return {"enemyController", "not set: the level's duel has no enemy"};
+    return {};
+}
+
 void LevelManager::Start() {
     // Every attempt of a level gets its own revival offer, also one restarted from the revive screen.
     ClearRevivalOffer();

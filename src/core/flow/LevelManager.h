@@ -52,6 +52,8 @@ public:
     void Start() override;
     void OnDestroy() override;
     void Fields(sl::FieldSet& f) override;
+    // Every level ends in its duel: without the player, its states or the enemy it could not end.
+    WiringFault CheckWiring() const override;
 
 private:
     void Tutorial_StartPhasePassed();

@@ -369,6 +369,19 @@ void SceneLoader::Discard(Scene& scene, const std::vector<GameObject*>& created)
     objs.erase(std::remove_if(objs.begin(), objs.end(), [&](const auto& p) { return dead.count(p.get()) > 0; }), objs.end());
 }
 
+void SceneLoader::CheckWiring(LoadContext& ctx, const std::string& path, const std::vector<GameObject*>& created) {
+    for (GameObject* o : created) {
+        for (Component* c : o->GetComponents<Component>()) {
+            const Component::WiringFault fault = c->CheckWiring();
+            if (!fault) continue;
+            std::string objectPath = o->name();
+            for (Transform* t = o->transform().parent(); t; t = t->parent()) objectPath = t->gameObject().name() + "/" + objectPath;
+            ctx.Fail(path + ": " + objectPath + ": " + std::string(c->TypeName()) + "." + fault.field, fault.message);
+            return;
+        }
+    }
+}
+
 bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::vector<GameObject*>& created, std::string* error) {
     std::string err;
     const json* doc = world_.System<JsonFileCache>().Get(path, &err);
@@ -394,6 +407,7 @@ bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::vector<Ga
         }
     }
     if (!ctx.failed()) ResolveRefs(ctx);
+    if (!ctx.failed()) CheckWiring(ctx, path, created);
     if (ctx.failed()) {
         Discard(scene, created);
         created.clear();

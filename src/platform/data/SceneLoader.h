@@ -54,6 +54,8 @@ private:
     bool ApplyComponents(const nlohmann::json& list, GameObject& object, LoadContext& ctx, const std::string& where);
     bool ApplyOverrides(const nlohmann::json& overrides, GameObject& root, LoadContext& ctx, const std::string& where);
     bool ResolveRefs(LoadContext& ctx);
+    // Asks every loaded component whether its level-critical links are set.
+    void CheckWiring(LoadContext& ctx, const std::string& path, const std::vector<GameObject*>& created);
     void Discard(Scene& scene, const std::vector<GameObject*>& created);
 
     World& world_;

@@ -54,6 +54,16 @@ public:
     // The one list of fields a scene file may set on this type.
     virtual void Fields(FieldSet& /*fields*/) {}
 
+    // A link of this component that a scene must set for its level to be playable and did not
+    // (the field's name and why). Asked once a scene file is loaded and its references resolved;
+    // the loader refuses the file with the first fault.
+    struct WiringFault {
+        std::string field;
+        std::string message;
+        explicit operator bool() const { return !field.empty(); }
+    };
+    virtual WiringFault CheckWiring() const { return {}; }
+
     // Registered type name (as written in scene files).
     std::string_view TypeName() const;
     // "path/of/object (Type)" for log lines.

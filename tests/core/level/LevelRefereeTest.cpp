@@ -205,6 +205,8 @@ TEST_F(LevelReferee, WinDelayAndMultiplierComeFromTheFinishOrElseFromTheDuel) {
             Finish& line = level().CreateGameObject("TestFinish").AddComponent<Finish>();
             line.triggeredMultiplier = c.finishValue;
             referee()->finish.Reset(&line);
+        } else {
+            referee()->finish.Reset();  // a level that ends with its duel
         }
         controller->CombatController()->SetMultiplier(c.combatValue);
         const long long next = FrameCount();  // the frame about to run

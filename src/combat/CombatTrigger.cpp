@@ -1,0 +1,48 @@
+#include "combat/CombatTrigger.h"
+
+#include "combat/CombatPlace.h"
+#include "core/flow/LevelManager.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/FieldSet.h"
+#include "platform/object/GameObject.h"
+#include "player/PlayerController.h"
+#include "transformation/TransformationController.h"
+
+SL_REGISTER_COMPONENT(CombatTrigger);
+
+void CombatTrigger::Fields(sl::FieldSet& f) {
+    PlayerStateField(f, "triggerState", triggerState);
+    f.Field("playerCombatPlace", playerCombatPlace);
+    f.Field("playerLosePlace", playerLosePlace);
+    f.Field("enemyCombatPlace", enemyCombatPlace);
+    f.Field("combatCamera", combatCamera);
+    f.Field("failTransformation", failTransformation);
+    f.Field("interactable", interactable);
+}
+
+sl::Component::WiringFault CombatTrigger::CheckWiring() const {
+    if (triggerState != PlayerState::TapCombat && triggerState != PlayerState::DodgeCombat &&
+        triggerState != PlayerState::BonusCombat) {
+        return {"triggerState", "expected TapCombat, DodgeCombat or BonusCombat"};
+    }
+    if (!playerCombatPlace) return {"playerCombatPlace", "not set: the duel needs a place for the player"};
+    if (!playerLosePlace) return {"playerLosePlace", "not set: the duel needs a place for a player bound to lose"};
+    if (!enemyCombatPlace) return {"enemyCombatPlace", "not set: the duel needs a place for the enemy"};
+    if (!combatCamera) return {"combatCamera", "not set: the duel needs a camera"};
+    return {};
+}
+
+void CombatTrigger::Interact(PlayerController* player) {
+    if (!interactable) return;
+    interactable = false;
+    // A human-gameplay runner has no forms; it stands at form 0 and needs a threshold below it.
+    const ::TransformationController* forms = player ? player->TransformationController() : nullptr;
+    const int form = forms ? forms->CurrentTransformIndex() : 0;
+    const bool requiredTransformation = form > failTransformation;
+    CombatPlace* place = requiredTransformation ? playerCombatPlace.Get() : playerLosePlace.Get();
+    if (LevelManager* referee = LevelManager::Instance()) {
+        referee->CombatTriggered(triggerState, combatCamera.Get(), place, enemyCombatPlace.Get(), requiredTransformation);
+    }
+}
+
+void CombatTrigger::Interact(Villager* /*villager*/) {}

@@ -1,0 +1,5 @@
+#include "combat/EnemyTapTimeCombat.h"
+
+#include "platform/data/ComponentRegistry.h"
+
+SL_REGISTER_COMPONENT(EnemyTapTimeCombat);

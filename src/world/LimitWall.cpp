@@ -1,0 +1,28 @@
+#include "world/LimitWall.h"
+
+#include "combat/CombatBehavior.h"
+#include "combat/EnemyCombatController.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/FieldSet.h"
+#include "platform/device/Haptics.h"
+#include "platform/loop/World.h"
+#include "platform/object/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "presentation/CameraShakePreset.h"
+#include "presentation/CameraShaker.h"
+
+SL_REGISTER_COMPONENT(LimitWall);
+
+void LimitWall::Fields(sl::FieldSet& f) {
+    f.Field("cameraShakePreset", cameraShakePreset);
+    f.Field("interactable", interactable);
+}
+
+void LimitWall::OnTriggerEnter(sl::Collider& other) {
+    if (!interactable || !other.gameObject().CompareTag("Enemy")) return;
+    interactable = false;
+    world().haptics().Play(sl::HapticType::Medium);
+    if (CameraShaker* shaker = CameraShaker::InstanceOrNull()) shaker->Shake(cameraShakePreset.Get());
+    EnemyCombatController* enemySide = other.gameObject().GetComponentInParent<EnemyCombatController>();
+    if (CombatBehavior* behavior = enemySide ? enemySide->CombatBehavior() : nullptr) behavior->StopActions();
+}

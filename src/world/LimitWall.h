@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/object/Component.h"
+
+class CameraShakePreset;
+
+// The wall that ends the finish the player's multiplier upgrade can reach: the thrown enemy stops
+// against it.
+class LimitWall : public sl::Component {
+public:
+    sl::Ref<CameraShakePreset> cameraShakePreset;
+    bool interactable = true;
+
+    void OnTriggerEnter(sl::Collider& other) override;
+    void Fields(sl::FieldSet& f) override;
+};
