@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/CliValues.h"
 #include "app/HeadlessRunner.h"
 
 #ifdef STOMPLINE_HAS_WINDOW
@@ -31,6 +32,48 @@ std::string FindContentDir() {
     return "content";
 #endif
 }
+
+// CLI11's own texts name parser types and ranges; these say what the option expects.
+std::string PlainParseError(const CLI::App& app, const CLI::ParseError& e) {
+    const std::string what = e.what();
+    for (const CLI::Option* opt : app.get_options()) {
+        for (const std::string& lname : opt->get_lnames()) {
+            const std::string name = "--" + lname;
+            if (!what.starts_with(name + ":") && !what.starts_with(name + " ")) continue;
+            if (what.find("At Most") != std::string::npos) return name + ": given more than once";
+            if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) return name + ": expected a value after it";
+            return name + ": the value is not one it takes";
+        }
+    }
+    return what;
+}
+
+std::string CheckOptionValues(const CLI::App& app, LaunchOptions& o, const std::string& frames, const std::string& seed,
+                              const std::string& renderScale, const std::string& window, const std::string& consent,
+                              const std::string& ads) {
+    for (const std::string& extra : app.remaining()) {
+        return (extra.starts_with("-") ? "unknown option " : "unexpected argument ") + extra + " (see --help)";
+    }
+    const auto given = [&](const char* name) { return app.count(name) > 0; };
+    if (given("--frames") && !ReadFrameCount(frames, o.frames)) return ValueError("--frames", "a whole number of frames above 0", frames);
+    if (given("--seed") && !ReadSeed(seed, o.seed)) return ValueError("--seed", "a whole number from 0 to 2^64 - 1", seed);
+    if (given("--render-scale") && !ReadNumberIn(renderScale, 0.1f, 1.0f, o.renderScale)) {
+        return ValueError("--render-scale", "a number from 0.1 to 1", renderScale);
+    }
+    if (given("--window") && !ReadWindowSize(window, o.windowWidth, o.windowHeight)) {
+        return ValueError("--window", "WxH such as 540x960, each from 64 to 8192", window);
+    }
+    if (given("--consent") && consent != "accept" && consent != "pending") return ValueError("--consent", "accept or pending", consent);
+    if (given("--ads") && ads != "always" && ads != "never" && ads != "fail") return ValueError("--ads", "always, never or fail", ads);
+    // An empty path would quietly mean "the default", such as the player's own data folder.
+    const std::pair<const char*, const std::string*> paths[] = {
+        {"--data-dir", &o.dataDir}, {"--content", &o.contentDir}, {"--script", &o.scriptPath},
+        {"--trace", &o.tracePath},  {"--scene", &o.scenePath},    {"--screenshot", &o.screenshotPath}};
+    for (const auto& [name, value] : paths) {
+        if (given(name) && value->empty()) return ValueError(name, "a path", "");
+    }
+    return "";
+}
 }  // namespace
 
 std::string DefaultDataDir() {
@@ -45,25 +88,26 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     std::string window;
     std::string consent;
     std::string ads = "always";
+    // Read as text and checked below, so that every faulty value gets one plain line.
+    std::string frames, seed, renderScale;
     app.add_flag("--headless", o.headless, "Run without a window: fixed frames of 1/60 s on a 1080 x 1920 screen");
-    app.add_option("--frames", o.frames, "Number of frames to run (headless default 600; window: until closed)")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--seed", o.seed, "Seed of the random source (same seed and script give the same run)");
+    app.add_option("--frames", frames, "Number of frames to run (headless default 600; window: until closed)");
+    app.add_option("--seed", seed, "Seed of the random source (same seed and script give the same run)");
     app.add_option("--data-dir", o.dataDir, "Folder of saved data (default $XDG_DATA_HOME/stompline or ~/.local/share/stompline)");
     app.add_option("--content", o.contentDir, "Folder of scenes, prefabs and assets (default: the game's content folder)");
     app.add_option("--script", o.scriptPath, "Pointer script: lines 'FRAME down|move|up X Y', X and Y fractions from the bottom-left");
     app.add_option("--trace", o.tracePath, "Write game events as JSON lines to this file");
-    app.add_option("--scene", o.scenePath, "Play this one scene file instead of the build list");
+    app.add_option("--scene", o.scenePath, "Play this level scene file in place of the saved level, with the build list's services scene");
     app.add_option("--window", window, "Window size WxH (default 540x960)");
     app.add_option("--screenshot", o.screenshotPath, "Render --frames frames, write the last one to this PNG and exit");
-    app.add_option("--render-scale", o.renderScale, "Draw the scene at this fraction of the window's resolution")
-        ->check(CLI::Range(0.1f, 1.0f));
+    app.add_option("--render-scale", renderScale, "Draw the scene at this fraction (0.1 to 1) of the window's resolution");
     app.add_flag("!--no-shadows", o.shadows, "Switch shadows off");
     app.add_flag("--bench", o.bench, "Report frames per second of the window front end and exit");
-    app.add_option("--consent", consent, "Answer to the consent dialog: accept, or pending to leave it open (headless default: accept; the window asks)")
-        ->check(CLI::IsMember({"accept", "pending"}));
-    app.add_option("--ads", ads, "Simulated adverts: always (ready and paying), never (none ready), fail (shown, not paying)")
-        ->check(CLI::IsMember({"always", "never", "fail"}));
+    app.add_option("--consent", consent, "Answer to the consent dialog: accept, or pending to leave it open (headless default: accept; the window asks)");
+    app.add_option("--ads", ads, "Simulated adverts: always (ready and paying), never (none ready), fail (shown, not paying)");
+    app.add_option("--ui-dump", o.uiDumpPath,
+                   "At the end of the run, write every active UI element (path, rect as fractions from the bottom-left, text, touchable) to this JSON file");
+    app.allow_extras();  // reported below in plain words
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -73,21 +117,14 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         exitCode = app.exit(e);
         return false;
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "stompline: %s (see --help)\n", e.what());
+        std::fprintf(stderr, "stompline: %s (see --help)\n", PlainParseError(app, e).c_str());
         exitCode = kExitBadInput;
         return false;
     }
-    if (!window.empty()) {
-        int w = 0, h = 0;
-        char x = 0, tail = 0;
-        if (std::sscanf(window.c_str(), "%d%c%d%c", &w, &x, &h, &tail) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-            h < 64 || w > 8192 || h > 8192) {
-            std::fprintf(stderr, "stompline: --window: expected WxH such as 540x960, got \"%s\"\n", window.c_str());
-            exitCode = kExitBadInput;
-            return false;
-        }
-        o.windowWidth = w;
-        o.windowHeight = h;
+    if (const std::string problem = CheckOptionValues(app, o, frames, seed, renderScale, window, consent, ads); !problem.empty()) {
+        std::fprintf(stderr, "stompline: %s\n", problem.c_str());
+        exitCode = kExitBadInput;
+        return false;
     }
     if (!consent.empty()) o.settings["consent"] = consent;
     o.settings["ads"] = ads;

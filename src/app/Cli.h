@@ -19,6 +19,7 @@ struct LaunchOptions {
     std::string tracePath;
     std::string scenePath;
     std::string screenshotPath;
+    std::string uiDumpPath;  // --ui-dump: the screen's UI elements at the end of the run
     int windowWidth = 540;
     int windowHeight = 960;
     bool shadows = true;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/CliValues.h"
+#include "app/UiDump.h"
 #include "platform/data/BuildList.h"
 #include "platform/data/Layers.h"
 #include "platform/data/SceneLoader.h"
@@ -23,9 +25,7 @@ constexpr int kReferenceHeight = 1920;
 std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode) {
     std::vector<sl::BuildEntry> build;
     std::string error;
-    if (!o.scenePath.empty()) {
-        build.push_back({sl::SceneNameFromPath(o.scenePath), std::filesystem::absolute(o.scenePath).string(), nullptr});
-    } else if (!sl::LoadBuildList(o.contentDir + "/build.json", build, error)) {
+    if (!BuildListFor(o.contentDir, o.scenePath, build, error)) {
         std::fprintf(stderr, "stompline: %s\n", error.c_str());
         exitCode = kExitBadInput;
         return nullptr;
@@ -44,6 +44,8 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
     wo.headless = o.headless;
     wo.settings = o.settings;
     auto world = std::make_unique<sl::World>(wo);
+    // The window must not wait for the disk; headless runs write in line so traces repeat exactly.
+    world->prefs().SetBackgroundWrites(!o.headless);
     world->scenes().SetBuildList(build);
     {
         sl::LogCapture quiet;  // reported below as the one line of this fault
@@ -103,7 +105,7 @@ int RunHeadless(const LaunchOptions& o) {
         FeedScript(*world, o.script, cursor);
         world->Tick(kHeadlessFrameTime);
     }
-    const int code = world->hasFatal() ? world->fatalCode() : kExitOk;
+    const int code = FinishUiDump(*world, o, world->hasFatal() ? world->fatalCode() : kExitOk);
     world->trace().Flush();
     if (world->prefs().dirty()) world->prefs().Save();
     return code;

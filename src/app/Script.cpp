@@ -1,10 +1,14 @@
 #include "app/Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace stompline {
@@ -19,6 +23,8 @@ const char* ActionName(sl::PointerAction a) {
 }
 
 namespace {
+constexpr off_t kMaxScriptBytes = 16 * 1024 * 1024;
+
 enum class Fraction { Ok, NotANumber, OutOfRange };
 
 // Plain decimal numbers only ("0.5", "1", "2e-1"); no signs, spaces, hex or inf/nan words.
@@ -79,15 +85,31 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
 }
 
 bool LoadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(path, ec)) {
-        error = path + ": cannot be read";
+    // Opened without waiting: a FIFO given as the script must not stall the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScriptBytes) {
+        const int why = errno;
+        error = path + (fd < 0                  ? ": cannot be read (" + std::string(std::strerror(why)) + ")"
+                        : S_ISDIR(st.st_mode)   ? ": cannot be read (it is a folder, not a file)"
+                        : !S_ISREG(st.st_mode)  ? ": cannot be read (it is not a regular file)"
+                                                : ": cannot be read (larger than 16 MiB: not a script)");
+        if (fd >= 0) ::close(fd);
         return false;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return ParseScript(buf.str(), path, out, error);
+    std::string text;
+    char buf[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0) text.append(buf, static_cast<size_t>(n));
+    }
+    const int readError = n < 0 ? errno : 0;
+    ::close(fd);
+    if (readError != 0) {
+        error = path + ": cannot be read (" + std::strerror(readError) + ")";
+        return false;
+    }
+    return ParseScript(text, path, out, error);
 }
 
 }  // namespace stompline

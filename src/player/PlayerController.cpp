@@ -15,6 +15,7 @@
 #include "player/PlayerInputHandler.h"
 #include "player/PlayerMoveHandler.h"
 #include "player/PlayerRotateHandler.h"
+#include "player/PlayerSwingHandler.h"
 #include "player/PlayerVfxManager.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
@@ -35,6 +36,7 @@ void PlayerController::Fields(sl::FieldSet& f) {
     f.Field("collectHandler", collectHandler);
     f.Field("fkOffsetHandler", fkOffsetHandler);
     f.Field("combatController", combatController);
+    f.Field("swingHandler", swingHandler);
     f.Field("rightHand", rightHand);
 }
 

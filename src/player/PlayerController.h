@@ -13,6 +13,7 @@ class PlayerAnimator;
 class PlayerCollectHandler;
 class FKOffsetHandler;
 class PlayerCombatController;
+class PlayerSwingHandler;
 
 // Root of the player's character: holds its cooperating components, feeds the frame's drag to
 // running, turning and lean, and applies a new titan form when the transformation asks for it.
@@ -30,6 +31,7 @@ public:
     sl::Ref<PlayerCollectHandler> collectHandler;
     sl::Ref<FKOffsetHandler> fkOffsetHandler;
     sl::Ref<PlayerCombatController> combatController;
+    sl::Ref<PlayerSwingHandler> swingHandler;
     sl::Ref<sl::Transform> rightHand;
 
     ::TransformationController* TransformationController() const { return transformationController.Get(); }
@@ -43,6 +45,7 @@ public:
     FKOffsetHandler* FkOffsetHandler() const { return fkOffsetHandler.Get(); }
     void SetFkOffsetHandler(FKOffsetHandler* handler);
     PlayerCombatController* CombatController() const { return combatController.Get(); }
+    PlayerSwingHandler* SwingHandler() const { return swingHandler.Get(); }
     sl::Transform* RightHand() const { return rightHand.Get(); }
     void SetRightHand(sl::Transform* hand) { rightHand.Reset(hand); }
 

@@ -1,5 +1,6 @@
 #include "save/SaveDocument.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -38,13 +39,13 @@ struct Writer {
         out += name;
         out += "\":";
     }
-    void Cell(const StoredValue<int>& c) { AppendInt(out, c.value); }
-    void Cell(const StoredValue<bool>& c) { out += c.value ? "true" : "false"; }
+    void Cell(const StoredValue<int>& c) { AppendInt(out, c.Value()); }
+    void Cell(const StoredValue<bool>& c) { out += c.Value() ? "true" : "false"; }
     void Cell(const StoredValue<float>& c, const char* name) {
-        if (!std::isfinite(c.value)) {
-            sl::Log::Warning("Saved state: {}{} holds {}, written as 0.0", path, name, c.value);
+        if (!std::isfinite(c.Value())) {
+            sl::Log::Warning("Saved state: {}{} holds {}, written as 0.0", path, name, c.Value());
         }
-        out += SaveDocument::FormatFloat(c.value);
+        out += SaveDocument::FormatFloat(c.Value());
     }
 
     template <class M>
@@ -115,12 +116,32 @@ private:
     int depth_ = 0;
 };
 
+}  // namespace
+
+struct StoredValueLoader {
+    template <class T>
+    static void Load(StoredValue<T>& cell, T value) {
+        cell.value_ = value;
+    }
+};
+
+namespace {
+
 struct Reader {
     const Json& object;
     std::string path;
     std::vector<std::string>& problems;
+    std::vector<std::string> known = {};
 
     void Problem(const std::string& text) { problems.push_back(text); }
+    // Members the record does not have would be lost at the next write.
+    void ReportUnknown() {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (std::find(known.begin(), known.end(), it.key()) == known.end()) {
+                Problem(path + it.key() + " is not a member of the saved state; dropped");
+            }
+        }
+    }
 
     bool ReadValue(const Json& v, int& out) {
         if (v.is_number_unsigned()) {
@@ -168,6 +189,7 @@ struct Reader {
 
     template <class M>
     void operator()(const char* name, M& member) {
+        known.emplace_back(name);
         const auto it = object.find(name);
         if (it == object.end()) return;  // missing: the default stays
         const std::string where = path + name;
@@ -189,18 +211,28 @@ struct Reader {
             member = std::move(list);
         } else if constexpr (IsCell<M>::value) {
             if (!it->is_object()) {
-                Problem(where + " is not an object with a \"Value\"; using the default " + Text(member.value));
+                Problem(where + " is not an object with a \"Value\"; using the default " + Text(member.Value()));
                 return;
             }
-            const auto v = it->find("Value");
-            if (v == it->end()) return;
-            if (!ReadValue(*v, member.value)) {
-                Problem(where + ".Value is not " + Kind(member.value) + "; using the default " + Text(member.value));
+            for (auto m = it->begin(); m != it->end(); ++m) {
+                if (m.key() != "Value") Problem(where + "." + m.key() + " is not a member of the saved state; dropped");
             }
+            const auto v = it->find("Value");
+            if (v == it->end()) {
+                Problem(where + " has no \"Value\"; using the default " + Text(member.Value()));
+                return;
+            }
+            auto read = member.Value();
+            if (!ReadValue(*v, read)) {
+                Problem(where + ".Value is not " + Kind(member.Value()) + "; using the default " + Text(member.Value()));
+                return;
+            }
+            StoredValueLoader::Load(member, read);
         } else {
             // Branches are checked to be objects before any filling starts.
             Reader inner{*it, where + ".", problems};
             M::Members(member, inner);
+            inner.ReportUnknown();
         }
     }
 };
@@ -285,5 +317,11 @@ SaveDocument::ReadResult SaveDocument::Read(std::string_view text, SaveLoadData&
     if (!result.readable) return result;
     Reader reader{root, "", result.problems};
     SaveLoadData::Members(into, reader);
+    reader.ReportUnknown();
+    // Level numbers count from 1; the level mapping is not made for anything below.
+    if (const int level = into.Game.Level.Value(); level < 1) {
+        result.problems.push_back("Game.Level.Value " + std::to_string(level) + " is below 1; using 1");
+        StoredValueLoader::Load(into.Game.Level, 1);
+    }
     return result;
 }

@@ -28,33 +28,62 @@ void SaveLoadSystem::Awake() {
 
 void SaveLoadSystem::Load() {
     sl::Prefs& prefs = world().prefs();
-    std::string text = prefs.GetString(DataKey, "");
-    if (text.empty() && prefs.HasKey(DataKey)) {
-        // Not a string at all (an integer under the key): keep it like any other unreadable text.
-        static const std::string kProbe = "\x01";
-        if (prefs.GetString(DataKey, kProbe) == kProbe) text = std::to_string(prefs.GetInt(DataKey));
+    std::string text;
+    std::string kind;  // what the key holds when it is not a text
+    switch (prefs.KindOf(DataKey)) {
+        case sl::PrefsKind::None: break;
+        case sl::PrefsKind::String: text = prefs.GetString(DataKey); break;
+        case sl::PrefsKind::Integer:
+            text = std::to_string(prefs.GetInt(DataKey));
+            kind = "an integer";
+            break;
+        case sl::PrefsKind::Other:
+            text = prefs.GetOtherText(DataKey);
+            kind = "a JSON value that is not a text";
+            break;
     }
     auto data = std::make_unique<SaveLoadData>();
     if (text.empty()) {
         data_ = std::move(data);
         return;
     }
-    const SaveDocument::ReadResult result = SaveDocument::Read(text, *data);
+    SaveDocument::ReadResult result;
+    if (!kind.empty()) {
+        result.readable = false;
+        result.problems.push_back("it holds " + kind);
+    } else {
+        result = SaveDocument::Read(text, *data);
+    }
+    if (result.clean()) {
+        data_ = std::move(data);
+        return;
+    }
+    // The next write replaces "Data"; keep what we could not use first. Every later write of
+    // the store carries the kept text, so it is never overwritten unseen.
+    const std::string key = KeepUnreadable(text);
     if (!result.readable) {
         sl::Log::Warning("Saved state under \"{}\" could not be read: {}; starting from a fresh state, the old text is kept under \"{}\"",
-                         DataKey, result.problems.front(), UnreadableKey);
+                         DataKey, result.problems.front(), key);
         data = std::make_unique<SaveLoadData>();
-    } else if (!result.problems.empty()) {
+    } else {
         for (const std::string& p : result.problems) sl::Log::Warning("Saved state: {}", p);
-        sl::Log::Warning("Saved state under \"{}\" was partly unreadable; the old text is kept under \"{}\"", DataKey,
-                         UnreadableKey);
+        sl::Log::Warning("Saved state under \"{}\" was partly unreadable; the old text is kept under \"{}\"", DataKey, key);
     }
-    if (!result.problems.empty()) {
-        // The next write replaces "Data"; keep what we could not use.
-        prefs.SetString(UnreadableKey, text);
-        prefs.Save();
-    }
+    prefs.Save();
     data_ = std::move(data);
+}
+
+std::string SaveLoadSystem::KeepUnreadable(const std::string& text) {
+    sl::Prefs& prefs = world().prefs();
+    std::string key;
+    for (int i = 1; i <= kMaxUnreadableCopies; ++i) {
+        key = std::string(UnreadableKey) + (i == 1 ? std::string() : "." + std::to_string(i));
+        const sl::PrefsKind held = prefs.KindOf(key);
+        if (held == sl::PrefsKind::String && prefs.GetString(key) == text) return key;  // kept at an earlier start
+        if (held == sl::PrefsKind::None) break;
+    }
+    prefs.SetString(key, text);
+    return key;
 }
 
 void SaveLoadSystem::Save() {
@@ -65,23 +94,49 @@ void SaveLoadSystem::Save() {
     SaveData();
 }
 
-bool SaveLoadSystem::Write() {
-    sl::World& w = world();
-    w.prefs().SetString(DataKey, SaveDocument::Write(*data_));
-    const bool ok = w.prefs().Save();
-    if (w.trace().active()) {
-        w.trace().Write("save", {{"level", data_->Game.Level.value}, {"coins", data_->Game.Coins.value}});
+void SaveLoadSystem::Write() {
+    sl::Prefs& prefs = world().prefs();
+    prefs.SetString(DataKey, SaveDocument::Write(*data_));
+    const int level = data_->Game.Level.Value();
+    const int coins = data_->Game.Coins.Value();
+    sl::Ref<SaveLoadSystem> self(this);
+    prefs.RequestSave([self, level, coins](const sl::Prefs::WriteOutcome& outcome) {
+        if (self) self->Written(level, coins, outcome);
+    });
+}
+
+void SaveLoadSystem::Written(int level, int coins, const sl::Prefs::WriteOutcome& outcome) {
+    sl::Trace& trace = world().trace();
+    if (outcome.written) {
+        if (trace.active()) trace.Write("save", {{"level", level}, {"coins", coins}});
+        if (failing_) {
+            failing_ = false;
+            saveError_.clear();
+            OnSaveRecovered.Invoke();
+        }
+        return;
     }
-    return ok;
+    if (trace.active()) trace.Write("save_failed", {{"level", level}, {"coins", coins}, {"reason", outcome.error}});
+    failing_ = true;
+    saveError_ = outcome.error;
+    // Tried again when the quiet period ends; one runs even when saves are not throttled.
+    needSave_ = true;
+    if (!quietPeriod_.IsRunning() && isActiveAndEnabled()) StartQuietPeriod(saveDelay > 0 ? saveDelay : 1.0f);
+    OnSaveFailed.Invoke(outcome.error);
 }
 
 void SaveLoadSystem::SaveData() {
     if (!data_) return;
-    // A failed write is tried again when the quiet period ends.
-    needSave_ = !Write();
+    needSave_ = false;
+    // Started before the write: a write that fails at once asks for its retry at the end of it.
+    StartQuietPeriod(saveDelay > 0 ? saveDelay : 0);
+    Write();
+}
+
+void SaveLoadSystem::StartQuietPeriod(float seconds) {
     if (quietPeriod_.IsRunning()) StopRoutine(quietPeriod_);
     quietPeriod_.Clear();
-    delay_ = saveDelay > 0 ? saveDelay : 0;
+    delay_ = seconds;
     if (delay_ > 0) {
         quietPeriod_ = StartRoutine(QuietPeriod());
         // An inactive host runs no routine; without a countdown every save would wait forever.
@@ -99,12 +154,22 @@ sl::Routine SaveLoadSystem::QuietPeriod() {
     if (needSave_) SaveData();
 }
 
+void SaveLoadSystem::Update() {
+    // Hears about the writes that ended on the writer thread.
+    world().prefs().DeliverWrites();
+}
+
 void SaveLoadSystem::OnDisable() {
     // The quiet period stops with the object; write what it was holding back rather than lose it.
     if (quietPeriod_.IsRunning()) StopRoutine(quietPeriod_);
     quietPeriod_.Clear();
     delay_ = 0;
-    if (needSave_) needSave_ = !Write();
+    if (needSave_ && data_) {
+        needSave_ = false;
+        Write();
+    }
+    // Quitting waits for the last write.
+    world().prefs().WaitForWrites();
 }
 
 SaveLoadData& SLS::Data() {

@@ -10,6 +10,9 @@ namespace detail {
 void RequestStoredStateSave();
 }  // namespace detail
 
+// Defined with the saved-text reader: the one place that fills a cell without a save or an event.
+struct StoredValueLoader;
+
 // One saved cell of the game state. Writing a different value saves the state and tells the
 // listeners; writing the same value does nothing.
 template <class T>
@@ -19,16 +22,14 @@ class StoredValue {
 
 public:
     StoredValue() = default;
-    explicit StoredValue(T start) : value(start) {}
+    explicit StoredValue(T start) : value_(start) {}
     // A copy would carry the listeners and save the live state without changing it.
     StoredValue(const StoredValue&) = delete;
     StoredValue& operator=(const StoredValue&) = delete;
 
-    // Raw cell; the loader fills it directly so loading raises nothing and writes nothing.
-    T value{};
     Event<T> OnValueChanged;
 
-    T Value() const { return value; }
+    T Value() const { return value_; }
     void SetValue(T v) {
         if constexpr (std::is_same_v<T, float>) {
             // The document has no text for these; keeping one would make the saved text unreadable.
@@ -37,9 +38,13 @@ public:
                 return;
             }
         }
-        if (v == value) return;
-        value = v;
+        if (v == value_) return;
+        value_ = v;
         detail::RequestStoredStateSave();
         OnValueChanged.Invoke(v);
     }
+
+private:
+    friend struct StoredValueLoader;
+    T value_{};
 };

@@ -18,7 +18,13 @@ void BaseEndScreenUI::Init() {
     if (canvasGroup) {
         sl::Tween::KillTweensOf(static_cast<sl::IAlphaTarget&>(*canvasGroup));
         canvasGroup->alpha = 0.0f;
+        // Content a scene leaves active stays transparent; it must not take the touches meant
+        // for what lies below until the screen is shown.
+        canvasGroup->blocksRaycasts = false;
     }
+    // The fade-out Hide started is gone with the tweens, and with it the switch-off at its end.
+    if (hideOnInit && content) content->SetActive(false);
+    visible_ = false;
 }
 
 void BaseEndScreenUI::Show() {
@@ -26,6 +32,7 @@ void BaseEndScreenUI::Show() {
     visible_ = true;
     TraceScreen(true);
     if (!canvasGroup) return;
+    canvasGroup->blocksRaycasts = true;
     // A fade-out still running would switch the content off under the new showing.
     sl::Tween::KillTweensOf(static_cast<sl::IAlphaTarget&>(*canvasGroup));
     sl::Tween::Fade(*canvasGroup, 1.0f, fadeTime);
@@ -39,6 +46,7 @@ void BaseEndScreenUI::Hide() {
         return;
     }
     sl::Tween::KillTweensOf(static_cast<sl::IAlphaTarget&>(*canvasGroup));
+    canvasGroup->blocksRaycasts = false;  // a screen on its way out takes no more touches
     sl::Ref<sl::GameObject> shown = content;
     sl::Tween::Fade(*canvasGroup, 0.0f, fadeTime).OnComplete([shown] {
         if (shown) shown->SetActive(false);

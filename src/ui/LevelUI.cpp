@@ -9,6 +9,7 @@
 #include "ui/MenuUI.h"
 #include "ui/PerfectText.h"
 #include "ui/ShopUI.h"
+#include "ui/StageProgress.h"
 #include "ui/UIFormat.h"
 
 namespace Ondrel::UI {
@@ -24,6 +25,7 @@ void LevelUI::Fields(sl::FieldSet& f) {
     f.Field("levelFormat", levelFormat);
     f.Field("restartButton", restartButton);
     f.Field("shopButton", shopButton);
+    f.Field("stageProgress", stageProgress);
 }
 
 void LevelUI::Init() {
@@ -46,6 +48,15 @@ void LevelUI::OnDestroy() {
 void LevelUI::OnLevelLoaded(int levelNumber) {
     SetButtonInteractable(restartButton.Get(), true);
     SetLevel(levelNumber);
+    SetStage(levelNumber);
+}
+
+void LevelUI::SetStage(int levelNumber) {
+    if (!stageProgress || stageProgress->stages.empty()) return;
+    const int count = static_cast<int>(stageProgress->stages.size());
+    const int place = levelNumber < 1 ? 0 : (levelNumber - 1) % count;
+    stageProgress->ResetStages();
+    for (int stage = 1; stage <= place; ++stage) stageProgress->EndStage(stage);
 }
 
 void LevelUI::SetLevel(int levelNumber) {

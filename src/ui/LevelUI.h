@@ -11,6 +11,8 @@ class PerfectText;
 
 namespace Ondrel::UI {
 
+class StageProgress;
+
 // The level label with the restart and shop buttons of the HUD.
 class LevelUI : public BaseUIBehaviour {
 public:
@@ -19,6 +21,8 @@ public:
     std::string levelFormat = "Level {0}";
     sl::Ref<sl::Button> restartButton;
     sl::Ref<sl::Button> shopButton;
+    // Optional: one stage per level of a group of levels, the current one in progress.
+    sl::Ref<StageProgress> stageProgress;
 
     ::PerfectText* PerfectText() const { return perfectText.Get(); }
 
@@ -28,6 +32,8 @@ public:
 
     void OnLevelLoaded(int levelNumber);
     void SetLevel(int levelNumber);
+    // Levels come in groups as long as the stage row: the ones of the group already played done.
+    void SetStage(int levelNumber);
     void OnLevelStartLoading(int levelNumber);
     // Bound to the buttons in the scene.
     void OnRestartButtonClicked();

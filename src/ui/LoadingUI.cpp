@@ -1,5 +1,7 @@
 #include "ui/LoadingUI.h"
 
+#include <algorithm>
+
 #include "core/flow/GameC.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
@@ -7,6 +9,7 @@
 #include "platform/loop/World.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasGroup.h"
+#include "ui/ProgressBar.h"
 
 SL_REGISTER_COMPONENT(LoadingUI);
 
@@ -14,6 +17,7 @@ void LoadingUI::Fields(sl::FieldSet& f) {
     f.Field("loadingScreen", loadingScreen);
     f.Field("fadeDuration", fadeDuration);
     f.Field("showTime", showTime);
+    f.Field("progressBar", progressBar);
 }
 
 void LoadingUI::Awake() { Show(); }
@@ -36,7 +40,20 @@ void LoadingUI::OnDestroy() {
     if (GameC* game = GameC::InstanceOrNull()) game->OnFirstLevelLoaded.Unsubscribe(this, &LoadingUI::GameC_OnFirstLevelLoaded);
 }
 
-void LoadingUI::GameC_OnFirstLevelLoaded() { StartRoutine(HideWhenShownLongEnough()); }
+void LoadingUI::GameC_OnFirstLevelLoaded() {
+    levelLoaded_ = true;
+    StartRoutine(HideWhenShownLongEnough());
+}
+
+void LoadingUI::Update() {
+    if (!progressBar || !loadingScreen || !loadingScreen->gameObject().activeSelf()) return;
+    // The last tenth waits for the level, so a full bar means the game is about to show.
+    const float byTime = showTime > 0 ? std::min(time().time() / showTime, 1.0f) : 1.0f;
+    const float progress = levelLoaded_ ? byTime : std::min(byTime, 0.9f);
+    if (progress == shownProgress_ || (progress < 1.0f && progress - shownProgress_ < 0.01f)) return;
+    shownProgress_ = progress;
+    progressBar->SetProgress(progress);
+}
 
 sl::Routine LoadingUI::HideWhenShownLongEnough() {
     while (time().time() <= showTime) co_await sl::NextFrame();

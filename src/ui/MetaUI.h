@@ -49,6 +49,8 @@ public:
     void OnDestroy() override;
     void Fields(sl::FieldSet& f) override;
 
+    // Asks the upgrade controller for fresh values without showing the panel again.
+    void Redraw() { OnRedraw.Invoke(); }
     void BoostPowerButtonPressed();
     void BoostMultiplierButtonPressed();
     void SetPowerBoostCostText(const std::string& text);

@@ -6,6 +6,7 @@
 #include "platform/loop/World.h"
 #include "platform/sdk/BrisvaleManager.h"
 #include "platform/ui/UiAction.h"
+#include "ui/StarsUI.h"
 
 namespace Ondrel::UI {
 
@@ -14,13 +15,16 @@ SL_REGISTER_UI_OPERATION(ConsentDialogUI, Accept);
 SL_REGISTER_UI_OPERATION(ConsentDialogUI, Decline);
 SL_REGISTER_COMPONENT(RatingPromptUI);
 SL_REGISTER_UI_OPERATION(RatingPromptUI, Close);
+SL_REGISTER_COMPONENT(RatingStar);
+SL_REGISTER_UI_OPERATION(RatingStar, Choose);
 
 namespace {
 // Follows the SDK's state; the trace notes each change.
-void Follow(sl::Component& owner, sl::GameObject* panel, bool open, const char* name) {
-    if (!panel || panel->activeSelf() == open) return;
+bool Follow(sl::Component& owner, sl::GameObject* panel, bool open, const char* name) {
+    if (!panel || panel->activeSelf() == open) return false;
     panel->SetActive(open);
     owner.world().trace().Write("screen", {{"name", name}, {"shown", open}});
+    return true;
 }
 }  // namespace
 
@@ -41,11 +45,28 @@ void ConsentDialogUI::Decline() {
     Update();
 }
 
-void RatingPromptUI::Fields(sl::FieldSet& f) { f.Field("panel", panel); }
+void RatingPromptUI::Fields(sl::FieldSet& f) {
+    f.Field("panel", panel);
+    f.Field("stars", stars);
+}
 
 void RatingPromptUI::Update() {
     sl::BrisvaleManager* sdk = sl::BrisvaleManager::Instance();
-    Follow(*this, panel.Get(), sdk && sdk->ratingPromptOpen(), "RatingPromptUI");
+    const bool open = sdk && sdk->ratingPromptOpen();
+    if (Follow(*this, panel.Get(), open, "RatingPromptUI") && open) Rate(0);
+}
+
+void RatingPromptUI::Rate(int rating) {
+    if (stars) stars->SetCount(rating);
+}
+
+void RatingStar::Fields(sl::FieldSet& f) {
+    f.Field("stars", stars);
+    f.Field("rating", rating);
+}
+
+void RatingStar::Choose() {
+    if (stars) stars->SetCount(rating);
 }
 
 void RatingPromptUI::Close() {

@@ -17,14 +17,29 @@ public:
     void Decline();
 };
 
-// The store-rating prompt the SDK opens on request; closed by its button.
+class StarsUI;
+
+// The store-rating prompt the SDK opens on request; closed by its button. Its stars show the
+// rating the player taps, empty each time it opens.
 class RatingPromptUI : public sl::Component {
 public:
     sl::Ref<sl::GameObject> panel;
+    sl::Ref<StarsUI> stars;
 
     void Update() override;
     void Fields(sl::FieldSet& f) override;
     void Close();
+    void Rate(int rating);
+};
+
+// One star of a row as a button: a tap shows its number of stars.
+class RatingStar : public sl::Component {
+public:
+    sl::Ref<StarsUI> stars;
+    int rating = 1;
+
+    void Fields(sl::FieldSet& f) override;
+    void Choose();
 };
 
 }  // namespace Ondrel::UI

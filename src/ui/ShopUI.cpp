@@ -1,5 +1,6 @@
 #include "ui/ShopUI.h"
 
+#include "meta/AbstractShopPanel.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/fx/ParticleSystem.h"
@@ -8,6 +9,8 @@
 #include "ui/MenuUI.h"
 #include "ui/MetaUI.h"
 #include "ui/ScreenLinks.h"
+#include "ui/TutorialHints.h"
+#include "ui/TutorialUI.h"
 #include "ui/UIFormat.h"
 
 namespace Ondrel::UI {
@@ -19,6 +22,8 @@ void ShopUI::Fields(sl::FieldSet& f) {
     f.Field("shopButton", shopButton);
     f.Field("closeButton", closeButton);
     f.Field("getGoldButton", getGoldButton);
+    f.Field("shopPanels", shopPanels);
+    f.Field("tutorialHints", tutorialHints);
     f.Field("getGoldAmountTxt", getGoldAmountTxt);
     f.Field("getGoldButtonNoAdsVfx", getGoldButtonNoAdsVfx);
     f.Field("getGoldTextFormat", getGoldTextFormat);
@@ -30,12 +35,18 @@ void ShopUI::Init() {
     if (closeButton) closeButton->onClick.Subscribe(this, &ShopUI::CloseButtonPressed);
     if (getGoldButton) getGoldButton->onClick.Subscribe(this, &ShopUI::GetGoldButtonPressed);
     if (shopButton) shopButton->onClick.Subscribe(this, &ShopUI::ShopButtonPressed);
+    for (const auto& panel : shopPanels) {
+        if (panel) panel->OnShopPanelSelected.Subscribe(this, &ShopUI::ShopPanelSelected);
+    }
 }
 
 void ShopUI::Unbind() {
     if (closeButton) closeButton->onClick.Unsubscribe(this, &ShopUI::CloseButtonPressed);
     if (getGoldButton) getGoldButton->onClick.Unsubscribe(this, &ShopUI::GetGoldButtonPressed);
     if (shopButton) shopButton->onClick.Unsubscribe(this, &ShopUI::ShopButtonPressed);
+    for (const auto& panel : shopPanels) {
+        if (panel) panel->OnShopPanelSelected.Unsubscribe(this, &ShopUI::ShopPanelSelected);
+    }
 }
 
 void ShopUI::OnDestroy() { Unbind(); }
@@ -45,6 +56,7 @@ void ShopUI::ShopButtonPressed() {
     OnShopOpen.Invoke();
     if (shopButton) shopButton->gameObject().SetActive(false);
     if (MenuUI* menu = MenuUI::Instance(); menu && menu->MetaUI()) menu->MetaUI()->Hide();
+    CoverHints(true);
     PlayButtonSound();
 }
 
@@ -52,6 +64,7 @@ void ShopUI::CloseButtonPressed() {
     Hide();
     if (shopButton) shopButton->gameObject().SetActive(true);
     if (MenuUI* menu = MenuUI::Instance(); menu && menu->MetaUI()) menu->MetaUI()->Show();
+    CoverHints(false);
     PlayChangePanelSound();
 }
 
@@ -66,6 +79,32 @@ void ShopUI::ShowGetGoldButtonNoAds() {
 
 void ShopUI::SetGetGoldText(const std::string& text) {
     if (getGoldAmountTxt) getGoldAmountTxt->SetText(FormatLabel(getGoldTextFormat, {text}));
+}
+
+void ShopUI::CoverHints(bool cover) {
+    if (TutorialController* hints = tutorialHints.Get()) cover ? hints->PauseTutorial() : hints->ResumeTutorial();
+    MenuUI* menu = MenuUI::InstanceOrNull();
+    ::TutorialUI* overlay = menu ? menu->TutorialUI() : nullptr;
+    if (!overlay) return;
+    if (cover) {
+        hintShownBeforeOpen_ = overlay->IsShown();
+        if (hintShownBeforeOpen_) overlay->Hide();
+    } else if (hintShownBeforeOpen_) {
+        hintShownBeforeOpen_ = false;
+        overlay->Show();
+    }
+}
+
+void ShopUI::ShowOnlyPanel(AbstractShopPanel* selectedPanel) {
+    for (const auto& panel : shopPanels) {
+        if (panel) panel->Hide();
+    }
+    if (selectedPanel) selectedPanel->Show();
+}
+
+void ShopUI::ShopPanelSelected(AbstractShopPanel* selectedPanel) {
+    ShowOnlyPanel(selectedPanel);
+    OnShopPanelSelected.Invoke(selectedPanel);
 }
 
 }  // namespace Ondrel::UI

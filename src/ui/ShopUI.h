@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/Event.h"
 #include "ui/BaseUIBehaviour.h"
@@ -9,18 +10,25 @@ class Button;
 class ParticleSystem;
 class Text;
 }  // namespace sl
+class AbstractShopPanel;
+namespace Ondrel::UI {
+class TutorialController;
+}
 
 namespace Ondrel::UI {
 
-// The shop screen, opened from the HUD's shop button, with a close button and a free-coins
-// button. The shop controller listens to its events.
+// The shop screen, opened from the HUD's shop button, with a tab per shop panel, a close button
+// and a free-coins button. The shop controller listens to its events.
 class ShopUI : public BaseUIBehaviour {
 public:
     Event<> OnShopOpen;
     Event<> OnGetGoldButtonPressed;
+    Event<AbstractShopPanel*> OnShopPanelSelected;
     sl::Ref<sl::Button> shopButton;
     sl::Ref<sl::Button> closeButton;
     sl::Ref<sl::Button> getGoldButton;
+    std::vector<sl::Ref<AbstractShopPanel>> shopPanels;
+    sl::Ref<TutorialController> tutorialHints;  // the start hint, paused while the shop covers it
     sl::Ref<sl::Text> getGoldAmountTxt;
     sl::Ref<sl::ParticleSystem> getGoldButtonNoAdsVfx;
     std::string getGoldTextFormat = "<sprite=0> {0}";
@@ -36,9 +44,14 @@ public:
     void GetGoldButtonPressed();
     void ShowGetGoldButtonNoAds();
     void SetGetGoldText(const std::string& text);
+    void ShopPanelSelected(AbstractShopPanel* selectedPanel);
+    // Hides every tab's content but the given one's.
+    void ShowOnlyPanel(AbstractShopPanel* panel);
 
 private:
     void Unbind();
+    void CoverHints(bool cover);
+    bool hintShownBeforeOpen_ = false;
 };
 
 }  // namespace Ondrel::UI

@@ -4,6 +4,7 @@
 
 #include "core/Routines.h"
 #include "core/flow/GameC.h"
+#include "core/flow/TimeManager.h"
 #include "meta/FillingSkin.h"
 #include "meta/LevelRewardHandler.h"
 #include "platform/data/ComponentRegistry.h"
@@ -64,6 +65,8 @@ void WinUI::Show() {
         if (rvMoneyTxt) rvMoneyTxt->SetText("<sprite=0> " + std::to_string(amount + reward->GetAdditionalRewardAmount()));
     }
     if (filledSkin && !LevelIsHumanGameplay()) filledSkin->Show();
+    // A finishing blow's slow motion still easing out would write over the normal speed.
+    if (TimeManager* moments = TimeManager::InstanceOrNull()) moments->EndAll();
     time().SetTimeScale(1.0f);
 }
 

@@ -1,6 +1,17 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -213,4 +224,315 @@ TEST(Prefs, AValueOfAnotherKindIsSkippedWithAWarning) {
     EXPECT_EQ(p.GetInt("Level"), 3);
     EXPECT_FALSE(p.HasKey("Volume"));
     EXPECT_TRUE(log.Contains(sl::LogLevel::Warning, "\"Volume\""));
+}
+
+TEST(Prefs, TellsWhatAKeyHolds) {
+    TempDir dir;
+    WriteFile(dir.File("prefs.json"),
+              R"({"Text": "7", "Count": 7, "Huge": 18446744073709551615, "Beyond": 123456789012345678901234567890,
+                  "Low": -9223372036854775808, "Half": 0.5, "List": [1], "Flag": true, "Nothing": null})");
+    sl::LogCapture log;
+    sl::Prefs p(dir.path());
+    struct Case {
+        const char* key;
+        sl::PrefsKind kind;
+    };
+    for (const Case& c : {Case{"Text", sl::PrefsKind::String}, Case{"Count", sl::PrefsKind::Integer},
+                          Case{"Low", sl::PrefsKind::Integer}, Case{"Huge", sl::PrefsKind::Other},
+                          Case{"Beyond", sl::PrefsKind::Other}, Case{"Half", sl::PrefsKind::Other},
+                          Case{"List", sl::PrefsKind::Other}, Case{"Flag", sl::PrefsKind::Other},
+                          Case{"Nothing", sl::PrefsKind::Other}, Case{"Missing", sl::PrefsKind::None}}) {
+        EXPECT_EQ(p.KindOf(c.key), c.kind) << c.key;
+    }
+    EXPECT_EQ(p.GetInt("Low"), LLONG_MIN);
+    // An unsigned value past the signed range is not read as a wrapped negative number.
+    EXPECT_EQ(p.GetInt("Huge", 5), 5);
+    EXPECT_EQ(p.GetOtherText("Huge"), "18446744073709551615");
+    EXPECT_EQ(p.GetOtherText("List"), "[1]");
+    p.SetString("Half", "a text now");
+    EXPECT_EQ(p.KindOf("Half"), sl::PrefsKind::String);
+    p.SetInt("Text", 3);
+    EXPECT_EQ(p.KindOf("Text"), sl::PrefsKind::Integer);
+    p.DeleteKey("List");
+    EXPECT_EQ(p.KindOf("List"), sl::PrefsKind::None);
+}
+
+TEST(Prefs, AFifoInPlaceOfTheFileIsRefusedWithoutBlocking) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("prefs.json").c_str(), 0644), 0);
+    sl::LogCapture log;
+    sl::Prefs p(dir.path());  // opening the FIFO to read would wait for a writer for ever
+    ASSERT_EQ(log.Count(sl::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(sl::LogLevel::Warning, "is not a regular file; kept as prefs.json.corrupt"));
+    EXPECT_FALSE(p.HasKey("Data"));
+    p.SetInt("Level", 2);
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(sl::Prefs(dir.path()).GetInt("Level"), 2);
+}
+
+TEST(Prefs, AFolderInPlaceOfTheFileIsMovedAsideWhole) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("prefs.json/inside"));
+    WriteFile(dir.File("prefs.json/inside/note.txt"), "mine");
+    sl::LogCapture log;
+    sl::Prefs p(dir.path());
+    EXPECT_TRUE(log.Contains(sl::LogLevel::Warning, "is a folder, not a file; kept as prefs.json.corrupt"));
+    p.SetInt("Level", 2);
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(ReadFile(dir.File("prefs.json.corrupt/inside/note.txt")), "mine");
+}
+
+TEST(Prefs, EveryUnreadableStartKeepsItsOwnCopyUpToTheLimit) {
+    TempDir dir;
+    const int starts = sl::Prefs::kMaxAsideCopies + 2;
+    for (int i = 1; i <= starts; ++i) {
+        WriteFile(dir.File("prefs.json"), "broken " + std::to_string(i));
+        sl::LogCapture log;
+        sl::Prefs p(dir.path());
+        EXPECT_EQ(log.Count(sl::LogLevel::Warning), 1u);
+        p.SetInt("Level", i);
+        ASSERT_TRUE(p.Save());
+    }
+    const auto copy = [&](int i) { return dir.File("prefs.json.corrupt" + (i == 1 ? std::string() : "." + std::to_string(i))); };
+    // The earliest copies are never replaced; the last slot holds the newest.
+    for (int i = 1; i < sl::Prefs::kMaxAsideCopies; ++i) EXPECT_EQ(ReadFile(copy(i)), "broken " + std::to_string(i));
+    EXPECT_EQ(ReadFile(copy(sl::Prefs::kMaxAsideCopies)), "broken " + std::to_string(starts));
+    EXPECT_FALSE(std::filesystem::exists(copy(sl::Prefs::kMaxAsideCopies + 1)));
+}
+
+namespace {
+
+const char* g_errorStep = nullptr;
+int g_errorCode = 0;
+std::string g_truncate;  // a file cut to half its length at the "aside-verify" step
+
+void ErrorAtStep(const char* step) {
+    if (!g_truncate.empty() && std::string(step) == "aside-verify") {
+        std::filesystem::resize_file(g_truncate, std::filesystem::file_size(g_truncate) / 2);
+    }
+    if (g_errorStep && std::string(step) == g_errorStep) throw std::system_error(g_errorCode, std::generic_category());
+}
+
+struct ErrorHookGuard {
+    ErrorHookGuard(const char* step, int code, std::string truncate = "") {
+        g_errorStep = step;
+        g_errorCode = code;
+        g_truncate = std::move(truncate);
+        sl::Prefs::SetFaultHook(&ErrorAtStep);
+    }
+    ~ErrorHookGuard() {
+        sl::Prefs::SetFaultHook(nullptr);
+        g_errorStep = nullptr;
+        g_truncate.clear();
+    }
+};
+
+}  // namespace
+
+struct AsideFailure {
+    const char* name;
+    std::string file;  // prefs.json as found at the start
+    const char* step;  // where keeping the copy fails
+    int code;
+    bool truncate;     // the copy comes out short without any error
+};
+
+void PrintTo(const AsideFailure& c, std::ostream* os) { *os << c.name; }
+
+class PrefsAsideFails : public ::testing::TestWithParam<AsideFailure> {};
+
+TEST_P(PrefsAsideFails, NothingIsReportedKeptAndTheOriginalIsNotReplaced) {
+    const AsideFailure c = GetParam();
+    TempDir dir;
+    WriteFile(dir.File("prefs.json"), c.file);
+    sl::LogCapture log;
+    {
+        ErrorHookGuard hook(c.step, c.code, c.truncate ? dir.File("prefs.json.corrupt.tmp") : "");
+        sl::Prefs p(dir.path());
+        EXPECT_TRUE(log.Contains(sl::LogLevel::Warning, "could not be kept aside"));
+        EXPECT_FALSE(log.Contains("kept as prefs.json.corrupt"));
+        p.SetString("Data", "new");
+        EXPECT_FALSE(p.Save());
+        EXPECT_TRUE(p.dirty());
+        EXPECT_EQ(ReadFile(dir.File("prefs.json")), c.file);
+        EXPECT_FALSE(std::filesystem::exists(dir.File("prefs.json.corrupt")));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("prefs.json.corrupt.tmp")));
+
+        // Once the copy can be made, the next save makes it first and then goes through.
+        sl::Prefs::SetFaultHook(nullptr);
+        ASSERT_TRUE(p.Save());
+        EXPECT_TRUE(log.Contains(sl::LogLevel::Warning, "kept as prefs.json.corrupt"));
+    }
+    EXPECT_EQ(ReadFile(dir.File("prefs.json.corrupt")), c.file);
+    EXPECT_EQ(sl::Prefs(dir.path()).GetString("Data"), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrefsAsideFails,
+    ::testing::Values(AsideFailure{"UnparsableFolderReadOnly", "{\"Data\": \"{\\\"Ga", "aside-rename", EROFS, false},
+                      AsideFailure{"KeyOfAnotherKindDiskFull", R"({"Data": {"Game": 1}, "Level": 3})", "aside-write", ENOSPC, false},
+                      AsideFailure{"KeyOfAnotherKindSyncFails", R"({"Data": 2.5})", "aside-sync", EIO, false},
+                      AsideFailure{"KeyOfAnotherKindCopyCannotBeCreated", R"({"Data": [1]})", "aside-open", EACCES, false},
+                      AsideFailure{"KeyOfAnotherKindCopyComesOutShort", R"({"Data": {"Game": {"Coins": 1234}}})", "none", 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct WriteFailure {
+    const char* name;
+    const char* step;
+    int code;
+};
+
+void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.name; }
+
+class PrefsWriteFails : public ::testing::TestWithParam<WriteFailure> {};
+
+TEST_P(PrefsWriteFails, ReportsWhyAndLeavesTheOldFile) {
+    const WriteFailure c = GetParam();
+    TempDir dir;
+    sl::Prefs p(dir.path());
+    p.SetInt("Level", 1);
+    ASSERT_TRUE(p.Save());
+    p.SetInt("Level", 2);
+    sl::LogCapture log;
+    {
+        ErrorHookGuard hook(c.step, c.code);
+        std::string error;
+        bool answered = false;
+        p.RequestSave([&](const sl::Prefs::WriteOutcome& o) {
+            answered = true;
+            EXPECT_FALSE(o.written);
+            error = o.error;
+        });
+        ASSERT_TRUE(answered);
+        EXPECT_NE(error.find(std::strerror(c.code)), std::string::npos) << error;
+        // A failure that repeats is logged once.
+        EXPECT_FALSE(p.Save());
+        EXPECT_EQ(log.Count(sl::LogLevel::Error), 1u);
+    }
+    EXPECT_TRUE(p.dirty());
+    EXPECT_EQ(sl::Prefs(dir.path()).GetInt("Level"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("prefs.json.tmp")));
+    ASSERT_TRUE(p.Save());
+    EXPECT_FALSE(p.dirty());
+    EXPECT_EQ(sl::Prefs(dir.path()).GetInt("Level"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrefsWriteFails,
+                         ::testing::Values(WriteFailure{"ReadOnlyFolder", "open", EROFS},
+                                           WriteFailure{"DiskFull", "write", ENOSPC},
+                                           WriteFailure{"SyncFails", "sync", EIO},
+                                           WriteFailure{"RenameRefused", "rename", EACCES}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Prefs, AFolderThatAppearsInPlaceOfTheFileFailsTheSave) {
+    TempDir dir;
+    sl::Prefs p(dir.path());
+    std::filesystem::create_directories(dir.File("prefs.json/x"));
+    p.SetInt("Level", 4);
+    sl::LogCapture log;
+    EXPECT_FALSE(p.Save());
+    EXPECT_TRUE(log.Contains(sl::LogLevel::Error, "prefs.json"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("prefs.json/x")));
+}
+
+namespace {
+
+std::mutex g_gateMutex;
+std::condition_variable g_gate;
+bool g_gateOpen = true;
+int g_writesStarted = 0;
+std::thread::id g_writerThread;
+
+// Holds every write at its first step until the test opens the gate.
+void GatedStep(const char* step) {
+    if (std::string(step) != "open") return;
+    std::unique_lock lock(g_gateMutex);
+    ++g_writesStarted;
+    g_writerThread = std::this_thread::get_id();
+    g_gate.notify_all();
+    g_gate.wait_for(lock, std::chrono::seconds(20), [] { return g_gateOpen; });
+}
+
+struct Gate {
+    Gate() {
+        std::lock_guard lock(g_gateMutex);
+        g_gateOpen = false;
+        g_writesStarted = 0;
+        sl::Prefs::SetFaultHook(&GatedStep);
+    }
+    ~Gate() {
+        Open();
+        sl::Prefs::SetFaultHook(nullptr);
+    }
+    void Open() {
+        std::lock_guard lock(g_gateMutex);
+        g_gateOpen = true;
+        g_gate.notify_all();
+    }
+    bool WaitForWrites(int n) {
+        std::unique_lock lock(g_gateMutex);
+        return g_gate.wait_for(lock, std::chrono::seconds(20), [&] { return g_writesStarted >= n; });
+    }
+};
+
+}  // namespace
+
+TEST(Prefs, BackgroundWritesKeepTheOrderAndTheNewestWins) {
+    TempDir dir;
+    sl::Prefs p(dir.path());
+    p.SetBackgroundWrites(true);
+    std::vector<std::pair<int, bool>> answers;
+    const auto request = [&](int level) {
+        p.SetInt("Level", level);
+        p.RequestSave([&answers, level](const sl::Prefs::WriteOutcome& o) { answers.emplace_back(level, o.written); });
+    };
+    {
+        Gate gate;
+        request(1);
+        ASSERT_TRUE(gate.WaitForWrites(1));
+        // The first write is held on the writer thread; the frame thread goes on.
+        EXPECT_NE(g_writerThread, std::this_thread::get_id());
+        request(2);
+        request(3);
+        p.DeliverWrites();
+        EXPECT_TRUE(answers.empty()) << "answered before the write ended";
+        gate.Open();
+        p.WaitForWrites();
+        EXPECT_EQ(g_writesStarted, 2) << "2 was overtaken by 3 before it started";
+    }
+    ASSERT_EQ(answers, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, true}}));
+    EXPECT_EQ(sl::Prefs(dir.path()).GetInt("Level"), 3);
+    EXPECT_FALSE(p.dirty());
+}
+
+TEST(Prefs, QuittingWaitsForTheLastBackgroundWrite) {
+    TempDir dir;
+    {
+        Gate gate;
+        sl::Prefs p(dir.path());
+        p.SetBackgroundWrites(true);
+        p.SetInt("Level", 1);
+        p.RequestSave();
+        ASSERT_TRUE(gate.WaitForWrites(1));
+        p.SetInt("Level", 9);
+        p.RequestSave();
+        gate.Open();
+    }
+    EXPECT_EQ(sl::Prefs(dir.path()).GetInt("Level"), 9);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("prefs.json.tmp")));
+}
+
+TEST(Prefs, ABackgroundWriteThatFailsIsAnsweredWithTheReason) {
+    TempDir dir;
+    sl::Prefs p(dir.path());
+    p.SetBackgroundWrites(true);
+    p.SetInt("Level", 1);
+    sl::LogCapture log;
+    ErrorHookGuard hook("write", ENOSPC);
+    std::string error;
+    p.RequestSave([&](const sl::Prefs::WriteOutcome& o) { error = o.written ? "written" : o.error; });
+    p.WaitForWrites();
+    EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+    EXPECT_TRUE(log.Contains(sl::LogLevel::Error, std::strerror(ENOSPC)));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("prefs.json")));
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/device/Log.h"
 #include "save/SaveDocument.h"
@@ -35,9 +38,12 @@ TEST(SaveCrash, DISABLED_SaveBurstChild) {
     const char* ready = std::getenv(kReadyEnv);
     if (!dir || !ready) GTEST_SKIP() << "only run by SaveCrash.KilledDuringSaveBurstsEveryStartReadsAValidDocument";
     savetest::SaveWorld w(dir, 1.0f);
+    // As in the window: the frame thread only queues, the writer thread writes.
+    w.world.prefs().SetBackgroundWrites(true);
     const int fd = std::atoi(ready);
     const int none = -1;  // about to start the burst
     if (::write(fd, &none, sizeof none) != static_cast<ssize_t>(sizeof none)) std::_Exit(3);
+    size_t seen = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until) {
         SaveLoadData& d = SLS::Data();
@@ -48,8 +54,15 @@ TEST(SaveCrash, DISABLED_SaveBurstChild) {
         for (size_t i = 0; i < d.Shop.UnlockedHats.size(); ++i) d.Shop.UnlockedHats[i] = static_cast<int>(i * 1000);
         d.Game.Coins.SetValue(coins);
         SLS::Save();
-        // Tell the parent which state is now on disk.
-        if (::write(fd, &coins, sizeof coins) != static_cast<ssize_t>(sizeof coins)) std::_Exit(3);
+        w.Frames(1);
+        // Tell the parent the newest state a "save" event has reported as written.
+        const auto& lines = w.world.trace().lines();
+        int reported = -1;
+        for (; seen < lines.size(); ++seen) {
+            const nlohmann::json e = nlohmann::json::parse(lines[seen]);
+            if (e.value("event", "") == "save") reported = std::max(reported, e.value("coins", -1));
+        }
+        if (reported >= 0 && ::write(fd, &reported, sizeof reported) != static_cast<ssize_t>(sizeof reported)) std::_Exit(3);
     }
     std::_Exit(4);  // never killed: the parent notices
 }
@@ -65,7 +78,7 @@ TEST(SaveCrash, KilledDuringSaveBurstsEveryStartReadsAValidDocument) {
     std::uniform_int_distribution<int> pauseMicros(0, 2000);
     std::uniform_int_distribution<int> ackCount(0, 3);
     int lastCoins = 0;
-    int acknowledged = 0;  // the newest state a child reported as written
+    int acknowledged = 0;  // the newest state a "save" event of a child reported as written
     int tornTemps = 0;
     for (int run = 0; run < 200; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));

@@ -104,14 +104,14 @@ TEST(SaveDocument, StoredFloatsReadBackToTheSameSinglePrecisionValue) {
     std::mt19937 rng(7);
     for (int i = 0; i < 3000; ++i) {
         const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
-        if (!std::isfinite(f)) continue;
+        if (!std::isfinite(f) || f == 0.0f) continue;  // -0 equals the default: no change
         SaveLoadData written;
-        written.Game.FilledSkinProgress.value = f;
-        written.Shop.MultiplierBoost.value = -f;
+        written.Game.FilledSkinProgress.SetValue(f);
+        written.Shop.MultiplierBoost.SetValue(-f);
         SaveLoadData read;
         ASSERT_TRUE(SaveDocument::Read(SaveDocument::Write(written), read).clean());
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(read.Game.FilledSkinProgress.value), std::bit_cast<std::uint32_t>(f));
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(read.Shop.MultiplierBoost.value), std::bit_cast<std::uint32_t>(-f));
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(read.Game.FilledSkinProgress.Value()), std::bit_cast<std::uint32_t>(f));
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(read.Shop.MultiplierBoost.Value()), std::bit_cast<std::uint32_t>(-f));
     }
     // Decimal texts near a float midpoint: a detour through double would round them twice.
     SaveLoadData read;
@@ -120,7 +120,7 @@ TEST(SaveDocument, StoredFloatsReadBackToTheSameSinglePrecisionValue) {
                                                             "\"FilledSkinProgress\":{\"Value\":" + nearMidpoint + "}"}}),
                                    read)
                     .clean());
-    EXPECT_EQ(read.Game.FilledSkinProgress.value, ReadBack(nearMidpoint));
+    EXPECT_EQ(read.Game.FilledSkinProgress.Value(), ReadBack(nearMidpoint));
 }
 
 TEST(SaveDocument, EveryMemberSurvivesARoundTrip) {

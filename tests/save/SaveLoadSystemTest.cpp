@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/device/Log.h"
 #include "platform/loop/World.h"
@@ -203,4 +205,63 @@ TEST(SaveLoadSystem, TheQuietPeriodIsSetInTheSceneFile) {
     EXPECT_EQ(saves(), 1);
     world.RunFrames(4);
     EXPECT_EQ(saves(), 2);
+}
+
+TEST(SaveLoadSystem, WithBackgroundWritesASaveIsReportedOnceWrittenAndQuittingWaitsForIt) {
+    TempDir dir;
+    {
+        SaveWorld w(dir.path(), 1.0f);
+        w.world.prefs().SetBackgroundWrites(true);
+        w.Frames(1);
+        SLS::Data().Game.Coins.SetValue(5);
+        w.world.prefs().WaitForWrites();
+        EXPECT_EQ(w.Saves(), 1);
+        EXPECT_EQ(OnDisk(dir.path())->Game.Coins.Value(), 5);
+        // Held back by the quiet period when the program quits: written, and waited for.
+        SLS::Data().Game.Coins.SetValue(9);
+        SLS::Data().Game.Level.SetValue(3);
+        EXPECT_TRUE(w.service->needSave());
+    }
+    const auto after = OnDisk(dir.path());
+    EXPECT_EQ(after->Game.Coins.Value(), 9);
+    EXPECT_EQ(after->Game.Level.Value(), 3);
+}
+
+TEST(SaveLoadSystem, AFailedWriteIsTracedAsSuchAndRetriedUntilItGoesThrough) {
+    TempDir dir;
+    SaveWorld w(dir.path(), 1.0f);
+    w.Frames(1);
+    std::filesystem::create_directories(dir.path() + "/prefs.json.tmp");  // the temporary file cannot be made
+    std::vector<std::string> failures;
+    int recovered = 0;
+    int tag = 0;
+    w.service->OnSaveFailed.Subscribe(&tag, [&](std::string reason) { failures.push_back(reason); });
+    w.service->OnSaveRecovered.Subscribe(&tag, [&] { ++recovered; });
+    sl::LogCapture log;
+    SLS::Data().Game.Coins.SetValue(5);
+    EXPECT_EQ(w.Saves(), 0);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("Is a directory"), std::string::npos) << failures[0];
+    EXPECT_TRUE(w.service->saveFailing());
+    w.Frames(125);  // two more tries, one a quiet period
+    EXPECT_EQ(failures.size(), 3u);
+    std::filesystem::remove(dir.path() + "/prefs.json.tmp");
+    w.Frames(62);
+    EXPECT_EQ(w.Saves(), 1);
+    EXPECT_EQ(recovered, 1);
+    EXPECT_FALSE(w.service->saveFailing());
+    EXPECT_EQ(OnDisk(dir.path())->Game.Coins.Value(), 5);
+    // Nothing more to write: the retries stop.
+    w.Frames(300);
+    EXPECT_EQ(w.Saves(), 1);
+    EXPECT_EQ(failures.size(), 3u);
+    int failedEvents = 0;
+    for (const std::string& line : w.world.trace().lines()) {
+        if (line.find("\"event\":\"save_failed\"") != std::string::npos) {
+            ++failedEvents;
+            EXPECT_NE(line.find("\"coins\":5"), std::string::npos) << line;
+            EXPECT_NE(line.find("\"reason\":"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(failedEvents, 3);
 }

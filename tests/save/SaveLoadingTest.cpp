@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/device/Log.h"
+#include "tests/platform/TempDir.h"
 #include "save/SaveDocument.h"
 #include "SaveTestSupport.h"
 
@@ -76,47 +79,132 @@ std::vector<Damaged> DamagedTexts() {
          With(kPlayer, {{"\"BuyItemCost\":{\"Value\":1500}", "\"BuyItemCost\":{\"Value\":0}"}}), false},
         {"a branch missing", R"({"Game":{"Level":{"Value":7}}})",
          With(kFresh, {{"\"Level\":{\"Value\":1}", "\"Level\":{\"Value\":7}"}}), false},
+        // Read with a fall-back or a member dropped: the original is kept.
         {"a cell without its value", With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{}"}}),
-         With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Value\":0}"}}), false},
+         With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Value\":0}"}}), true},
+        {"one flipped bit in a \"Value\" key", With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Valug\":120}"}}),
+         With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Value\":0}"}}), true},
+        {"one flipped bit in a member name", With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Cohns\":{\"Value\":120}"}}),
+         With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Value\":0}"}}), true},
+        {"one flipped bit in a branch name", With(kPlayer, {{"\"Shop\":", "\"Shnp\":"}}),
+         With(kFresh, {{"\"Level\":{\"Value\":1}", "\"Level\":{\"Value\":7}"}, {"\"Coins\":{\"Value\":0}", "\"Coins\":{\"Value\":120}"}}),
+         true},
         {"extra members everywhere",
          With(kPlayer, {{"{\"Game\":{", "{\"Version\":3,\"Game\":{\"Gems\":{\"Value\":9},"},
                         {"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Value\":120,\"Max\":999}"},
                         {"[0]}}", "[0],\"Extra\":[1,{\"a\":null}]},\"More\":1}"}}),
-         kPlayer, false},
+         kPlayer, true},
+        {"a negative level", With(kPlayer, {{"\"Level\":{\"Value\":7}", "\"Level\":{\"Value\":-3}"}}),
+         With(kPlayer, {{"\"Level\":{\"Value\":7}", "\"Level\":{\"Value\":1}"}}), true},
+        {"the lowest level number", With(kPlayer, {{"\"Level\":{\"Value\":7}", "\"Level\":{\"Value\":-2147483648}"}}),
+         With(kPlayer, {{"\"Level\":{\"Value\":7}", "\"Level\":{\"Value\":1}"}}), true},
+        {"level 0", With(kPlayer, {{"\"Level\":{\"Value\":7}", "\"Level\":{\"Value\":0}"}}),
+         With(kPlayer, {{"\"Level\":{\"Value\":7}", "\"Level\":{\"Value\":1}"}}), true},
+        {"the highest level number", With(kPlayer, {{"\"Level\":{\"Value\":7}", "\"Level\":{\"Value\":2147483647}"}}),
+         With(kPlayer, {{"\"Level\":{\"Value\":7}", "\"Level\":{\"Value\":2147483647}"}}), false},
     };
 }
 
 }  // namespace
 
-TEST(SaveLoading, DamagedStoredTextsLoadIntoASoundState) {
+TEST(SaveLoading, DamagedStoredTextsLoadIntoASoundStateAndNoneLosesTheOriginal) {
     for (const Damaged& c : DamagedTexts()) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.loadsAs.find("edit target missing"), std::string::npos) << c.loadsAs;
         ASSERT_EQ(c.stored.find("edit target missing"), std::string::npos) << c.stored;
-        sl::LogCapture log;
-        SaveWorld w("", 1.0f, [&](sl::Prefs& p) {
-            if (!c.stored.empty()) p.SetString(SaveLoadSystem::DataKey, c.stored);
-        });
-        ASSERT_EQ(SaveLoadSystem::Instance(), w.service);
-        EXPECT_EQ(SaveDocument::Write(SLS::Data()), c.loadsAs);
-        EXPECT_EQ(log.Count(sl::LogLevel::Warning) > 0, c.warns);
-        EXPECT_EQ(log.Count(sl::LogLevel::Error), 0u);
-        sl::Prefs& prefs = w.world.prefs();
-        if (c.warns) {
-            EXPECT_EQ(prefs.GetString(SaveLoadSystem::UnreadableKey, "<none>"), c.stored);
-        } else {
-            EXPECT_FALSE(prefs.HasKey(SaveLoadSystem::UnreadableKey));
+        savetest::TempDir dir;
+        if (!c.stored.empty()) {
+            sl::Prefs seed(dir.path());
+            seed.SetString(SaveLoadSystem::DataKey, c.stored);
+            ASSERT_TRUE(seed.Save());
         }
-        // Loading writes nothing over the stored text.
-        EXPECT_EQ(prefs.GetString(SaveLoadSystem::DataKey, ""), c.stored);
-        EXPECT_EQ(w.Saves(), 0);
-        // The loaded state works like any other.
-        w.Frames(2);
-        SLS::Data().Game.Coins.SetValue(SLS::Data().Game.Coins.Value() + 1);
-        SaveLoadData reread;
-        EXPECT_TRUE(SaveDocument::Read(prefs.GetString(SaveLoadSystem::DataKey, ""), reread).clean());
-        EXPECT_EQ(reread.Game.Coins.Value(), SLS::Data().Game.Coins.Value());
+        // The file cannot hold bytes that are not UTF-8; what it holds instead is the original here.
+        const std::string stored = savetest::StoredOnDisk(dir.path());
+        sl::LogCapture log;
+        {
+            SaveWorld w(dir.path(), 1.0f);
+            ASSERT_EQ(SaveLoadSystem::Instance(), w.service);
+            EXPECT_EQ(SaveDocument::Write(SLS::Data()), c.loadsAs);
+            EXPECT_EQ(log.Count(sl::LogLevel::Warning) > 0, c.warns);
+            EXPECT_EQ(log.Count(sl::LogLevel::Error), 0u);
+            sl::Prefs& prefs = w.world.prefs();
+            if (c.warns) {
+                EXPECT_EQ(prefs.GetString(SaveLoadSystem::UnreadableKey, "<none>"), stored);
+            } else {
+                EXPECT_FALSE(prefs.HasKey(SaveLoadSystem::UnreadableKey));
+            }
+            // Loading writes nothing over the stored text.
+            EXPECT_EQ(prefs.GetString(SaveLoadSystem::DataKey, ""), stored);
+            EXPECT_EQ(w.Saves(), 0);
+            // The loaded state works like any other.
+            w.Frames(2);
+            SLS::Data().Game.Coins.SetValue(SLS::Data().Game.Coins.Value() + 1);
+            SaveLoadData reread;
+            EXPECT_TRUE(SaveDocument::Read(prefs.GetString(SaveLoadSystem::DataKey, ""), reread).clean());
+            EXPECT_EQ(reread.Game.Coins.Value(), SLS::Data().Game.Coins.Value());
+        }
+        // After the first write over it, the next start still finds the original text.
+        sl::Prefs after(dir.path());
+        if (c.warns) {
+            EXPECT_EQ(after.GetString(SaveLoadSystem::UnreadableKey, "<none>"), stored);
+        } else if (!stored.empty()) {
+            SaveLoadData original, now;
+            ASSERT_TRUE(SaveDocument::Read(stored, original).clean());
+            ASSERT_TRUE(SaveDocument::Read(after.GetString(SaveLoadSystem::DataKey), now).clean());
+            now.Game.Coins.SetValue(now.Game.Coins.Value() - 1);
+            EXPECT_EQ(SaveDocument::Write(now), SaveDocument::Write(original));
+        }
     }
+}
+
+TEST(SaveLoading, TheLogNamesEveryMemberThatFellBackOrWasDropped) {
+    sl::LogCapture log;
+    const std::string stored = With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Valug\":120}"},
+                                              {"\"BuyItemCost\":", "\"BuyItemCosu\":"},
+                                              {"\"Level\":{\"Value\":7}", "\"Level\":{\"Value\":-7}"}});
+    SaveWorld w("", 1.0f, [&](sl::Prefs& p) { p.SetString(SaveLoadSystem::DataKey, stored); });
+    EXPECT_TRUE(log.Contains(sl::LogLevel::Warning, "Game.Coins has no \"Value\"; using the default 0"));
+    EXPECT_TRUE(log.Contains(sl::LogLevel::Warning, "Game.Coins.Valug is not a member"));
+    EXPECT_TRUE(log.Contains(sl::LogLevel::Warning, "Shop.BuyItemCosu is not a member"));
+    EXPECT_TRUE(log.Contains(sl::LogLevel::Warning, "Game.Level.Value -7 is below 1; using 1"));
+    EXPECT_EQ(SLS::Data().Game.Level.Value(), 1);
+}
+
+TEST(SaveLoading, EveryDamagedStartKeepsItsOwnCopyUpToTheLimit) {
+    savetest::TempDir dir;
+    const auto damagedStart = [&](const std::string& text) {
+        {
+            sl::Prefs p(dir.path());
+            p.SetString(SaveLoadSystem::DataKey, text);
+            ASSERT_TRUE(p.Save());
+        }
+        sl::LogCapture log;
+        SaveWorld w(dir.path());
+        SLS::Save();
+    };
+    const auto key = [](int i) {
+        return std::string(SaveLoadSystem::UnreadableKey) + (i == 1 ? "" : "." + std::to_string(i));
+    };
+    for (int i = 1; i <= SaveLoadSystem::kMaxUnreadableCopies + 2; ++i) damagedStart("damaged " + std::to_string(i));
+    sl::Prefs p(dir.path());
+    // The earliest copies stay; the last one holds the newest text.
+    for (int i = 1; i < SaveLoadSystem::kMaxUnreadableCopies; ++i) EXPECT_EQ(p.GetString(key(i)), "damaged " + std::to_string(i));
+    EXPECT_EQ(p.GetString(key(SaveLoadSystem::kMaxUnreadableCopies)),
+              "damaged " + std::to_string(SaveLoadSystem::kMaxUnreadableCopies + 2));
+    EXPECT_FALSE(p.HasKey(key(SaveLoadSystem::kMaxUnreadableCopies + 1)));
+
+    // The same damaged text seen again is not kept twice.
+    savetest::TempDir other;
+    for (int i = 0; i < 3; ++i) {
+        sl::Prefs seed(other.path());
+        seed.SetString(SaveLoadSystem::DataKey, "damaged");
+        ASSERT_TRUE(seed.Save());
+        sl::LogCapture log;
+        SaveWorld w(other.path());
+    }
+    sl::Prefs q(other.path());
+    EXPECT_EQ(q.GetString(key(1)), "damaged");
+    EXPECT_FALSE(q.HasKey(key(2)));
 }
 
 TEST(SaveLoading, UnreadableTextIsKeptOnDiskAndSurvivesTheRepairedWrite) {
@@ -137,6 +225,42 @@ TEST(SaveLoading, UnreadableTextIsKeptOnDiskAndSurvivesTheRepairedWrite) {
     EXPECT_EQ(savetest::StoredOnDisk(dir.path()), kFresh);
     EXPECT_EQ(savetest::StoredOnDisk(dir.path(), SaveLoadSystem::UnreadableKey), damaged);
 }
+
+struct NotAText {
+    const char* name;
+    std::string json;  // the value under "Data" as the file holds it
+};
+
+class SaveLoadingDataNotAText : public ::testing::TestWithParam<NotAText> {};
+
+TEST_P(SaveLoadingDataNotAText, IsKeptAsideAndNeverOverwrittenUnseen) {
+    const NotAText c = GetParam();
+    savetest::TempDir dir;
+    const std::string file = "{\"AH_GA_Level\": 4, \"Data\": " + c.json + "}";
+    probes::WriteFile(dir.path() + "/prefs.json", file);
+    sl::LogCapture log;
+    {
+        SaveWorld w(dir.path());
+        EXPECT_EQ(SaveDocument::Write(SLS::Data()), kFresh);
+        EXPECT_TRUE(log.Contains(sl::LogLevel::Warning, "\"Data\""));
+        EXPECT_TRUE(log.Contains(sl::LogLevel::Warning, "prefs.json.corrupt"));
+        SLS::Data().Game.Coins.SetValue(3);
+    }
+    // The whole file as it was, byte for byte, and the value under a key of the store.
+    EXPECT_EQ(probes::ReadFile(dir.path() + "/prefs.json.corrupt"), file);
+    sl::Prefs after(dir.path());
+    EXPECT_EQ(nlohmann::json::parse(after.GetString(SaveLoadSystem::UnreadableKey)), nlohmann::json::parse(c.json));
+    EXPECT_EQ(after.GetInt("AH_GA_Level"), 4);
+    EXPECT_TRUE(after.loadProblem().empty()) << after.loadProblem();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SaveLoadingDataNotAText,
+                         ::testing::Values(NotAText{"AnObject", R"({"Game":{"Coins":{"Value":1234}}})"},
+                                           NotAText{"AFloat", "12.5"},
+                                           NotAText{"AnIntegerBeyond64Bits", "123456789012345678901234567890"},
+                                           NotAText{"AnUnsignedBeyondTheSignedRange", "18446744073709551615"},
+                                           NotAText{"AList", "[1,2]"}, NotAText{"True", "true"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveLoading, AnIntegerUnderTheKeyIsKeptAsText) {
     sl::LogCapture log;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/flow/TimeManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Log.h"
 #include "platform/fx/ParticleSystem.h"
@@ -95,6 +96,24 @@ TEST_F(EndScreens, WinCreditsTheRewardAtOnceCountsItUpAndTheAdvertTriplesIt) {
     EXPECT_EQ(Label("HUD/Level/Panel/LevelLabel"), "Level 4");
     EXPECT_EQ(Label("HUD/Coins/Panel/Count"), "216");
     EXPECT_EQ(Coins(), 216);
+    ExpectNoErrors();
+}
+
+TEST_F(EndScreens, TheWinScreenRunsAtNormalSpeedEvenWhenSlowMotionWasStillOn) {
+    PlayLevel(1);
+    sl::Scene* level = world_->scenes().GetSceneAt(1);
+    auto& moments = level->CreateGameObject("Time").AddComponent<TimeManager>();
+    Frames(1);
+    moments.ScaleTime(0.2f, 1.0f);
+    Seconds(0.5);
+    ASSERT_LT(world_->time().timeScale(), 0.3f);
+    Referee()->EndLevel(true);
+    float lowest = world_->time().timeScale();
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        lowest = std::min(lowest, world_->time().timeScale());
+    }
+    EXPECT_FLOAT_EQ(lowest, 1.0f);
     ExpectNoErrors();
 }
 

@@ -71,7 +71,7 @@ void ScreensWorld::StartRun(const std::string& ads, const std::string& consent, 
     ASSERT_NE(world_->scenes().LoadScene(0, &error), nullptr) << error;
 }
 
-void ScreensWorld::StartContentRun(const std::string& ads) {
+void ScreensWorld::StartContentRun(const std::string& ads, const std::string& bootFile) {
     world_.reset();
     sl::WorldOptions o;
     o.contentDir = STOMPLINE_CONTENT_DIR;
@@ -83,6 +83,7 @@ void ScreensWorld::StartContentRun(const std::string& ads) {
     std::vector<sl::BuildEntry> build;
     std::string error;
     ASSERT_TRUE(sl::LoadBuildList(world_->ContentPath("build.json"), build, error)) << error;
+    if (!bootFile.empty()) build[0].path = bootFile;
     world_->scenes().SetBuildList(build);
     ASSERT_NE(world_->scenes().LoadScene(0, &error), nullptr) << error;
 }

@@ -43,7 +43,7 @@ protected:
 
     void StartRun(const std::string& ads = "always", const std::string& consent = "accept", int levels = 4);
     // The same with the game's own build list: the real services scene and the real level scenes.
-    void StartContentRun(const std::string& ads = "always");
+    void StartContentRun(const std::string& ads = "always", const std::string& bootFile = "");
     void Frames(int n) { world_->RunFrames(n); }
     void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 1200);

@@ -24,6 +24,8 @@
 #include "app/window/Screenshot.h"
 #include "app/render/UiBatch.h"
 #include "app/render/UiRenderer.h"
+#include "app/UiDump.h"
+#include "ui/BannerStrip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Log.h"
 #include "platform/device/Prefs.h"
@@ -129,7 +131,7 @@ public:
         auto& phase = world_->System<WindowRenderPhase>();
         phase.draw = [this] { DrawFrame(); };
 
-        const int code = options_.bench ? RunBench() : RunLoop();
+        const int code = FinishUiDump(*world_, options_, options_.bench ? RunBench() : RunLoop());
         phase.draw = nullptr;
         world_->trace().Flush();
         if (world_->prefs().dirty()) world_->prefs().Save();
@@ -275,9 +277,23 @@ private:
         scene_.Render(*world_, target, w, h, so);
         uiBatch_.Clear();
         canvas_.Draw(*world_, uiBatch_);
+        DrawBannerStrip(w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         ui_.Draw(atlas_, uiBatch_, w, h);
         drawn_ = true;
+    }
+
+    // The stand-in banner advert: a plain strip where the banner sits, over everything else.
+    void DrawBannerStrip(int w, int h) {
+        if (!Ondrel::UI::BannerStrip::Shown(*world_)) return;
+        const sl::Rect r = Ondrel::UI::BannerStrip::ScreenRect(w, h);
+        const gfx::SpriteInfo& white = sprites_.Find("");
+        const gfx::UiMapping pixels(1.0f);
+        const auto quad = [&](float y, float height, const sl::Color& c) {
+            uiBatch_.AddQuad(pixels, r.x, y, r.width, height, white.u0, white.v0, white.u1, white.v1, c);
+        };
+        quad(r.y, r.height, sl::Color(0.9f, 0.91f, 0.93f, 1.0f));
+        quad(r.yMax() - std::max(1.0f, 0.03f * r.height), std::max(1.0f, 0.03f * r.height), sl::Color(0.55f, 0.57f, 0.6f, 1.0f));
     }
 
     void Step(double dt) {

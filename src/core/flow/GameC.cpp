@@ -2,6 +2,7 @@
 
 #include "core/Routines.h"
 #include "core/flow/LevelsController.h"
+#include "core/flow/TimeManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
@@ -49,6 +50,12 @@ void GameC::LoadLevel() {
     AnalyticsHelper::StartLevel();
     world().trace().Write("level_start_loading", {{"level", levelNumber}});
     OnLevelStartLoading.Invoke(levelNumber);
+    LeaveSlowMotion();
+}
+
+void GameC::LeaveSlowMotion() {
+    // A moment still running would write its scale over this one until the level is unloaded.
+    if (TimeManager* moments = TimeManager::InstanceOrNull()) moments->EndAll();
     time().SetTimeScale(1.0f);
 }
 
@@ -94,11 +101,11 @@ void GameC::AfterLevel() {
 void GameC::NextLevel() {
     auto& level = SLS::Data().Game.Level;
     level.SetValue(level.Value() + 1);
-    time().SetTimeScale(1.0f);
+    LeaveSlowMotion();
     AfterLevel();
 }
 
 void GameC::RestartLevel() {
-    time().SetTimeScale(1.0f);
+    LeaveSlowMotion();
     AfterLevel();
 }

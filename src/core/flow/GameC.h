@@ -28,4 +28,6 @@ private:
     void Init();
     void LevelsController_LevelLoaded();
     void AfterLevel();
+    // Ends the slow-motion moments of the level being left and sets the time scale to 1.
+    void LeaveSlowMotion();
 };

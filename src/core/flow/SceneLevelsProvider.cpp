@@ -26,6 +26,8 @@ sl::Routine SceneLevelsProvider::LoadRoutine(int number) {
         sl::AsyncOperation op = scenes.UnloadSceneAsync(index);
         co_await sl::WaitUntil([s = op.state().get()] { return s == nullptr || s->isDone; });
     }
+    // Whatever the old level left in the time scale dies with it: the new level starts at 1.
+    world().time().SetTimeScale(1.0f);
     currentScene = number;
     sl::AsyncOperation load = scenes.LoadSceneAsync(currentScene, sl::LoadSceneMode::Additive);
     co_await sl::WaitUntil([s = load.state().get()] { return s == nullptr || s->isDone; });

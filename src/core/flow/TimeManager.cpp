@@ -13,29 +13,47 @@ SL_REGISTER_COMPONENT(TimeManager);
 
 void TimeManager::Fields(sl::FieldSet&) {}
 
-void TimeManager::ScaleTime(const TimeScalePreset* preset) {
+void TimeManager::ScaleTime(const TimeScalePreset* preset, sl::Component* owner) {
     if (!preset) return;
-    ScaleTime(preset->TimeScale(), preset->Duration());
+    ScaleTime(preset->TimeScale(), preset->Duration(), owner);
 }
 
-void TimeManager::ScaleTime(float timeScale, float duration) {
+void TimeManager::ScaleTime(float timeScale, float duration, sl::Component* owner) {
     world().trace().Write("time_scale", {{"time_scale", timeScale}, {"duration", duration}});
-    StartRoutine(SlowMotion(timeScale, duration));
+    std::erase_if(moments_, [](const sl::RoutineHandle& h) { return !h.IsRunning(); });
+    moments_.push_back(StartRoutine(SlowMotion(timeScale, duration, sl::Ref<sl::Component>(owner), owner != nullptr)));
 }
 
-sl::Routine TimeManager::SlowMotion(float target, float duration) {
+void TimeManager::EndAll() {
+    for (const sl::RoutineHandle& h : moments_) StopRoutine(h);
+    moments_.clear();
+}
+
+int TimeManager::RunningMoments() const {
+    return static_cast<int>(std::count_if(moments_.begin(), moments_.end(), [](const sl::RoutineHandle& h) { return h.IsRunning(); }));
+}
+
+sl::Routine TimeManager::SlowMotion(float target, float duration, sl::Ref<sl::Component> owner, bool owned) {
     sl::Time& clock = time();
     const float start = clock.timeScale();
+    // Checked before every write, so that a dead owner's moment never writes again.
+    auto ownerGone = [&] { return owned && !owner; };
     float elapsed = 0;
     while (elapsed <= duration) {
+        if (ownerGone()) break;
         clock.SetTimeScale(start + (target - start) * std::min(elapsed / kRampTime, 1.0f));
         co_await sl::NextFrame();
         elapsed += clock.unscaledDeltaTime();
     }
-    clock.SetTimeScale(target);
-    co_await sl::WaitForSecondsRealtime(duration);
+    if (!ownerGone()) {
+        clock.SetTimeScale(target);
+        const double holdEnd = clock.realtimeSinceStartup() + duration;
+        do {
+            co_await sl::NextFrame();
+        } while (clock.realtimeSinceStartup() + 1e-6 < holdEnd && !ownerGone());
+    }
     elapsed = 0;
-    while (elapsed <= duration) {
+    while (elapsed <= duration && !ownerGone()) {
         clock.SetTimeScale(target + (start - target) * std::min(elapsed / kRampTime, 1.0f));
         co_await sl::NextFrame();
         elapsed += clock.unscaledDeltaTime();

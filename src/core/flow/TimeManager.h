@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "core/SceneSingleton.h"
 #include "platform/routine/Routine.h"
 
@@ -6,17 +8,24 @@ class TimeScalePreset;
 
 // Plays slow-motion moments on the global time scale: eases to the preset's scale, holds it and
 // eases back to the scale it found, all on real time. Every call is an independent moment.
+// A moment started for an owner ends with it: once the owner is destroyed the moment puts back
+// the scale it found and stops writing.
 class TimeManager : public SceneSingleton<TimeManager> {
 public:
     static constexpr float kRampTime = 0.2f;  // seconds of real time to reach the target
 
     // Starts one moment and returns at once; a missing preset does nothing.
-    void ScaleTime(const TimeScalePreset* preset);
+    void ScaleTime(const TimeScalePreset* preset, sl::Component* owner = nullptr);
     // The same with plain values (code that has no preset object).
-    void ScaleTime(float timeScale, float duration);
+    void ScaleTime(float timeScale, float duration, sl::Component* owner = nullptr);
+    // Stops every running moment where it stands, without touching the scale: for the game loop,
+    // which sets the scale itself when a level is left.
+    void EndAll();
+    int RunningMoments() const;
 
     void Fields(sl::FieldSet& f) override;
 
 private:
-    sl::Routine SlowMotion(float target, float duration);
+    sl::Routine SlowMotion(float target, float duration, sl::Ref<sl::Component> owner, bool owned);
+    std::vector<sl::RoutineHandle> moments_;
 };

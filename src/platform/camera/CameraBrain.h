@@ -9,6 +9,8 @@ class Camera;
 
 // On the real camera (next to its Camera): places it at the live virtual camera, blending pose
 // and lens from the previous live one over the new camera's blend, with the live camera's noise.
+// When both cameras look at something, the blend swings round the point they look at and keeps
+// facing it, instead of cutting straight through (and past) the target.
 // Driven by VirtualCameraSystem after LateUpdate.
 class CameraBrain : public Component {
 public:
@@ -33,10 +35,13 @@ public:
 private:
     void Apply(const CameraState& s);
     CameraState CurrentPose() const;
+    static CameraState Orbit(const CameraState& from, const Vec3& fromLook, const CameraState& to, const Vec3& toLook, float t);
 
     Ref<VirtualCamera> live_;
     Ref<VirtualCamera> from_;
     CameraState fromSnapshot_;
+    Vec3 fromLook_{0, 0, 0};
+    bool fromLooks_ = false;  // fromLook_ holds the point the camera we leave looks at
     CameraState output_;
     CameraBlend blend_;
     double blendElapsed_ = 0;

@@ -132,6 +132,19 @@ constexpr void CheckAwaitCapture() {
                   "(g++ 12 destroys co_await temporaries twice)");
 }
 
+namespace detail {
+// First test of a condition the awaiter owns. A condition that throws is freed before the
+// exception leaves: the awaiter is trivially destructible and would never free it.
+inline bool TestOrRelease(std::function<bool()>*& predicate) {
+    try {
+        return (*predicate)();
+    } catch (...) {
+        delete std::exchange(predicate, nullptr);
+        throw;
+    }
+}
+}  // namespace detail
+
 struct WaitUntil {
     std::function<bool()>* predicate;  // owned until armed
     template <class F>
@@ -139,7 +152,7 @@ struct WaitUntil {
         CheckAwaitCapture<F>();
     }
     bool await_ready() {
-        if (!(*predicate)()) return false;
+        if (!detail::TestOrRelease(predicate)) return false;
         delete std::exchange(predicate, nullptr);
         return true;
     }
@@ -157,7 +170,7 @@ struct WaitWhile {
         CheckAwaitCapture<F>();
     }
     bool await_ready() {
-        if ((*predicate)()) return false;
+        if (detail::TestOrRelease(predicate)) return false;
         delete std::exchange(predicate, nullptr);
         return true;
     }

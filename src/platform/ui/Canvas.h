@@ -38,7 +38,9 @@ public:
 
     int sortOrder = 0;
     Vec2 referenceResolution{kReferenceWidth, kReferenceHeight};
-    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    // The whole reference area on screen by default: on phones taller than 9:16 the width is kept,
+    // so elements anchored to the two top corners never close in on the middle.
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
     float matchWidthOrHeight = 0.5f;  // 0 fits the width, 1 the height
 
     // Screen pixels per canvas unit.

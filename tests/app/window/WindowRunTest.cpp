@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
+#include "platform/ui/RectTransform.h"
 #include "stb_image.h"
 
 extern char** environ;
@@ -351,5 +354,76 @@ TEST(WindowRun, ParticlesDrawAsSoftBillboards) {
     EXPECT_LT(corner.y, 40.0f) << corner.y;
     const sl::Vec3 empty = p.At(270, 900);
     EXPECT_LT(std::max({empty.x, empty.y, empty.z}), 40.0f);
+}
+
+// The stand-in banner advert of the real game is a plain strip across the bottom, under nothing.
+TEST(WindowRun, TheBannerStripSitsAtTheBottomOfTheGame) {
+    REQUIRE_XVFB();
+    probes::TempDir dir;
+    const std::string png = dir.File("game.png");
+    const Result r = RunWindowed({"--content", STOMPLINE_CONTENT_DIR, "--consent", "accept", "--data-dir", dir.File("data"),
+                                  "--window", "540x960", "--frames", "30", "--screenshot", png});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Picture p;
+    ASSERT_TRUE(p.Load(png));
+    const sl::Vec3 strip(230, 232, 237);
+    auto near = [](const sl::Vec3& a, const sl::Vec3& b) { return glm::all(glm::lessThan(glm::abs(a - b), sl::Vec3(6))); };
+    // 50/360 of the width: 75 pixels high on a 540-pixel-wide window.
+    for (float x : {30.0f, 270.0f, 510.0f}) {
+        EXPECT_TRUE(near(p.At(x, 30), strip)) << x << ": " << p.At(x, 30).x;
+        EXPECT_FALSE(near(p.At(x, 95), strip)) << x;
+    }
+}
+#endif
+
+#ifdef STOMPLINE_HAS_WINDOW
+// The game at two phone shapes: the level label, drawn between the restart button and the coin
+// counter, never runs into the counter (its coin side shows the panel and the coin, no letters).
+TEST(WindowRun, TheLevelLabelStaysClearOfTheCoinCounterAtPhoneShapes) {
+    REQUIRE_XVFB();
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{450, 975}, {300, 1000}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        probes::TempDir dir;
+        const std::string data = dir.File("data");
+        std::filesystem::create_directories(data);
+        std::ofstream(data + "/prefs.json")
+            << R"({"Brisvale.ConsentAnswered": 1, "LastShowTime": "99999999999999",)"
+            << R"( "Data": "{\"Game\":{\"Level\":{\"Value\":23}}}"})";  // no rating prompt over the HUD
+        const std::string png = dir.File("shot.png");
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        const Result r = RunWindowed({"--window", size, "--data-dir", data, "--frames", "200", "--screenshot", png});
+        ASSERT_EQ(r.code, 0) << r.err;
+        Picture p;
+        ASSERT_TRUE(p.Load(png));
+
+        // Where the services scene puts the counter and the restart button on this screen.
+        sl::WorldOptions o;
+        o.contentDir = STOMPLINE_CONTENT_DIR;
+        o.dataDir = dir.File("layout");
+        sl::World world(o);
+        world.scenes().SetBuildList({{"boot", std::string(STOMPLINE_CONTENT_DIR) + "/scenes/boot.json", nullptr}});
+        std::string error;
+        sl::Scene* boot = world.scenes().LoadScene(0, &error);
+        ASSERT_NE(boot, nullptr) << error;
+        world.time().SetScreenSize(w, h);
+        const sl::Rect coins = boot->Find("HUD/Coins/Panel")->GetComponent<sl::RectTransform>()->ScreenRect();
+        const sl::Rect restart = boot->Find("HUD/Level/Panel/Restart")->GetComponent<sl::RectTransform>()->ScreenRect();
+        auto white = [&](float x0, float x1, float y0, float y1) {
+            int n = 0;
+            for (int y = static_cast<int>(y0); y <= static_cast<int>(y1); ++y) {
+                for (int x = static_cast<int>(x0); x <= static_cast<int>(x1); ++x) {
+                    const size_t row = static_cast<size_t>(std::clamp(p.height - 1 - y, 0, p.height - 1));
+                    const size_t col = static_cast<size_t>(std::clamp(x, 0, p.width - 1));
+                    const uint8_t* c = &p.rgb[(row * static_cast<size_t>(p.width) + col) * 3];
+                    if (c[0] > 235 && c[1] > 235 && c[2] > 235) ++n;
+                }
+            }
+            return n;
+        };
+        const float inset = coins.height * 0.15f;
+        EXPECT_EQ(white(coins.x + 2, coins.x + coins.width * 0.1f, coins.y + inset, coins.yMax() - inset), 0)
+            << "letters on the counter's coin side";
+        EXPECT_GT(white(restart.xMax() + 2, coins.x - 2, coins.y + inset, coins.yMax() - inset), 20) << "the label is drawn";
+    }
 }
 #endif

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,7 +54,10 @@ protected:
                              s.CreateGameObject("Game").AddComponent<GameC>();
                          }});
         for (int i = 1; i <= levels; ++i) {
-            build.push_back({"level" + std::to_string(i), "", [](sl::Scene& s) { s.CreateGameObject("Ground"); }});
+            build.push_back({"level" + std::to_string(i), "", [this](sl::Scene& s) {
+                                 s.CreateGameObject("Ground");
+                                 if (levelContent_) levelContent_(s);
+                             }});
         }
         world_->scenes().SetBuildList(build);
         ASSERT_NE(world_->scenes().LoadScene(0), nullptr);
@@ -74,6 +78,7 @@ protected:
         return s ? s->buildIndex() : -1;
     }
     GameC* Game() const { return GameC::InstanceOrNull(); }
+    std::function<void(sl::Scene&)> levelContent_;  // added to every level scene when set
     std::vector<std::string> TraceEvents(const std::string& name) const {
         std::vector<std::string> out;
         for (const auto& l : world_->trace().lines()) {

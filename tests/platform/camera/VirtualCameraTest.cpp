@@ -260,3 +260,42 @@ TEST(CameraNoisePerlin, IsSmoothAndBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start view in front of the runner, then the running view from behind it: the blend swings
+// round the runner instead of through it, and the runner stays in the picture all the way.
+TEST_F(VirtualCameraTest, ABlendBetweenCamerasLookingAtATargetKeepsItInView) {
+    world.time().SetScreenSize(540, 960);
+    sl::GameObject& runner = scene->CreateGameObject("Runner");
+    auto& front = AddVcam("Front", {0, 0, 0});
+    front.follow.Reset(&runner.transform());
+    front.followOffset = {1.6f, 2.4f, 4.2f};
+    front.lookAt.Reset(&runner.transform());
+    front.lookAtOffset = {0, 1.3f, 0};
+    auto& behind = AddVcam("Behind", {0, 0, 0}, false);
+    behind.follow.Reset(&runner.transform());
+    behind.followOffset = {0, 5.5f, -7.5f};
+    behind.lookAt.Reset(&runner.transform());
+    behind.lookAtOffset = {0, 1.0f, 5.0f};
+    behind.blend.time = 1.2f;
+    world.Tick(kFrame);
+    behind.gameObject().SetActive(true);
+    float nearest = 1e9f;
+    for (int frame = 0; frame < 80; ++frame) {
+        // The runner moves on while the camera blends.
+        runner.transform().SetPosition(runner.transform().position() + sl::Vec3(0, 0, 9.0f * static_cast<float>(kFrame)));
+        world.Tick(kFrame);
+        const sl::Vec3 body = runner.transform().position() + sl::Vec3(0, 1.0f, 0);
+        const sl::Vec3 p = camera->WorldToScreenPoint(body);
+        EXPECT_GT(p.z, 0.5f) << "frame " << frame << ": the runner is behind the camera";
+        EXPECT_TRUE(p.x > 0 && p.x < 540 && p.y > 0 && p.y < 960) << "frame " << frame << ": off screen at " << p.x << ", " << p.y;
+        nearest = std::min(nearest, glm::length(camPos() - body));
+    }
+    EXPECT_GT(nearest, 2.5f) << "the camera keeps its distance instead of passing through the runner";
+    EXPECT_FALSE(brain->IsBlending());
+    const sl::Vec3 end = runner.transform().position() + behind.followOffset;
+    EXPECT_NEAR(glm::length(camPos() - end), 0.0f, 1e-3f) << "and ends exactly at the live camera";
+}
+
+}  // namespace

@@ -188,6 +188,8 @@ TEST_F(PlayerRoot, ANewFormChangesCameraEffectAndSoundAtOnceAndTheBodyAfterTheDe
 }
 
 TEST_F(PlayerRoot, PositionIsTracedOncePerSecondOfGameTime) {
+    // Nothing on the track may set the time scale here (a bursting wall slows the game down).
+    Find("TrackItems")->SetActive(false);
     Tap();
     const auto gaps = [this](size_t from) {
         const auto traced = Trace("player_position");

@@ -101,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelDrop, ::testing::Values(DropCase{1, false}
 
 TEST_F(LevelPickups, TrackCoinsGoIntoTheSavedBalanceWithTheQuietPeriod) {
     ASSERT_TRUE(Start(1));
+    // Only the bonus coins: broken houses and caught villagers would add coins of their own.
+    for (sl::Transform* item : Find("TrackItems")->transform().children()) {
+        if (item->gameObject().name().rfind("Coin", 0) != 0) item->gameObject().SetActive(false);
+    }
     Tap();
     ASSERT_TRUE(RunUntil("coins", 1));
     EXPECT_EQ(SLS::Data().Game.Coins.Value(), 1);

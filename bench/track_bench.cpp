@@ -1,0 +1,188 @@
+// Frame cost of a whole level headless, at its heaviest: the level with the most bodies, first
+// run straight through (everything in the middle lane smashed, caught or dodged), then with every
+// wall, house, cannon, character and hand on it broken in the same frame, bricks and ragdolls
+// flying and coming to rest. The goal: under 1 ms per frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/flow/GameC.h"
+#include "core/flow/LevelsController.h"
+#include "core/flow/SceneLevelsProvider.h"
+#include "platform/data/BuildList.h"
+#include "platform/device/Log.h"
+#include "platform/input/Pointer.h"
+#include "platform/loop/World.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Scene.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/sdk/BrisvaleManager.h"
+#include "player/PlayerController.h"
+#include "save/SaveLoadSystem.h"
+#include "services/AdController.h"
+#include "world/CannonController.h"
+#include "world/CollosalTitan.h"
+#include "world/DestructableHouse.h"
+#include "world/DestructableWall.h"
+#include "world/GapTrap.h"
+#include "world/LogTrap.h"
+#include "world/SawBladeTrap.h"
+#include "world/SillyTitan.h"
+#include "world/SpikesPitTrap.h"
+#include "world/TitanHand.h"
+#include "world/Villager.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// The game on its real content behind a services scene built in code, at one level.
+struct LevelRun {
+    std::unique_ptr<sl::World> world;
+    sl::Scene* level = nullptr;
+    PlayerController* player = nullptr;
+
+    bool Start(int n) {
+        sl::WorldOptions o;
+        o.contentDir = STOMPLINE_CONTENT_DIR;
+        o.settings["ads"] = "never";
+        o.settings["consent"] = "accept";
+        world = std::make_unique<sl::World>(o);
+        std::vector<sl::BuildEntry> build;
+        std::string error;
+        if (!sl::LoadBuildList(world->ContentPath("build.json"), build, error)) return false;
+        build[0] = {"boot", "", [](sl::Scene& s) {
+                        s.CreateGameObject("Brisvale").AddComponent<sl::BrisvaleManager>();
+                        s.CreateGameObject("Save").AddComponent<SaveLoadSystem>();
+                        s.CreateGameObject("Ads").AddComponent<AdController>();
+                        auto& levels = s.CreateGameObject("Levels");
+                        levels.AddComponent<SceneLevelsProvider>();
+                        levels.AddComponent<LevelsController>();
+                        s.CreateGameObject("Game").AddComponent<GameC>();
+                    }};
+        world->scenes().SetBuildList(build);
+        if (!world->scenes().LoadScene(0, &error)) return false;
+        SLS::Data().Game.Level.SetValue(n);
+        for (int i = 0; i < 600 && !level; ++i) {
+            world->Tick(kFrame);
+            sl::Scene* s = world->scenes().GetSceneAt(1);
+            if (s && s->buildIndex() == n) level = s;
+        }
+        if (!level) return false;
+        world->Tick(kFrame);
+        sl::GameObject* p = level->Find("Player");
+        player = p ? p->GetComponent<PlayerController>() : nullptr;
+        return player != nullptr;
+    }
+    void Tap() {
+        const sl::Vec2 at(540, 768);
+        world->pointer().Queue({sl::PointerAction::Down, at});
+        world->Tick(kFrame);
+        world->pointer().Queue({sl::PointerAction::Up, at});
+        world->Tick(kFrame);
+    }
+    template <class T>
+    std::vector<T*> All() const {
+        std::vector<T*> out;
+        for (sl::GameObject* root : level->GetRootGameObjects()) {
+            for (T* t : root->GetComponentsInChildren<T>()) out.push_back(t);
+        }
+        return out;
+    }
+    size_t Bodies() const { return All<sl::Rigidbody>().size(); }
+    // The runner goes on through everything: the traps are taken away (they cost nothing per
+    // frame but would stop the run).
+    void Disarm() {
+        for (auto* c : All<SawBladeTrap>()) world->Destroy(c);
+        for (auto* c : All<SpikesPitTrap>()) world->Destroy(c);
+        for (auto* c : All<LogTrap>()) c->SetInteractionAvailable(false);
+        for (auto* c : All<GapTrap>()) world->Destroy(c);
+        world->Tick(kFrame);
+    }
+    void BreakEverything() {
+        for (auto* w : All<DestructableWall>()) w->Interact(player);
+        for (auto* h : All<DestructableHouse>()) h->Interact(player);
+        for (auto* v : All<Villager>()) {
+            v->Interact(player);
+            v->PlayDeath();
+        }
+        for (auto* t : All<SillyTitan>()) {
+            t->Interact(player);
+            t->PlayDeath(true, true);
+        }
+        for (auto* t : All<CollosalTitan>()) t->CutHead(player, false);
+        for (auto* h : All<TitanHand>()) h->Interact(player);
+    }
+};
+
+// The level of the build list with the most bodies once loaded.
+int HeaviestLevel() {
+    static int heaviest = [] {
+        sl::Log::SetConsoleLevel(sl::LogLevel::Error);
+        int best = 1;
+        size_t most = 0;
+        for (int n = 1; n <= 23; ++n) {
+            LevelRun run;
+            if (!run.Start(n)) continue;
+            const size_t bodies = run.Bodies();
+            if (bodies > most) {
+                most = bodies;
+                best = n;
+            }
+        }
+        return best;
+    }();
+    return heaviest;
+}
+
+void Report(benchmark::State& state, LevelRun& run, double worst) {
+    state.counters["level"] = run.level->buildIndex();
+    state.counters["bodies"] = static_cast<double>(run.Bodies());
+    state.counters["worst_ms"] = worst * 1000.0;
+}
+
+// One iteration is one frame of the straight run, from the first touch on.
+void BM_TrackRun(benchmark::State& state) {
+    LevelRun run;
+    if (!run.Start(HeaviestLevel())) {
+        state.SkipWithError("level did not load");
+        return;
+    }
+    run.Disarm();
+    run.Tap();
+    double worst = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run.world->Tick(kFrame);
+        worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    Report(state, run, worst);
+    state.counters["z"] = run.player->transform().position().z;
+}
+BENCHMARK(BM_TrackRun)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// One iteration is one frame after everything on the level broke at once.
+void BM_TrackAllBroken(benchmark::State& state) {
+    LevelRun run;
+    if (!run.Start(HeaviestLevel())) {
+        state.SkipWithError("level did not load");
+        return;
+    }
+    run.Disarm();
+    run.Tap();
+    run.BreakEverything();
+    double worst = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run.world->Tick(kFrame);
+        worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    Report(state, run, worst);
+}
+BENCHMARK(BM_TrackAllBroken)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,33 @@
+#include "world/CharacterFeedback.h"
+
+#include "platform/device/Trace.h"
+#include "platform/loop/World.h"
+#include "player/PlayerAnimator.h"
+#include "player/PlayerController.h"
+#include "presentation/CameraShaker.h"
+#include "ui/LevelUI.h"
+#include "ui/MenuUI.h"
+#include "ui/PerfectText.h"
+
+namespace CharacterFeedback {
+
+void ShowPerfectText() {
+    MenuUI* menu = MenuUI::InstanceOrNull();
+    Ondrel::UI::LevelUI* level = menu ? menu->LevelUI() : nullptr;
+    if (::PerfectText* text = level ? level->PerfectText() : nullptr) text->Show();
+}
+
+void Shake(const CameraShakePreset* preset) {
+    if (!preset) return;
+    if (CameraShaker* shaker = CameraShaker::InstanceOrNull()) shaker->Shake(preset);
+}
+
+void PlayerSlash(PlayerController* player) {
+    if (::PlayerAnimator* animator = player ? player->PlayerAnimator() : nullptr) animator->PlaySlashAnimation();
+}
+
+void Trace(sl::World& world, const char* kind, const char* action) {
+    world.trace().Write("character", {{"kind", kind}, {"action", action}});
+}
+
+}  // namespace CharacterFeedback

@@ -1,0 +1,43 @@
+#include "world/LogTrap.h"
+
+#include "core/flow/LevelManager.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/FieldSet.h"
+#include "platform/device/Trace.h"
+#include "platform/loop/World.h"
+#include "player/PlayerController.h"
+#include "player/PlayerVfxManager.h"
+#include "platform/object/Transform.h"
+
+SL_REGISTER_COMPONENT(LogTrap);
+
+void LogTrap::Start() { Move(); }
+
+void LogTrap::Move() {
+    sl::Transform* log = movableMechanism.Get();
+    if (!log) return;
+    swing_ = sl::Tween::LocalRotate(*log, targetRotateAngle, moveDuration).SetLoops(-1, sl::LoopType::Yoyo).SetLink(*this);
+    if (moveCurve.empty()) {
+        swing_.SetEase(sl::Ease::InOutSine);
+    } else {
+        swing_.SetEase(moveCurve);
+    }
+}
+
+void LogTrap::Interact(PlayerController* playerController) {
+    if (!InteractionAvailable()) return;
+    InteractableBehavior::Interact(playerController);
+    world().trace().Write("trap", {{"kind", "log"}});
+    if (LevelManager* referee = LevelManager::Instance()) referee->DeadlyObstacleTriggered();
+    if (playerController) {
+        if (PlayerVfxManager* vfx = playerController->VfxManager()) vfx->PlayCombatHitVfx();
+    }
+}
+
+void LogTrap::Fields(sl::FieldSet& f) {
+    InteractableBehavior::Fields(f);
+    f.Field("movableMechanism", movableMechanism);
+    f.Field("moveDuration", moveDuration);
+    f.Field("targetRotateAngle", targetRotateAngle);
+    f.Field("moveCurve", moveCurve);
+}
