@@ -18,7 +18,7 @@ protected:
         StartRun();
         world_->clock().SetNow(now);
         if (!stamp.empty()) world_->prefs().SetString("DailyBonusTime", stamp);
-        SLS::Data().Game.Level.value = level;
+        SLS::Data().Game.Level.SetValue(level);
         Frames(30);
     }
     bool Offered() const { return Find(kWindow)->activeSelf() && Find(kWindow)->transform().localScale().x > 0.99f; }

@@ -15,9 +15,9 @@ class MetaTutorials : public ScreensWorld {
 protected:
     void Reach(int level, bool upgradesDone = false, bool shopDone = false) {
         StartRun();
-        SLS::Data().Game.Level.value = level;
-        SLS::Data().Game.FTUE_UpgradeButtonsCompleted.value = upgradesDone;
-        SLS::Data().Game.FTUE_ShopPurchaseCompleted.value = shopDone;
+        SLS::Data().Game.Level.SetValue(level);
+        SLS::Data().Game.FTUE_UpgradeButtonsCompleted.SetValue(upgradesDone);
+        SLS::Data().Game.FTUE_ShopPurchaseCompleted.SetValue(shopDone);
         ASSERT_TRUE(RunUntilPlaying());
         Menu()->MetaUI()->Show();  // as the referee does at level start
     }
@@ -65,17 +65,17 @@ TEST_F(MetaTutorials, LevelFivePaysForBothUpgradesAndLeadsThroughThem) {
 
 TEST_F(MetaTutorials, APlayerWhoBoughtBeforeGetsExactlyTheTwoCurrentPrices) {
     StartRun();
-    SLS::Data().Game.Level.value = 5;
-    SLS::Data().Shop.PowerBoostCost.value = 700;
-    SLS::Data().Shop.MultiplierBoostCost.value = 300;
-    SLS::Data().Game.Coins.value = 15;
+    SLS::Data().Game.Level.SetValue(5);
+    SLS::Data().Shop.PowerBoostCost.SetValue(700);
+    SLS::Data().Shop.MultiplierBoostCost.SetValue(300);
+    SLS::Data().Game.Coins.SetValue(15);
     ASSERT_TRUE(RunUntilPlaying());
     EXPECT_EQ(Coins(), 15 + 1000);
 }
 
 TEST_F(MetaTutorials, StartingTheRunHalfWayEndsTheUpgradeTutorialAndFreesTheShop) {
     StartContentRun();
-    SLS::Data().Game.Level.value = 5;
+    SLS::Data().Game.Level.SetValue(5);
     ASSERT_TRUE(RunUntil([this] { return Upgrade().Step() == 1 && Menu()->MetaUI()->IsShown() && !Find("Loading/Cover")->activeSelf(); }));
     Frames(2);
     EXPECT_EQ(Upgrade().Step(), 1) << "the panel drawn by the level's referee keeps the steps";
@@ -93,8 +93,8 @@ TEST_F(MetaTutorials, StartingTheRunHalfWayEndsTheUpgradeTutorialAndFreesTheShop
 
 TEST_F(MetaTutorials, StartingTheRunInsteadOfOpeningTheShopTakesTheShadeAway) {
     StartContentRun();
-    SLS::Data().Game.Level.value = 8;
-    SLS::Data().Game.FTUE_UpgradeButtonsCompleted.value = true;
+    SLS::Data().Game.Level.SetValue(8);
+    SLS::Data().Game.FTUE_UpgradeButtonsCompleted.SetValue(true);
     ASSERT_TRUE(RunUntil([this] { return ShopSteps().Step() == 1 && !Find("Loading/Cover")->activeSelf(); }));
     Frames(2);
     FirstTouch();
@@ -122,9 +122,9 @@ TEST_F(MetaTutorials, OtherLevelsShowNeitherTutorial) {
 
 TEST_F(MetaTutorials, LevelEightPaysTheHatShownOnTheBuyButtonAndTheGuidedPurchaseSucceeds) {
     StartRun();
-    SLS::Data().Game.Level.value = 8;
-    SLS::Data().Game.FTUE_UpgradeButtonsCompleted.value = true;
-    SLS::Data().Shop.BuyItemCost.value = 2500;
+    SLS::Data().Game.Level.SetValue(8);
+    SLS::Data().Game.FTUE_UpgradeButtonsCompleted.SetValue(true);
+    SLS::Data().Shop.BuyItemCost.SetValue(2500);
     ASSERT_TRUE(RunUntilPlaying());
     EXPECT_TRUE(SLS::Data().Game.FTUE_ShopPurchaseCompleted.Value());
     EXPECT_TRUE(Find("MetaTutorials/Blackout/Shade")->activeSelf());

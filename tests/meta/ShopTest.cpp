@@ -215,10 +215,10 @@ TEST_F(Shop, ClosingTheShopWhileTheHatIsDrawnStillHandsThePaidHatOver) {
 
 TEST_F(Shop, DamagedNegativePricesInTheSaveFallBackToTheStartPrices) {
     StartRun();
-    SLS::Data().Shop.BuyItemCost.value = -500;
-    SLS::Data().Shop.GetGoldAmount.value = -300;
-    SLS::Data().Shop.PowerBoostCost.value = -50;
-    SLS::Data().Game.Coins.value = 40;
+    SLS::Data().Shop.BuyItemCost.SetValue(-500);
+    SLS::Data().Shop.GetGoldAmount.SetValue(-300);
+    SLS::Data().Shop.PowerBoostCost.SetValue(-50);
+    SLS::Data().Game.Coins.SetValue(40);
     ASSERT_TRUE(RunUntilPlaying());
     Menu()->MetaUI()->Show();
     EXPECT_EQ(Label("HUD/Meta/Panel/Power/Cost/Price"), "FREE") << "40 coins do not buy the 50 start price";

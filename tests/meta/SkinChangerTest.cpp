@@ -87,8 +87,8 @@ TEST_F(Equipment, AnIndexWithNoEntryLeavesTheLastModelAndMaterial) {
 TEST_F(Equipment, TheSavedChoiceIsWornWhenTheLevelStarts) {
     StartContentRun();
     ASSERT_TRUE(RunUntil([this] { return SaveLoadSystem::InstanceOrNull() != nullptr; }));
-    SLS::Data().Shop.CurrentHat.value = 2;
-    SLS::Data().Shop.CurrentPlayerSkin.value = 3;
+    SLS::Data().Shop.CurrentHat.SetValue(2);
+    SLS::Data().Shop.CurrentPlayerSkin.SetValue(3);
     ASSERT_TRUE(RunUntil([this] { return LevelScene() > 0 && Changer(); }));
     Frames(2);
     EXPECT_EQ(Worn(*Changer()->hatsSlots[1], "Hat"), 1);

@@ -133,12 +133,12 @@ TEST_F(Upgrades, ValuesReadBeforeThePanelIsDrawnAreTheSavedOnesOrTheStartValues)
     MetaStatsController& stats = Stats();
     stats.powerBoostValue = 0;
     stats.multiplierBoostValue = 0;
-    Shop().PowerBoost.value = 0;
-    Shop().MultiplierBoost.value = 0;
+    Shop().PowerBoost.SetValue(0);
+    Shop().MultiplierBoost.SetValue(0);
     EXPECT_EQ(stats.PowerBoostValue(), 1);
     EXPECT_FLOAT_EQ(stats.MultiplierBoostValue(), 5.0f);
-    Shop().PowerBoost.value = 7;
-    Shop().MultiplierBoost.value = 9.2f;
+    Shop().PowerBoost.SetValue(7);
+    Shop().MultiplierBoost.SetValue(9.2f);
     EXPECT_EQ(stats.PowerBoostValue(), 7);
     EXPECT_FLOAT_EQ(stats.MultiplierBoostValue(), 9.2f);
 }
