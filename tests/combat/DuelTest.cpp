@@ -297,14 +297,13 @@ TEST_P(EveryDuel, EndsInADuelThatTappingWins) {
     ASSERT_TRUE(StartLevel(GetParam()));
     LevelManager* lm = referee();
     ASSERT_NE(lm->enemyController.Get(), nullptr);
-    // The other duel modes have no finish and their own end; they are played in their own tests.
-    const CombatTrigger* trigger = Get<CombatTrigger>("TrackItems/Duel/CombatTrigger");
-    ASSERT_NE(trigger, nullptr);
-    if (trigger->triggerState != PlayerState::TapCombat) GTEST_SKIP();
-    ASSERT_NE(lm->finish.Get(), nullptr);
     sl::GameObject* triggerObject = Find("TrackItems/Duel/CombatTrigger");
     ASSERT_NE(triggerObject, nullptr);
     const CombatTrigger* trigger = triggerObject->GetComponent<CombatTrigger>();
+    ASSERT_NE(trigger, nullptr);
+    // The other duel modes have no finish and their own end; they are played in their own tests.
+    if (trigger->triggerState != PlayerState::TapCombat) GTEST_SKIP();
+    ASSERT_NE(lm->finish.Get(), nullptr);
     PlayerController* player = Get<PlayerController>("Player");
     Tap();
     if (::TransformationController* forms = player->TransformationController()) {
