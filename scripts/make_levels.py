@@ -10,6 +10,7 @@ settings and returns scene objects to place on that level's track.
 Run from anywhere: python3 scripts/make_levels.py
 """
 import json
+import math
 import os
 import re
 
@@ -111,6 +112,8 @@ def track(cfg):
 
 # Functions (cfg) -> list of scene objects placed on a level's track; later features append here.
 TRACK_ITEMS = []
+# Functions (scene, cfg) that rework a finished level scene in place (other duel modes).
+SCENE_PATCHES = []
 
 
 def pickup(kind, name, x, z):
@@ -398,7 +401,10 @@ def level_scene(cfg):
         items.extend(make(cfg))
     if items:
         objects.append({"name": "TrackItems", "children": items})
-    return {"name": cfg["name"], "objects": objects}
+    scene = {"name": cfg["name"], "objects": objects}
+    for patch in SCENE_PATCHES:
+        patch(scene, cfg)
+    return scene
 
 
 def dump(doc):
@@ -406,6 +412,10 @@ def dump(doc):
     # Short arrays of numbers on one line.
     return re.sub(r"\[\s*(-?[\d.e-]+(?:,\s*-?[\d.e-]+)*)\s*\]",
                   lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", text) + "\n"
+
+
+# First member of every file written here; the loaders accept it and ignore it.
+GENERATED = "by scripts/make_levels.py: change the script and run it again, not this file"
 
 
 # ---------------------------------------------------------------------------------------------
@@ -879,6 +889,123 @@ TRACK_ITEMS.append(duel_arena)
 TRACK_ITEMS.append(final_wall)
 
 
+# ---------------------------------------------------------------------------------------------
+# The dodge duel: instead of the tap duel and its finish row, a row of three linked places before
+# the enemy, who brings its fists down on the place the runner stands on. No finish: the reward
+# multiplier is the one earned on the knocked-down enemy.
+
+DODGE_LEVELS = (3, 7, 11, 15, 19)
+DODGE_SIDE = 2.6            # between neighbouring places
+DODGE_ARENA_WIDTH = 14.0
+DODGE_ARENA_LENGTH = 16.0
+DODGE_PAD = [0.86, 0.82, 0.70]
+DODGE_WARNING = [1.0, 0.18, 0.12]
+
+
+def dodge_place_camera(name, x):
+    """A camera behind and above the runner on the place at x, looking past it at the enemy."""
+    look = {"id": "dodgeLook" + name, "name": "LookAt" + name, "position": [x * 0.4, 1.5, 2.2]}
+    camera = {"id": "dodgeCamera" + name, "name": "Camera" + name, "position": [x * 0.5 + 1.4, 4.2, -5.6], "active": False,
+              "components": [{"type": "VirtualCamera", "priority": 10, "lookAt": "dodgeLook" + name,
+                              "lens": {"fieldOfView": 60}, "blend": {"style": "EaseInOut", "time": 0.35}},
+                             {"type": "CameraNoise", "amplitudeGain": 0}]}
+    return [look, camera]
+
+
+def dodge_place(name, x, z, enemy_z, left=None, right=None):
+    yaw = math.degrees(math.atan2(-x, enemy_z - z))  # each place faces the enemy
+    place = {"type": "CombatPlace", "combatCamera": "dodgeCamera" + name,
+             "warningVfx": {"ref": "dodgeWarning" + name, "type": "ParticleSystem"}}
+    if left:
+        place["leftSidePlace"] = "dodgePlace" + left
+    if right:
+        place["righSidePlace"] = "dodgePlace" + right
+    warning = {"id": "dodgeWarning" + name, "name": "Warning", "position": [0, 0.1, 0], "components": [{
+        "type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.6, "startLifetime": 0.7,
+        "startSpeed": 3.0, "startSize": 0.35, "startColor": DODGE_WARNING + [1], "gravityModifier": 0.0,
+        "rateOverTime": 0, "bursts": [{"time": 0, "count": 36}], "maxParticles": 40, "spreadAngle": 40,
+        "endSize": 0.05}]}
+    pad = box("Pad", [0, 0.01, 0], [1.8, 0.02, 1.8], DODGE_PAD, collider=False)
+    return {"id": "dodgePlace" + name, "name": "Place" + name, "position": [x, 0, z], "rotation": [0, yaw, 0],
+            "components": [place], "children": [pad, warning]}
+
+
+def dodge_arena(cfg):
+    lay = duel_layout(cfg)
+    start = lay["end"]
+    mid_z = start + DODGE_ARENA_LENGTH / 2
+    wall_x = DODGE_ARENA_WIDTH / 2 + WALL_THICKNESS / 2
+    floor = [box("ArenaFloor", [0, -0.5, mid_z], [DODGE_ARENA_WIDTH, 1.0, DODGE_ARENA_LENGTH], cfg["ground"], GROUND_LAYER)]
+    for side, x in (("L", -wall_x), ("R", wall_x)):
+        floor.append(box("ArenaWall" + side, [x, WALL_HEIGHT / 2, mid_z], [WALL_THICKNESS, WALL_HEIGHT, DODGE_ARENA_LENGTH],
+                         cfg["wall"], WALL_LAYER))
+    floor.append(box("ArenaBack", [0, WALL_HEIGHT, start + DODGE_ARENA_LENGTH], [DODGE_ARENA_WIDTH + 2 * WALL_THICKNESS,
+                                                                                  2 * WALL_HEIGHT, WALL_THICKNESS],
+                     cfg["wall"], WALL_LAYER))
+    # Wings joining the narrow track to the wide arena.
+    wing = (DODGE_ARENA_WIDTH - TRACK_WIDTH) / 2
+    for side, sign in (("L", -1), ("R", 1)):
+        floor.append(box("ArenaWing" + side, [sign * (TRACK_WIDTH / 2 + wing / 2), WALL_HEIGHT / 2, start],
+                         [wing, WALL_HEIGHT, WALL_THICKNESS], cfg["wall"], WALL_LAYER))
+    pz, ez = lay["player"], lay["enemy"]
+    places = [dodge_place("Left", -DODGE_SIDE, pz, ez, right="Middle"),
+              dodge_place("Middle", 0.0, pz, ez, left="Left", right="Right"),
+              dodge_place("Right", DODGE_SIDE, pz, ez, left="Middle"),
+              {"id": "dodgeLosePlace", "name": "PlayerLosePlace", "position": [0, 0, lay["lose"]],
+               "components": [{"type": "CombatPlace"}]},
+              {"id": "dodgeEnemyPlace", "name": "EnemyPlace", "position": [0, 0, ez], "components": [{"type": "CombatPlace"}]}]
+    cameras = []
+    for name, x in (("Left", -DODGE_SIDE), ("Middle", 0.0), ("Right", DODGE_SIDE)):
+        cameras.extend(dodge_place_camera(name, x))
+    # Scaled with the runner's form, as the tap duel's rig is, around the runner's row.
+    rig = {"id": "dodgeRig", "name": "DodgeCameras", "position": [0, 0, pz],
+           "components": [{"type": "CombatCameraRig", "player": "player", "humanScale": 1.6}], "children": cameras}
+    trigger = {"name": "CombatTrigger", "position": [0, 1, lay["trigger"]], "layer": "Interactable",
+               "components": [{"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 2.0, 1.0]},
+                              {"type": "CombatTrigger", "triggerState": "DodgeCombat", "playerCombatPlace": "dodgePlaceMiddle",
+                               "playerLosePlace": "dodgeLosePlace", "enemyCombatPlace": "dodgeEnemyPlace",
+                               "combatCamera": "dodgeCameraMiddle", "failTransformation": -1 if cfg["human"] else 1}]}
+    enemy = {"id": "enemy", "name": "Enemy", "prefab": "prefabs/enemy/Enemy.json", "position": [0, 0, lay["enemyWaits"]],
+             "overrides": {"": {
+                 "EnemyTransformation": {"humanGameplay": cfg["human"],
+                                         "minScale": [1.3, 1.3, 1.3] if cfg["human"] else [2, 2, 2]},
+                 "EnemyTapCombat": {"hitCameraShake": "shakes/hit", "timeScalePreset": "slowFinisher"},
+                 "EnemyCombatController": {"combatStates": [
+                     {"State": "DodgeCombat", "Behavior": {"ref": "enemyDodge", "type": "EnemyDodgeCombat"}},
+                     {"State": "TapCombat", "Behavior": {"ref": "enemy", "type": "EnemyTapCombat"}}]}}},
+             "children": [{"id": "enemyDodge", "name": "Dodge", "components": [
+                 {"type": "EnemyDodgeCombat", "attackHandler": {"ref": "enemy/enemyTitan", "type": "AttackHandler"},
+                  "groundShakePreset": "shakes/medium", "hitCameraShake": "shakes/hit", "timeScalePreset": "slowHit"}]}]}
+    return {"name": "Duel", "children": floor + places + [rig, trigger, enemy]}
+
+
+def dodge_player(scene, cfg):
+    player = next(o for o in scene["objects"] if o.get("id") == "player")
+    handlers = ["player/model"] if cfg["human"] else ["titan/m%d" % i for i in range(1, 5)] + ["player/model"]
+    player["children"].append({"id": "playerDodge", "name": "Dodge", "components": [
+        {"type": "PlayerDodgeCombat", "attackHandlers": [{"ref": h, "type": "AttackHandler"} for h in handlers],
+         "hitCameraShake": "shakes/hit", "timeScalePreset": "slowHit"}]})
+    fighter = player["overrides"][""]["PlayerCombatController"]
+    for entry in fighter["combatStates"]:
+        if entry["State"] == "DodgeCombat":
+            entry["Behavior"] = {"ref": "playerDodge", "type": "PlayerDodgeCombat"}
+
+
+def dodge_duel(scene, cfg):
+    """Levels of DODGE_LEVELS end in a dodge duel instead of the tap duel."""
+    if cfg["number"] not in DODGE_LEVELS:
+        return
+    items = next(o for o in scene["objects"] if o.get("name") == "TrackItems")
+    items["children"] = [dodge_arena(cfg) if o.get("name") == "Duel" else o for o in items["children"]]
+    dodge_player(scene, cfg)
+    level = next(o for o in scene["objects"] if o.get("id") == "level")
+    # Without a finish line the referee pays the duel's own multiplier.
+    level["components"][0].pop("finish", None)
+
+
+SCENE_PATCHES.append(dodge_duel)
+
+
 def main():
     os.makedirs(os.path.join(CONTENT, "scenes"), exist_ok=True)
     write_duel_assets()
@@ -887,10 +1014,10 @@ def main():
         cfg = level_settings(n)
         path = "scenes/%s.json" % cfg["name"]
         with open(os.path.join(CONTENT, path), "w") as f:
-            f.write(dump(level_scene(cfg)))
+            f.write(dump({"generated": GENERATED, **level_scene(cfg)}))
         scenes.append(path)
     with open(os.path.join(CONTENT, "build.json"), "w") as f:
-        f.write(json.dumps({"scenes": scenes}, indent=2) + "\n")
+        f.write(json.dumps({"generated": GENERATED, "scenes": scenes}, indent=2) + "\n")
 
 
 if __name__ == "__main__":

@@ -107,6 +107,8 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     app.add_option("--ads", ads, "Simulated adverts: always (ready and paying), never (none ready), fail (shown, not paying)");
     app.add_option("--ui-dump", o.uiDumpPath,
                    "At the end of the run, write every active UI element (path, rect as fractions from the bottom-left, text, touchable) to this JSON file");
+    app.add_flag("--profile", o.profile, "Headless: print the mean and 99th percentile time of each frame phase at the end");
+    app.add_flag("--check-content", o.checkContent, "Check every scene of the build list, print faults and exit");
     app.allow_extras();  // reported below in plain words
     try {
         app.parse(argc, argv);
@@ -146,6 +148,7 @@ int RunMain(int argc, char** argv) {
     LaunchOptions options;
     int exitCode = kExitOk;
     if (!ParseCommandLine(argc, argv, options, exitCode)) return exitCode;
+    if (options.checkContent) return CheckContent(options);
     if (options.headless) return RunHeadless(options);
 #ifdef STOMPLINE_HAS_WINDOW
     return RunWindow(options);

@@ -25,6 +25,8 @@ struct LaunchOptions {
     bool shadows = true;
     float renderScale = 1.0f;
     bool bench = false;
+    bool profile = false;       // headless: print the time of each frame phase at the end
+    bool checkContent = false;  // check every scene of the build list and exit
     std::map<std::string, std::string> settings;  // consent, ads, ...
     std::vector<ScriptEvent> script;
 };

@@ -55,9 +55,12 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
             return nullptr;
         }
     }
-    // Refuse a faulty scene before anything plays, so nothing half-runs.
-    for (const auto& entry : build) {
-        if (!sl::SceneLoader::Validate(*world, world->ContentPath(entry.path), &error)) {
+    // Each scene is checked as it loads (a faulty one stops the run); the whole build list is
+    // checked by --check-content and the tests. A scene named on the command line is refused
+    // before anything plays.
+    if (!o.scenePath.empty() && build.size() > 1) {
+        sl::LogCapture quiet;
+        if (!sl::SceneLoader::Validate(*world, world->ContentPath(build.back().path), &error)) {
             std::fprintf(stderr, "stompline: %s\n", error.c_str());
             exitCode = kExitBadInput;
             return nullptr;
@@ -73,7 +76,18 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
         w->trace().Write("scene_loaded", {{"build_index", s.buildIndex()}, {"name", s.name()}});
     });
     world->time().SetScreenSize(kReferenceWidth, kReferenceHeight);
-    if (!world->scenes().LoadScene(0, &error)) {
+    world->profile().SetEnabled(o.profile);
+    sl::Scene* first = nullptr;
+    std::vector<sl::LogEntry> said;
+    {
+        sl::LogCapture held;  // a faulty first scene is reported below as its one line
+        first = world->scenes().LoadScene(0, &error);
+        said = held.entries();
+    }
+    for (const sl::LogEntry& e : said) {
+        if (first || e.text != error) sl::Log::Write(e.level, e.text);
+    }
+    if (!first) {
         std::fprintf(stderr, "stompline: %s\n", error.c_str());
         exitCode = kExitBadInput;
         return nullptr;
@@ -108,7 +122,41 @@ int RunHeadless(const LaunchOptions& o) {
     const int code = FinishUiDump(*world, o, world->hasFatal() ? world->fatalCode() : kExitOk);
     world->trace().Flush();
     if (world->prefs().dirty()) world->prefs().Save();
+    if (o.profile) std::fputs(world->profile().Report().c_str(), stdout);
     return code;
+}
+
+int CheckContent(const LaunchOptions& o) {
+    std::vector<sl::BuildEntry> build;
+    std::string error;
+    if (!o.scenePath.empty()) {
+        build.push_back({sl::SceneNameFromPath(o.scenePath), std::filesystem::absolute(o.scenePath).string(), nullptr});
+    } else if (!sl::LoadBuildList(o.contentDir + "/build.json", build, error)) {
+        std::fprintf(stderr, "stompline: %s\n", error.c_str());
+        return kExitBadInput;
+    }
+    sl::WorldOptions wo;
+    wo.contentDir = o.contentDir;
+    wo.seed = o.seed;
+    wo.headless = true;
+    wo.settings = o.settings;
+    sl::World world(wo);  // Prefs in memory: a check writes nothing
+    int faults = 0;
+    {
+        sl::LogCapture quiet;  // each fault is reported below as its one line
+        if (const std::string& layers = world.System<sl::Layers>().loadError(); !layers.empty()) {
+            std::fprintf(stderr, "stompline: %s\n", layers.c_str());
+            ++faults;
+        }
+        for (const auto& entry : build) {
+            if (!sl::SceneLoader::Validate(world, world.ContentPath(entry.path), &error)) {
+                std::fprintf(stderr, "stompline: %s\n", error.c_str());
+                ++faults;
+            }
+        }
+    }
+    std::printf("%zu scenes checked, %d faulty\n", build.size(), faults);
+    return faults == 0 ? kExitOk : kExitBadInput;
 }
 
 }  // namespace stompline

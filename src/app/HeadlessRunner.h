@@ -17,5 +17,7 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& options, int& ex
 void FeedScript(sl::World& world, const std::vector<ScriptEvent>& script, size_t& cursor);
 
 int RunHeadless(const LaunchOptions& options);
+// Checks every scene of the build list (or the one --scene file) without playing; 2 on a fault.
+int CheckContent(const LaunchOptions& options);
 
 }  // namespace stompline

@@ -7,6 +7,7 @@
 #include "platform/object/GameObject.h"
 #include "player/PlayerController.h"
 #include "transformation/TransformationController.h"
+#include "world/Villager.h"
 
 SL_REGISTER_COMPONENT(CombatTrigger);
 
@@ -45,4 +46,6 @@ void CombatTrigger::Interact(PlayerController* player) {
     }
 }
 
-void CombatTrigger::Interact(Villager* /*villager*/) {}
+void CombatTrigger::Interact(Villager* villager) {
+    if (villager) villager->gameObject().SetActive(false);
+}

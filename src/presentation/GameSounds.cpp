@@ -28,7 +28,12 @@ GameSounds::GameSounds(sl::World& world) : WorldSystem(world) {
     // Clips never change once made, so every world of the process shares one set.
     static const std::array<std::shared_ptr<sl::AudioClip>, kSoundsCount> made = [] {
         std::array<std::shared_ptr<sl::AudioClip>, kSoundsCount> all;
-        for (int i = 0; i < kSoundsCount; ++i) all[static_cast<size_t>(i)] = Make(static_cast<Sounds>(i));
+        for (int i = 0; i < kSoundsCount; ++i) {
+            const auto sound = static_cast<Sounds>(i);
+            // Synthesised on first play: a level plays few of them.
+            all[static_cast<size_t>(i)] = std::make_shared<sl::AudioClip>(
+                std::string(SoundClipName(sound)), [sound] { return Make(sound)->samples(); });
+        }
         return all;
     }();
     auto& clips = world.System<sl::AudioClips>();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -189,4 +190,41 @@ TEST(Runner, ABrokenLayerListGivesOneLineAndExitStatus2) {
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(OneLine(r.err)) << r.err;
     EXPECT_NE(r.err.find("layers.json: expected"), std::string::npos) << r.err;
+}
+
+TEST(Runner, CheckContentChecksEveryScene) {
+    const Result good = RunGame({"--check-content"});
+    EXPECT_EQ(good.code, 0) << good.err;
+    EXPECT_NE(good.out.find(" scenes checked, 0 faulty"), std::string::npos) << good.out;
+    EXPECT_EQ(good.err, "");
+
+    const Result bad = RunGame({"--check-content", "--content", Engine(""), "--scene", Engine("faults/wrong_type.json")});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(OneLine(bad.err)) << bad.err;
+    EXPECT_TRUE(bad.err.starts_with("stompline: ")) << bad.err;
+    EXPECT_NE(bad.err.find("wrong_type.json: Track/Wall: MeshRenderer.castShadows"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.out.find("1 scenes checked, 1 faulty"), std::string::npos) << bad.out;
+}
+
+TEST(Runner, ProfilePrintsEveryPhaseOfTheRun) {
+    Headless h;
+    const Result r = RunGame(h.Args({"--scene", Engine("scenes/runner.json"), "--profile"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* phase : {"pointer dispatch", "fixed steps + physics", "update", "routines", "tweens", "animation",
+                              "late update", "render", "destruction", "scene completions", "frame"}) {
+        EXPECT_NE(r.out.find(std::string("\n") + phase + " "), std::string::npos) << phase << "\n" << r.out;
+    }
+    EXPECT_NE(r.out.find("mean ms"), std::string::npos);
+    EXPECT_NE(r.out.find("p99 ms"), std::string::npos);
+    EXPECT_NE(r.out.find("40 frames"), std::string::npos) << r.out;
+}
+
+TEST(Runner, TheGuidesExampleSceneRuns) {
+    const std::string scene = std::filesystem::path(STOMPLINE_FIXTURES_DIR).parent_path().parent_path() /
+                              "docs/examples/first_scene.json";
+    Headless h;
+    TempDir out;
+    const Result r = RunGame({"--headless", "--data-dir", h.data.path(), "--scene", scene, "--frames", "90"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
 }

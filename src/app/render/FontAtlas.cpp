@@ -53,10 +53,7 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
         slot.lineGap = static_cast<float>(g) * slot.scale;
     }
     BuildSprites();
-    loaded_ = true;
-    for (FontStyle s : {FontStyle::Regular, FontStyle::Bold}) {
-        for (uint32_t c = 32; c < 127; ++c) Glyph(s, c);
-    }
+    loaded_ = true;  // glyphs are baked as text first needs them
     return true;
 }
 

@@ -43,7 +43,7 @@ public:
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    // Reads both font files and bakes printable ASCII. False with a reason when a file is unusable.
+    // Reads both font files. False with a reason when a file is unusable.
     bool Load(const std::string& regularPath, const std::string& boldPath, std::string& error);
     bool loaded() const { return loaded_; }
 

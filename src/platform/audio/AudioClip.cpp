@@ -8,6 +8,12 @@
 
 namespace sl {
 
+void AudioClip::Make() const {
+    Maker make = std::move(make_);
+    make_ = nullptr;
+    samples_ = make();
+}
+
 namespace {
 
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }

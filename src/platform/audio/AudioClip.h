@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,13 +13,21 @@ class AudioClip {
 public:
     static constexpr int kSampleRate = 44100;
 
+    using Maker = std::function<std::vector<float>()>;
+
     AudioClip(std::string name, std::vector<float> samples) : name_(std::move(name)), samples_(std::move(samples)) {}
+    // A clip whose samples are made when first asked for: a run synthesises only what it plays.
+    AudioClip(std::string name, Maker make) : name_(std::move(name)), make_(std::move(make)) {}
 
     const std::string& name() const { return name_; }
-    const std::vector<float>& samples() const { return samples_; }
-    int sampleCount() const { return static_cast<int>(samples_.size()); }
+    const std::vector<float>& samples() const {
+        if (make_) Make();
+        return samples_;
+    }
+    int sampleCount() const { return static_cast<int>(samples().size()); }
     int frequency() const { return kSampleRate; }
-    float length() const { return static_cast<float>(samples_.size()) / kSampleRate; }
+    float length() const { return static_cast<float>(samples().size()) / kSampleRate; }
+    bool made() const { return !make_; }
 
     // A 16-bit PCM WAV file (mono or stereo, any rate: stereo is folded to mono, the rate
     // converted). On a fault returns null and sets error to one line naming the file.
@@ -29,8 +38,10 @@ public:
     std::vector<uint8_t> ToWavBytes() const;
 
 private:
+    void Make() const;
     std::string name_;
-    std::vector<float> samples_;
+    mutable std::vector<float> samples_;
+    mutable Maker make_;
 };
 
 }  // namespace sl

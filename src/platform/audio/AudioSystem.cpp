@@ -58,6 +58,11 @@ const double* AudioSystem::MainPosition(const AudioSource& source) const {
 void AudioSystem::Mix(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + static_cast<size_t>(frames) * kChannels, 0.0f);
+    Advance(out, frames);
+    for (size_t i = 0; i < static_cast<size_t>(frames) * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void AudioSystem::Advance(float* out, int frames) {
     for (size_t vi = 0; vi < voices_.size();) {
         Voice& v = voices_[vi];
         AudioSource* src = v.source.Get();
@@ -67,7 +72,8 @@ void AudioSystem::Mix(float* out, int frames) {
             const double len = static_cast<double>(s.size());
             const bool loop = !v.oneShot && src->loop;
             const double step = std::clamp(std::isfinite(src->pitch) ? src->pitch : 1.0f, kMinPitch, kMaxPitch);
-            const float gain = src->mute ? 0.0f : std::max(0.0f, src->volume) * v.volumeScale * listenerVolume_;
+            const float gain =
+                !out || src->mute ? 0.0f : std::max(0.0f, src->volume) * v.volumeScale * listenerVolume_;
             if (gain == 0.0f) {
                 // Silent voices still move on, so they end when they would have.
                 v.position += step * frames;
@@ -108,7 +114,6 @@ void AudioSystem::Mix(float* out, int frames) {
             ++vi;
         }
     }
-    for (size_t i = 0; i < static_cast<size_t>(frames) * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 void AudioSystem::Run(FramePhase, float) {
@@ -117,9 +122,8 @@ void AudioSystem::Run(FramePhase, float) {
     pendingFrames_ += static_cast<double>(world().time().unscaledDeltaTime()) * kSampleRate;
     const int frames = static_cast<int>(pendingFrames_);
     pendingFrames_ -= frames;
-    if (frames <= 0 || voices_.empty()) return;
-    scratch_.resize(static_cast<size_t>(frames) * kChannels);
-    Mix(scratch_.data(), frames);
+    // No device listens: the voices move on and end on time, but nothing is mixed.
+    if (frames > 0 && !voices_.empty()) Advance(nullptr, frames);
 }
 
 float AudioListener::volume(World& world) { return world.System<AudioSystem>().listenerVolume(); }

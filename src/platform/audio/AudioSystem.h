@@ -61,6 +61,8 @@ public:
     const double* MainPosition(const AudioSource& source) const;  // samples, or null
 
 private:
+    // Moves every voice on by frames; adds their samples into out unless it is null.
+    void Advance(float* out, int frames);
     struct Voice {
         Ref<AudioSource> source;
         std::shared_ptr<AudioClip> clip;
@@ -72,7 +74,6 @@ private:
     float listenerVolume_ = 1.0f;
     double pendingFrames_ = 0;
     std::vector<Voice> voices_;
-    std::vector<float> scratch_;
     std::vector<PlayedSound> played_;
 };
 

@@ -6,6 +6,8 @@
 
 namespace sl {
 
+void ComponentRegistry::SetFrameCalls(Component& c, uint8_t calls) { c.frameCalls_ = calls; }
+
 ComponentRegistry& ComponentRegistry::Get() {
     static ComponentRegistry registry;
     return registry;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,7 +25,12 @@ public:
 
     template <class T>
     bool Register(const char* name) {
-        Entry e{name, [] { return std::unique_ptr<Component>(new T()); },
+        Entry e{name,
+                [] {
+                    auto c = std::unique_ptr<Component>(new T());
+                    SetFrameCalls(*c, T::template FrameCallsOf<T>());
+                    return c;
+                },
                 [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }};
         byType_[typeid(T)] = name;
         byName_[name] = std::move(e);
@@ -37,6 +43,7 @@ public:
     std::vector<std::string> Names() const;
 
 private:
+    static void SetFrameCalls(Component& c, uint8_t calls);
     std::unordered_map<std::string, Entry> byName_;
     std::unordered_map<std::type_index, std::string> byType_;
 };

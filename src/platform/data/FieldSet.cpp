@@ -1,6 +1,7 @@
 #include "platform/data/FieldSet.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/object/Component.h"
@@ -23,6 +24,35 @@ const char* JsonTypeName(const nlohmann::json& j) {
         default: return "something else";
     }
 }
+
+JsonKind KindOf(const nlohmann::json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::null: return JsonKind::Null;
+        case nlohmann::json::value_t::boolean: return JsonKind::Boolean;
+        case nlohmann::json::value_t::string: return JsonKind::String;
+        case nlohmann::json::value_t::array: return JsonKind::Array;
+        case nlohmann::json::value_t::object: return JsonKind::Object;
+        case nlohmann::json::value_t::number_float: return JsonKind::Float;
+        case nlohmann::json::value_t::number_integer: return JsonKind::Integer;
+        case nlohmann::json::value_t::number_unsigned: return JsonKind::Unsigned;
+        default: return JsonKind::Other;
+    }
+}
+
+const nlohmann::json* MemberOf(const nlohmann::json& object, const char* name) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(name);
+    return it == object.end() ? nullptr : &*it;
+}
+size_t SizeOf(const nlohmann::json& j) { return j.size(); }
+const nlohmann::json& ElementOf(const nlohmann::json& j, size_t i) { return j[i]; }
+bool BoolOf(const nlohmann::json& j) { return j.get<bool>(); }
+long long IntOf(const nlohmann::json& j) { return j.get<long long>(); }
+unsigned long long UnsignedOf(const nlohmann::json& j) { return j.get<unsigned long long>(); }
+double NumberOf(const nlohmann::json& j) { return j.get<double>(); }
+float FloatOf(const nlohmann::json& j) { return j.get<float>(); }
+std::string StringOf(const nlohmann::json& j) { return j.get<std::string>(); }
+std::string DumpOf(const nlohmann::json& j) { return j.dump(); }
 
 std::string ResolveRefTarget(GameObject* object, const std::string& componentType, const std::type_info& wanted,
                              void* out, bool (*assign)(void*, Component*, GameObject*)) {
@@ -47,6 +77,57 @@ std::string ResolveRefTarget(GameObject* object, const std::string& componentTyp
 }
 
 }  // namespace detail
+
+void FieldSet::CheckUnknown(const std::set<std::string>& reserved) {
+    if (mode_ != Mode::Read || ctx_->failed()) return;
+    for (auto it = source_->begin(); it != source_->end(); ++it) {
+        if (!seen_.count(it.key()) && !reserved.count(it.key())) {
+            ctx_->Fail(where_ + "." + it.key(), "unknown field");
+            return;
+        }
+    }
+}
+
+void FieldSet::Fail(const std::string& where, const std::string& expected, const nlohmann::json& j) {
+    ctx_->Fail(where, "expected " + expected + ", got " + detail::JsonTypeName(j));
+}
+
+bool FieldSet::Floats(const nlohmann::json& j, float* out, size_t n, const std::string& where, const char* what) {
+    if (!j.is_array() || j.size() != n) {
+        Fail(where, what, j);
+        return false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) {
+            Fail(where, what, j);
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+bool FieldSet::ReadRefText(const nlohmann::json& j, std::string& id, std::string& type, const std::string& where) {
+    if (j.is_string()) {
+        id = j.get<std::string>();
+        return true;
+    }
+    if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
+        id = j["ref"].get<std::string>();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "ref") continue;
+            if (it.key() == "type" && it->is_string()) {
+                type = it->get<std::string>();
+                continue;
+            }
+            ctx_->Fail(where, "a reference has only \"ref\" and \"type\"");
+            return false;
+        }
+        return true;
+    }
+    Fail(where, "a reference {\"ref\": id}", j);
+    return false;
+}
 
 void FieldSet::ReadColor(const nlohmann::json& j, Color& c, const std::string& where) {
     if (j.is_string()) {

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -74,6 +74,22 @@ struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
 const char* JsonTypeName(const nlohmann::json& j);
+// What the readers below ask of a JSON value, out of line: this header is in every component's
+// source file, and the JSON library is heavy to compile.
+enum class JsonKind { Null, Boolean, Integer, Unsigned, Float, String, Array, Object, Other };
+JsonKind KindOf(const nlohmann::json& j);
+inline bool IsNumber(JsonKind k) { return k == JsonKind::Integer || k == JsonKind::Unsigned || k == JsonKind::Float; }
+inline bool IsInteger(JsonKind k) { return k == JsonKind::Integer || k == JsonKind::Unsigned; }
+const nlohmann::json* MemberOf(const nlohmann::json& object, const char* name);
+size_t SizeOf(const nlohmann::json& j);
+const nlohmann::json& ElementOf(const nlohmann::json& j, size_t i);
+bool BoolOf(const nlohmann::json& j);
+long long IntOf(const nlohmann::json& j);
+unsigned long long UnsignedOf(const nlohmann::json& j);
+double NumberOf(const nlohmann::json& j);
+float FloatOf(const nlohmann::json& j);
+std::string StringOf(const nlohmann::json& j);
+std::string DumpOf(const nlohmann::json& j);
 std::string ResolveRefTarget(GameObject* object, const std::string& componentType, const std::type_info& wanted,
                              void* out, bool (*assign)(void* out, Component* c, GameObject* o));
 }  // namespace detail
@@ -98,10 +114,10 @@ public:
     void Field(const char* name, T& value) {
         names_.emplace_back(name);
         if (mode_ != Mode::Read || ctx_->failed()) return;
-        auto it = source_->find(name);
-        if (it == source_->end()) return;
+        const nlohmann::json* member = detail::MemberOf(*source_, name);
+        if (!member) return;
         seen_.insert(name);
-        Read(*it, value, where_ + "." + name);
+        Read(*member, value, where_ + "." + name);
     }
 
     // An enum written as one of the given names or as its number.
@@ -109,88 +125,75 @@ public:
     void Enum(const char* name, E& value, std::initializer_list<std::pair<const char*, E>> table) {
         names_.emplace_back(name);
         if (mode_ != Mode::Read || ctx_->failed()) return;
-        auto it = source_->find(name);
-        if (it == source_->end()) return;
+        const nlohmann::json* member = detail::MemberOf(*source_, name);
+        if (!member) return;
         seen_.insert(name);
         const std::string where = where_ + "." + name;
-        if (it->is_string()) {
+        const detail::JsonKind kind = detail::KindOf(*member);
+        if (kind == detail::JsonKind::String) {
+            const std::string text = detail::StringOf(*member);
             for (const auto& [n, v] : table) {
-                if (it->get<std::string>() == n) {
+                if (text == n) {
                     value = v;
                     return;
                 }
             }
-            ctx_->Fail(where, "unknown value \"" + it->get<std::string>() + "\"");
-        } else if (it->is_number_integer()) {
-            value = static_cast<E>(it->get<int>());
+            ctx_->Fail(where, "unknown value \"" + text + "\"");
+        } else if (detail::IsInteger(kind)) {
+            value = static_cast<E>(static_cast<int>(detail::IntOf(*member)));
         } else {
-            ctx_->Fail(where, std::string("expected a name or a number, got ") + detail::JsonTypeName(*it));
+            ctx_->Fail(where, std::string("expected a name or a number, got ") + detail::JsonTypeName(*member));
         }
     }
 
     // After the visit: any member of the source that no Field named is an error.
-    void CheckUnknown(const std::set<std::string>& reserved = {}) {
-        if (mode_ != Mode::Read || ctx_->failed()) return;
-        for (auto it = source_->begin(); it != source_->end(); ++it) {
-            if (!seen_.count(it.key()) && !reserved.count(it.key())) {
-                ctx_->Fail(where_ + "." + it.key(), "unknown field");
-                return;
-            }
-        }
-    }
+    void CheckUnknown(const std::set<std::string>& reserved = {});
 
     LoadContext* context() const { return ctx_; }
 
 private:
-    void Fail(const std::string& where, const std::string& expected, const nlohmann::json& j) {
-        ctx_->Fail(where, "expected " + expected + ", got " + detail::JsonTypeName(j));
-    }
-    bool Floats(const nlohmann::json& j, float* out, size_t n, const std::string& where, const char* what) {
-        if (!j.is_array() || j.size() != n) {
-            Fail(where, what, j);
-            return false;
-        }
-        for (size_t i = 0; i < n; ++i) {
-            if (!j[i].is_number()) {
-                Fail(where, what, j);
-                return false;
-            }
-            out[i] = j[i].get<float>();
-        }
-        return true;
-    }
+    void Fail(const std::string& where, const std::string& expected, const nlohmann::json& j);
+    bool Floats(const nlohmann::json& j, float* out, size_t n, const std::string& where, const char* what);
+    // Reads a reference's object id and optional component type; false after failing.
+    bool ReadRefText(const nlohmann::json& j, std::string& id, std::string& type, const std::string& where);
 
     template <class T>
     void Read(const nlohmann::json& j, T& value, const std::string& where) {
+        using detail::JsonKind;
+        const JsonKind kind = detail::KindOf(j);
         if constexpr (std::is_same_v<T, bool>) {
-            if (!j.is_boolean()) return Fail(where, "true or false", j);
-            value = j.get<bool>();
+            if (kind != JsonKind::Boolean) return Fail(where, "true or false", j);
+            value = detail::BoolOf(j);
         } else if constexpr (std::is_enum_v<T>) {
-            if (!j.is_number_integer()) return Fail(where, "an integer", j);
-            value = static_cast<T>(j.get<int>());
+            if (!detail::IsInteger(kind)) return Fail(where, "an integer", j);
+            value = static_cast<T>(static_cast<int>(detail::IntOf(j)));
         } else if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer()) return Fail(where, "an integer", j);
-            const bool fits = j.is_number_unsigned() ? std::in_range<T>(j.get<unsigned long long>())
-                                                     : std::in_range<T>(j.get<long long>());
+            if (!detail::IsInteger(kind)) return Fail(where, "an integer", j);
+            const bool isUnsigned = kind == JsonKind::Unsigned;
+            const bool fits = isUnsigned ? std::in_range<T>(detail::UnsignedOf(j)) : std::in_range<T>(detail::IntOf(j));
             if (!fits) {
                 return ctx_->Fail(where, "expected an integer from " + std::to_string(std::numeric_limits<T>::min()) +
-                                             " to " + std::to_string(std::numeric_limits<T>::max()) + ", got " + j.dump());
+                                             " to " + std::to_string(std::numeric_limits<T>::max()) + ", got " +
+                                             detail::DumpOf(j));
             }
-            value = j.get<T>();
+            value = isUnsigned ? static_cast<T>(detail::UnsignedOf(j)) : static_cast<T>(detail::IntOf(j));
+        } else if constexpr (std::is_same_v<T, float>) {
+            if (!detail::IsNumber(kind)) return Fail(where, "a number", j);
+            value = detail::FloatOf(j);
         } else if constexpr (std::is_floating_point_v<T>) {
-            if (!j.is_number()) return Fail(where, "a number", j);
-            value = j.get<T>();
+            if (!detail::IsNumber(kind)) return Fail(where, "a number", j);
+            value = static_cast<T>(detail::NumberOf(j));
         } else if constexpr (std::is_same_v<T, std::string>) {
-            if (!j.is_string()) return Fail(where, "a string", j);
-            value = j.get<std::string>();
+            if (kind != JsonKind::String) return Fail(where, "a string", j);
+            value = detail::StringOf(j);
         } else if constexpr (std::is_same_v<T, PrefabRef>) {
-            if (j.is_null()) { value.path.clear(); return; }
-            if (!j.is_string()) return Fail(where, "a prefab path", j);
-            value.path = j.get<std::string>();
+            if (kind == JsonKind::Null) { value.path.clear(); return; }
+            if (kind != JsonKind::String) return Fail(where, "a prefab path", j);
+            value.path = detail::StringOf(j);
         } else if constexpr (std::is_same_v<T, Vec2>) {
             Floats(j, &value.x, 2, where, "[x, y]");
         } else if constexpr (std::is_same_v<T, Vec3>) {
-            if (j.is_number()) { value = Vec3(j.get<float>()); return; }
+            if (detail::IsNumber(kind)) { value = Vec3(detail::FloatOf(j)); return; }
             Floats(j, &value.x, 3, where, "[x, y, z]");
         } else if constexpr (std::is_same_v<T, Vec4>) {
             Floats(j, &value.x, 4, where, "[x, y, z, w]");
@@ -202,15 +205,16 @@ private:
         } else if constexpr (detail::IsRef<T>::value) {
             ReadRef(j, value, where);
         } else if constexpr (detail::IsVector<T>::value) {
-            if (!j.is_array()) return Fail(where, "a list", j);
+            if (kind != JsonKind::Array) return Fail(where, "a list", j);
             if (!value.empty()) ctx_->DropRefsInto(value.data(), value.data() + value.size());
+            const size_t n = detail::SizeOf(j);
             value.clear();
-            value.resize(j.size());
-            for (size_t i = 0; i < j.size() && !ctx_->failed(); ++i) {
-                Read(j[i], value[i], where + "[" + std::to_string(i) + "]");
+            value.resize(n);
+            for (size_t i = 0; i < n && !ctx_->failed(); ++i) {
+                Read(detail::ElementOf(j, i), value[i], where + "[" + std::to_string(i) + "]");
             }
         } else if constexpr (detail::HasFields<T>::value) {
-            if (!j.is_object()) return Fail(where, "an object", j);
+            if (kind != JsonKind::Object) return Fail(where, "an object", j);
             FieldSet nested(j, *ctx_, where);
             value.Fields(nested);
             nested.CheckUnknown();
@@ -224,20 +228,9 @@ private:
     template <class T>
     void ReadRef(const nlohmann::json& j, Ref<T>& ref, const std::string& where) {
         ctx_->DropRefsInto(&ref, &ref + 1);
-        if (j.is_null()) { ref.Reset(); return; }
+        if (detail::KindOf(j) == detail::JsonKind::Null) { ref.Reset(); return; }
         std::string id, type;
-        if (j.is_string()) {
-            id = j.get<std::string>();
-        } else if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
-            id = j["ref"].get<std::string>();
-            for (auto it = j.begin(); it != j.end(); ++it) {
-                if (it.key() == "ref") continue;
-                if (it.key() == "type" && it->is_string()) { type = it->get<std::string>(); continue; }
-                return ctx_->Fail(where, "a reference has only \"ref\" and \"type\"");
-            }
-        } else {
-            return Fail(where, "a reference {\"ref\": id}", j);
-        }
+        if (!ReadRefText(j, id, type, where)) return;
         Ref<T>* target = &ref;
         PendingRef p;
         p.objectId = id;

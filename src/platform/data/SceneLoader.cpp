@@ -1,5 +1,7 @@
 #include "platform/data/SceneLoader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -16,6 +18,9 @@
 #include "platform/object/Scene.h"
 
 namespace sl {
+
+JsonFileCache::JsonFileCache(World& world) : WorldSystem(world) {}
+JsonFileCache::~JsonFileCache() = default;
 
 using nlohmann::json;
 
@@ -400,7 +405,11 @@ bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::vector<Ga
         ctx.Fail(path, "a scene file holds {\"objects\": [...]}");
     } else {
         for (auto it = doc->begin(); it != doc->end() && !ctx.failed(); ++it) {
-            if (it.key() != "objects" && it.key() != "name") ctx.Fail(path + ": " + it.key(), "unknown field");
+            // "generated" says which tool wrote the file (and that edits belong in the tool).
+            if (it.key() == "generated" && !it->is_string()) ctx.Fail(path + ": generated", "expected a string");
+            if (it.key() != "objects" && it.key() != "name" && it.key() != "generated") {
+                ctx.Fail(path + ": " + it.key(), "unknown field");
+            }
         }
         for (const json& entry : (*doc)["objects"]) {
             if (ctx.failed() || !BuildObject(entry, scene, nullptr, top, ctx, created, path, prefabStack, nullptr)) break;

@@ -1,7 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,8 @@ class World;
 // Parsed prefab and scene files of one world, read once.
 class JsonFileCache : public WorldSystem {
 public:
-    explicit JsonFileCache(World& world) : WorldSystem(world) {}
+    explicit JsonFileCache(World& world);
+    ~JsonFileCache() override;
     bool RunsIn(FramePhase) const override { return false; }
     void Run(FramePhase, float) override {}
     // Null and an error text when the file cannot be read or parsed.

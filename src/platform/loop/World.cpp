@@ -11,6 +11,7 @@
 #include "platform/device/Trace.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
+#include "platform/physics/PhysicsBatch.h"
 
 namespace sl {
 
@@ -75,8 +76,14 @@ void World::Tick(double realDelta) {
     time_.deltaTime_ = gameDelta;
     time_.time_ += gameDelta;
     inFrame_ = true;
+    const bool profiling = profile_.enabled();
+    const auto mark = [this, profiling](ProfilePhase p) {
+        if (profiling) profile_.Mark(p);
+    };
+    if (profiling) profile_.BeginFrame();
     pointer_.BeginFrame();
     RunPhase(FramePhase::PointerDispatch, time_.deltaTime());
+    mark(ProfilePhase::PointerDispatch);
 
     FlushStarts();
     time_.fixedAccumulator_ += gameDelta;
@@ -86,44 +93,36 @@ void World::Tick(double realDelta) {
         ++steps;
         time_.inFixedStep_ = true;
         time_.deltaTime_ = time_.fixedDeltaTime_;
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (i + 8 < n) __builtin_prefetch(components_[i + 8]);  // components lie all over the heap
-            Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
-        }
+        RunCalls(kFixedCalls, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         RunPhase(FramePhase::FixedStep, time_.fixedDeltaTime());
         time_.inFixedStep_ = false;
         time_.deltaTime_ = gameDelta;
     }
     if (steps == kMaxFixedStepsPerFrame) time_.fixedAccumulator_ = 0;  // drop the backlog of a stall
+    mark(ProfilePhase::FixedSteps);
 
     FlushStarts();
-    {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (i + 8 < n) __builtin_prefetch(components_[i + 8]);  // components lie all over the heap
-            Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "Update", [c] { c->Update(); });
-        }
-    }
+    RunCalls(kUpdateCalls, "Update", [](Component* c) { c->Update(); });
+    mark(ProfilePhase::Update);
     routines_.ResumeFramePhase();
+    mark(ProfilePhase::Routines);
     RunPhase(FramePhase::Tweens, time_.deltaTime());
+    mark(ProfilePhase::Tweens);
     RunPhase(FramePhase::Animation, time_.deltaTime());
-    {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (i + 8 < n) __builtin_prefetch(components_[i + 8]);  // components lie all over the heap
-            Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
-        }
-    }
+    mark(ProfilePhase::Animation);
+    RunCalls(kLateCalls, "LateUpdate", [](Component* c) { c->LateUpdate(); });
     RunPhase(FramePhase::PostLateUpdate, time_.deltaTime());
+    mark(ProfilePhase::LateUpdate);
     RunPhase(FramePhase::Render, time_.deltaTime());
+    mark(ProfilePhase::Render);
     routines_.ResumeEndOfFramePhase();
+    mark(ProfilePhase::Routines);
     ProcessDestroy();
-    scenes_.ProcessCompletions();
     Compact();
+    mark(ProfilePhase::Destruction);
+    scenes_.ProcessCompletions();
+    mark(ProfilePhase::SceneCompletions);
+    if (profiling) profile_.EndFrame();
     ++time_.frameCount_;
     inFrame_ = false;
 }
@@ -139,15 +138,55 @@ void World::RaiseFatal(int exitCode, const std::string& message) {
     Log::Error("{}", message);
 }
 
-size_t World::liveComponentCount() const { return components_.size() - removedComponents_; }
+size_t World::liveComponentCount() const { return liveComponents_; }
+
+size_t World::frameCallCount(FrameCall call) const {
+    for (size_t k = 0; k < kCallLists; ++k) {
+        if (call == CallBit(k)) return calls_[k].items.size() - calls_[k].removed;
+    }
+    return 0;
+}
+
+template <class F>
+void World::RunCalls(size_t list, const char* what, F&& call) {
+    auto& items = calls_[list].items;
+    const size_t n = items.size();  // components made during the loop wait for the next frame
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(items[i + 8]);  // components lie all over the heap
+        Component* c = items[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, what, [c, &call] { call(c); });
+    }
+}
+
+void World::ListComponent(Component* c) {
+    c->listed_ = true;
+    ++liveComponents_;
+    for (size_t k = 0; k < kCallLists; ++k) {
+        if (!(c->frameCalls_ & CallBit(k))) continue;
+        c->callIndex_[k] = static_cast<uint32_t>(calls_[k].items.size());
+        calls_[k].items.push_back(c);
+    }
+}
+
+void World::UnlistComponent(Component* c) {
+    if (!c->listed_) return;
+    c->listed_ = false;
+    --liveComponents_;
+    for (size_t k = 0; k < kCallLists; ++k) {
+        uint32_t& index = c->callIndex_[k];
+        if (index == Component::kNotListed) continue;
+        calls_[k].items[index] = nullptr;
+        ++calls_[k].removed;
+        index = Component::kNotListed;
+    }
+}
 
 // --- lifecycle -----------------------------------------------------------------------
 
 void World::AwakeAndEnable(Component* c) {
     if (!c->awoken_) {
         c->awoken_ = true;
-        c->worldIndex_ = components_.size();
-        components_.push_back(c);
+        ListComponent(c);
         Guard(c, "Awake", [c] { c->Awake(); });
     }
     if (c->destroyed_ || !c->owner_->activeInHierarchy()) return;
@@ -161,7 +200,8 @@ void World::AwakeAndEnable(Component* c) {
     }
 }
 
-void World::ActivateLoaded(const std::vector<GameObject*>& objects) {
+void World::ActivateLoaded(std::span<GameObject* const> objects) {
+    BeginPhysicsBatch();
     for (GameObject* o : objects) o->live_ = true;
     // Creation calls of the whole load come before any start.
     for (GameObject* o : objects) {
@@ -169,6 +209,7 @@ void World::ActivateLoaded(const std::vector<GameObject*>& objects) {
         const size_t n = o->components_.size();
         for (size_t i = 0; i < n; ++i) AwakeAndEnable(o->components_[i].get());
     }
+    EndPhysicsBatch(*this);
 }
 
 void World::OnComponentAdded(Component* c) {
@@ -254,11 +295,7 @@ void World::RunDestroyCallbacks(const std::vector<GameObject*>& objects) {
             c->destroyed_ = true;
             if (c->awoken_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
             routines_.StopAll(c);
-            if (c->worldIndex_ != static_cast<size_t>(-1)) {
-                components_[c->worldIndex_] = nullptr;
-                c->worldIndex_ = static_cast<size_t>(-1);
-                ++removedComponents_;
-            }
+            UnlistComponent(c);
         }
     }
 }
@@ -291,10 +328,7 @@ void World::ProcessDestroy() {
             c->destroyed_ = true;
             if (c->awoken_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
             routines_.StopAll(c);
-            if (c->worldIndex_ != static_cast<size_t>(-1)) {
-                components_[c->worldIndex_] = nullptr;
-                ++removedComponents_;
-            }
+            UnlistComponent(c);
             auto& list = c->owner_->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
         }
@@ -332,16 +366,18 @@ void World::ProcessDestroy() {
 }
 
 void World::Compact() {
-    if (removedComponents_ < 256 || removedComponents_ * 4 < components_.size()) return;
-    size_t w = 0;
-    for (size_t r = 0; r < components_.size(); ++r) {
-        Component* c = components_[r];
-        if (!c) continue;
-        c->worldIndex_ = w;
-        components_[w++] = c;
+    for (size_t k = 0; k < kCallLists; ++k) {
+        CallList& list = calls_[k];
+        if (list.removed < 256 || list.removed * 4 < list.items.size()) continue;
+        size_t w = 0;
+        for (Component* c : list.items) {
+            if (!c) continue;
+            c->callIndex_[k] = static_cast<uint32_t>(w);
+            list.items[w++] = c;
+        }
+        list.items.resize(w);
+        list.removed = 0;
     }
-    components_.resize(w);
-    removedComponents_ = 0;
 }
 
 }  // namespace sl

@@ -3,14 +3,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/input/Pointer.h"
+#include "platform/loop/FrameProfile.h"
 #include "platform/loop/Time.h"
 #include "platform/loop/WorldSystem.h"
+#include "platform/object/FrameCall.h"
 #include "platform/object/Object.h"
 #include "platform/object/SceneManager.h"
 #include "platform/routine/RoutineScheduler.h"
@@ -53,6 +56,8 @@ public:
     Random& random() { return *random_; }
     Haptics& haptics() { return *haptics_; }
     Trace& trace() { return *trace_; }
+    // Time of each phase of the frames, once switched on.
+    FrameProfile& profile() { return profile_; }
     std::string ContentPath(const std::string& relative) const;
 
     // One frame of realDelta seconds of real time.
@@ -93,11 +98,23 @@ public:
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // Number of components that get per-frame calls (benchmarks, tests).
+    // Number of awoken components not yet destroyed (benchmarks, tests).
     size_t liveComponentCount() const;
+    // Number of components visited by one per-frame call: only those whose type overrides it.
+    size_t frameCallCount(FrameCall call) const;
 
-    // Lifecycle plumbing for objects and components.
-    void ActivateLoaded(const std::vector<GameObject*>& objects);
+    // Calls f on a component, logging an escaped exception with the object and component.
+    template <class F>
+    void Guard(Component* c, const char* what, F&& f);
+
+private:
+    // Lifecycle plumbing, called by objects, components, scenes and the loader.
+    friend class GameObject;
+    friend class Component;
+    friend class Scene;
+    friend class SceneManager;
+    friend class SceneLoader;
+    void ActivateLoaded(std::span<GameObject* const> objects);
     void OnComponentAdded(Component* c);
     void OnObjectActivated(GameObject* o);
     void OnObjectDeactivated(GameObject* o);
@@ -106,11 +123,18 @@ public:
     // Calls OnDisable/OnDestroy on the objects and all their components (first pass of a destroy).
     void RunDestroyCallbacks(const std::vector<GameObject*>& objects);
 
-    // Calls f on a component, logging an escaped exception with the object and component.
+    struct CallList {
+        std::vector<Component*> items;  // in creation order; null: removed
+        size_t removed = 0;
+    };
+    static constexpr size_t kCallLists = 3;
+    static constexpr size_t kFixedCalls = 0, kUpdateCalls = 1, kLateCalls = 2;
+    static constexpr FrameCall CallBit(size_t list) { return static_cast<FrameCall>(1u << list); }
     template <class F>
-    void Guard(Component* c, const char* what, F&& f);
+    void RunCalls(size_t list, const char* what, F&& call);
+    void ListComponent(Component* c);
+    void UnlistComponent(Component* c);
 
-private:
     void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
     void RunPhase(FramePhase phase, float dt);
     void FlushStarts();
@@ -128,10 +152,11 @@ private:
     std::unique_ptr<Haptics> haptics_;
     std::unique_ptr<Trace> trace_;
     RoutineScheduler routines_;
+    FrameProfile profile_;
     std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::array<std::vector<WorldSystem*>, static_cast<size_t>(FramePhase::Count)> phases_;
-    std::vector<Component*> components_;  // awoken components in creation order (null: removed)
-    size_t removedComponents_ = 0;
+    std::array<CallList, kCallLists> calls_;
+    size_t liveComponents_ = 0;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<GameObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;

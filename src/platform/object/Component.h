@@ -1,9 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "platform/object/FrameCall.h"
 #include "platform/object/Object.h"
 #include "platform/routine/Routine.h"
 
@@ -76,10 +79,14 @@ public:
     bool started() const { return started_; }
     bool awoken() const { return awoken_; }
 
+    template <class T>
+    static constexpr uint8_t FrameCallsOf();
+
 private:
     friend class GameObject;
     friend class World;
     friend class RoutineScheduler;
+    friend class ComponentRegistry;
     void TrackRoutine(const std::shared_ptr<RoutineState>& state);
 
     GameObject* owner_ = nullptr;
@@ -91,7 +98,10 @@ private:
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
     bool hostActive_ = false;  // the owner's activeInHierarchy, kept here for the per-frame loops
-    size_t worldIndex_ = static_cast<size_t>(-1);
+    bool listed_ = false;  // counted among the world's awoken components
+    uint8_t frameCalls_ = kAllFrameCalls;  // a type unknown to the engine gets every call
+    uint32_t callIndex_[3] = {kNotListed, kNotListed, kNotListed};
+    static constexpr uint32_t kNotListed = 0xffffffffu;
     std::vector<std::shared_ptr<RoutineState>> ownedRoutines_;
 };
 
@@ -100,6 +110,28 @@ private:
 #include "platform/object/GameObject.h"
 
 namespace sl {
+// A type whose override cannot be named from here (private, overloaded) counts as overriding.
+template <class T>
+constexpr uint8_t Component::FrameCallsOf() {
+    uint8_t calls = 0;
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) calls |= kCallsFixedUpdate;
+    } else {
+        calls |= kCallsFixedUpdate;
+    }
+    if constexpr (requires { &T::Update; }) {
+        if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) calls |= kCallsUpdate;
+    } else {
+        calls |= kCallsUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) calls |= kCallsLateUpdate;
+    } else {
+        calls |= kCallsLateUpdate;
+    }
+    return calls;
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();

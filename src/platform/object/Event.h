@@ -42,7 +42,7 @@ public:
         const auto snapshot = handlers_;
         if (!snapshot) return;
         for (const Handler& h : *snapshot) {
-            if (h.alive && !h.alive->target) continue;
+            if (h.owned && !h.alive.alive()) continue;
             h.fn(args...);
         }
     }
@@ -55,7 +55,8 @@ private:
     struct Handler {
         std::string key;
         Fn fn;
-        std::shared_ptr<Liveness> alive;
+        ObjectHandle alive;
+        bool owned = false;
     };
     template <class A, class B>
     static std::string Key(const A& a, const B& b) {
@@ -65,16 +66,16 @@ private:
         return k;
     }
     template <class C>
-    static std::shared_ptr<Liveness> LivenessOf(C* owner) {
+    static const ObjectHandle* LivenessOf(C* owner) {
         if constexpr (std::is_base_of_v<Object, C>) {
-            return owner ? static_cast<Object*>(owner)->LivenessHandle() : nullptr;
+            return owner ? &static_cast<Object*>(owner)->handle() : nullptr;
         } else {
             return nullptr;
         }
     }
-    void Add(std::string key, Fn fn, std::shared_ptr<Liveness> alive) {
+    void Add(std::string key, Fn fn, const ObjectHandle* alive) {
         auto next = handlers_ ? std::make_shared<std::vector<Handler>>(*handlers_) : std::make_shared<std::vector<Handler>>();
-        next->push_back({std::move(key), std::move(fn), std::move(alive)});
+        next->push_back({std::move(key), std::move(fn), alive ? *alive : ObjectHandle{}, alive != nullptr});
         handlers_ = std::move(next);
     }
     void Remove(const std::string& key) {

@@ -12,6 +12,7 @@ GameObject::~GameObject() = default;
 World& GameObject::world() const { return scene_->world(); }
 
 bool GameObject::IsDying(const Component* c) { return c->destroyed_; }
+void GameObject::SetFrameCalls(Component& c, uint8_t calls) { c.frameCalls_ = calls; }
 
 std::string GameObject::Path() const {
     std::string path = name_;

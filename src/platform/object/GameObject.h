@@ -43,6 +43,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        SetFrameCalls(ref, T::template FrameCallsOf<T>());
         AddComponent(std::move(c));
         return ref;
     }
@@ -96,6 +97,7 @@ private:
     friend class Scene;
     friend class SceneLoader;
     static bool IsDying(const Component* c);
+    static void SetFrameCalls(Component& c, uint8_t calls);
     void OnParentChanged();
     void RefreshActiveInHierarchy();
     template <class T>

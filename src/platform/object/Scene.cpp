@@ -22,7 +22,8 @@ GameObject& Scene::CreateDormant(std::string name, Transform* parent) {
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     GameObject& o = CreateDormant(std::move(name), parent);
-    world_->ActivateLoaded({&o});
+    GameObject* one = &o;  // no list made for one object: this is the hot way to make objects
+    world_->ActivateLoaded(std::span<GameObject* const>(&one, 1));
     return o;
 }
 

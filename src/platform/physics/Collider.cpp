@@ -47,6 +47,7 @@ void* Collider::AllocateShape(PhysicsWorld& world, size_t size) { return world.A
 void Collider::GetBounds(Vec3& min, Vec3& max) const {
     min = max = Vec3(0.0f);
     if (!inWorld()) return;
+    physics_->FlushShapes();
     btVector3 mn, mx;
     if (standalone_) {
         shape_->getAabb(object_->getWorldTransform(), mn, mx);

@@ -77,6 +77,7 @@ private:
     Vec3 appliedScale_{0.0f};
     bool standalone_ = false;
     size_t listIndex_ = 0;  // in the world's list of own objects
+    size_t bodyIndex_ = 0;  // in its body's list of parts or of triggers
 };
 
 }  // namespace sl

@@ -104,9 +104,15 @@ public:
     // Pairs touching after the last step.
     size_t contactCount() const { return contacts_.size(); }
     long long stepCount() const { return stepCount_; }
+    // Child shapes put into bodies' compound shapes so far: loading n colliders onto one body
+    // costs n of them, not n * n.
+    size_t compoundPartsBuilt() const { return compoundPartsBuilt_; }
+    // Rebuilds the shapes of bodies whose colliders changed; steps and queries call it.
+    void FlushShapes();
     btDiscreteDynamicsWorld& bulletWorld() { return *dynamics_; }
 
 private:
+    void MarkShapeDirty(Rigidbody& rb);
     friend class Collider;
     friend class Rigidbody;
     friend class Ragdoll;
@@ -234,6 +240,8 @@ private:
     std::vector<Rigidbody*> refilter_;
     std::vector<BodyOrder> writeOrder_;
     long long stepCount_ = 0;
+    size_t compoundPartsBuilt_ = 0;
+    std::vector<Rigidbody*> dirtyBodies_;
     bool dispatching_ = false;
 };
 

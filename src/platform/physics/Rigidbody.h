@@ -108,7 +108,9 @@ private:
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCollisionShape> compound_;  // several colliders, or one off the body's origin
     std::unique_ptr<btCollisionShape> empty_;     // no solid collider: simulated, touches nothing
-    std::vector<Collider*> parts_;                // solid colliders that make the body's shape
+    std::vector<Collider*> parts_;                // solid colliders that make the body's shape (null: left)
+    size_t partHoles_ = 0;                        // nulls in parts_, gone at the next rebuild
+    bool shapeDirty_ = false;                     // parts came or went: rebuilt before the next use
     std::vector<Collider*> triggers_;             // triggers that ride on the body
     bool registered_ = false;
     bool inWorld_ = false;

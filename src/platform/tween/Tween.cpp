@@ -35,7 +35,7 @@ Component* ComponentOf(Component* c, const char* what) {
 Tween Tween::Register(std::shared_ptr<TweenBase> core, const Object* target, Object* link) {
     core->target = target;
     if (link) {
-        core->link = link->LivenessHandle();
+        core->link = link->handle();
         core->linked = true;
     }
     core->manager->Add(core);
@@ -302,7 +302,7 @@ Tween& Tween::SetSpeed(float multiplier) {
 Tween& Tween::SetLink(Object& object) {
     if (core_) {
         core_->target = &object;
-        core_->link = object.LivenessHandle();
+        core_->link = object.handle();
         core_->linked = true;
     }
     return *this;

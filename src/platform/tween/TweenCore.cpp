@@ -24,8 +24,7 @@ float TweenBase::Eased(float t) const {
 }
 
 std::string TweenBase::Describe() const {
-    if (link && link->target) {
-        Object* o = link->target;
+    if (Object* o = link.Resolve()) {
         if (auto* c = dynamic_cast<Component*>(o)) return c->DebugName();
         if (auto* t = dynamic_cast<Transform*>(o)) return t->gameObject().Path();
         if (auto* g = dynamic_cast<GameObject*>(o)) return g->Path();

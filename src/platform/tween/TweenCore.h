@@ -53,7 +53,7 @@ public:
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
     // Identity for kill-by-target, and the object whose death kills the tween quietly.
     const Object* target = nullptr;
-    std::shared_ptr<Liveness> link;
+    ObjectHandle link;
     bool linked = false;
     TweenManager* manager;
 
@@ -68,7 +68,7 @@ public:
 
     virtual double LoopDuration() const = 0;
     double FullDuration() const;
-    bool LinkDead() const { return linked && (!link || !link->target); }
+    bool LinkDead() const { return linked && !link.alive(); }
     bool Active() const { return !killed && !LinkDead(); }
 
     // Puts the tween at position p and applies it, running the callbacks that p crosses.

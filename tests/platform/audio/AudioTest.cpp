@@ -78,6 +78,27 @@ TEST_F(AudioTest, OneShotsOverlapAndEnd) {
     EXPECT_EQ(mixer().voiceCount(), 0);
 }
 
+TEST_F(AudioTest, AClipMadeOnDemandIsSynthesisedOnceWhenFirstPlayed) {
+    int made = 0;
+    auto clip = std::make_shared<sl::AudioClip>("later", sl::AudioClip::Maker([&made] {
+                                                    ++made;
+                                                    return std::vector<float>(4410, 0.25f);
+                                                }));
+    EXPECT_FALSE(clip->made());
+    world.RunFrames(2);
+    EXPECT_EQ(made, 0);
+    source->PlayOneShot(clip);
+    source->PlayOneShot(clip);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(clip->made());
+    EXPECT_FLOAT_EQ(clip->length(), 0.1f);
+    // Headless, nothing is mixed, but the voices still end when their sound would.
+    world.RunFrames(5);
+    EXPECT_EQ(mixer().voiceCount(), 2);
+    world.RunFrames(2);
+    EXPECT_EQ(mixer().voiceCount(), 0);
+}
+
 TEST_F(AudioTest, ListenerAndSourceVolumeScaleTheMix) {
     mixer().SetBackend(sl::AudioBackend::External);
     source->SetClip(Constant("tone", 1.0f, 0.8f));

@@ -20,7 +20,7 @@
 #include "transformation/TransformationController.h"
 #include "transformation/TransformationProgressBar.h"
 #include "transformation/TransformationSettings.h"
-#include "tests/core/level/LevelTestWorld.h"
+#include "tests/core/flow/LevelTestWorld.h"
 
 namespace leveltest {
 namespace {

@@ -8,7 +8,7 @@
 #include "player/PlayerStateHandler.h"
 #include "platform/physics/BoxCollider.h"
 #include "tests/app/GameProcess.h"
-#include "tests/core/level/LevelTestWorld.h"
+#include "tests/core/flow/LevelTestWorld.h"
 #include "platform/ui/CanvasGroup.h"
 #include "ui/LoadingUI.h"
 #include "ui/LoseUI.h"

@@ -1,0 +1,183 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "platform/device/Log.h"
+#include "platform/loop/World.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+
+#include "platform/physics/PhysicsInternal.h"
+
+namespace sl {
+
+using namespace bullet;
+using namespace physics_detail;
+
+Collider* PhysicsWorld::Live(uint32_t slot, uint32_t serial) const {
+    if (slot >= slots_.size() || slots_[slot].serial != serial) return nullptr;
+    return slots_[slot].collider;
+}
+
+bool PhysicsWorld::PrevTouching(uint64_t key) const {
+    auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                               [](const Contact& c, uint64_t k) { return c.key < k; });
+    return it != contacts_.end() && it->key == key;
+}
+
+void PhysicsWorld::CollectContacts() {
+    newContacts_.clear();
+    const int count = dispatcher_->getNumManifolds();
+    btPersistentManifold* const* manifolds = dispatcher_->getInternalManifoldPointer();
+    for (int i = 0; i < count; ++i) {
+        // The point count and bodies sit at the end of a large record; fetch it ahead.
+        if (i + 6 < count) {
+            const char* end = reinterpret_cast<const char*>(manifolds[i + 6]) + sizeof(btPersistentManifold);
+            __builtin_prefetch(end - 64);
+            __builtin_prefetch(end - 128);
+        }
+        const btPersistentManifold* m = manifolds[i];
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const btManifoldPoint& first = m->getContactPoint(0);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        const btCollisionShape* s0 = ShapeOfObject(o0, first.m_index0);
+        const btCollisionShape* s1 = ShapeOfObject(o1, first.m_index1);
+        if (!s0 || !s1 || s0->getUserIndex() < 0 || s1->getUserIndex() < 0 || s0 == s1) continue;
+        btScalar nearest = first.getDistance();
+        for (int k = 1; k < points; ++k) nearest = std::min(nearest, m->getContactPoint(k).getDistance());
+        const auto serial0 = static_cast<uint32_t>(s0->getUserIndex2());
+        const auto serial1 = static_cast<uint32_t>(s1->getUserIndex2());
+        const bool aIsBody0 = serial0 < serial1;
+        const uint32_t serialA = aIsBody0 ? serial0 : serial1;
+        const uint32_t serialB = aIsBody0 ? serial1 : serial0;
+        const auto slotA = static_cast<uint32_t>((aIsBody0 ? s0 : s1)->getUserIndex());
+        const auto slotB = static_cast<uint32_t>((aIsBody0 ? s1 : s0)->getUserIndex());
+        const uint64_t key = (static_cast<uint64_t>(serialA) << 32) | serialB;
+        // Points linger a little beyond touch; only a real overlap begins a contact.
+        if (nearest > 0 && !PrevTouching(key)) continue;
+        // Only triggers have their own objects without contact response.
+        const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+        newContacts_.push_back({key, slotA, serialA, slotB, serialB, trigger, m, aIsBody0});
+    }
+    std::sort(newContacts_.begin(), newContacts_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    newContacts_.erase(std::unique(newContacts_.begin(), newContacts_.end(),
+                                   [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+                       newContacts_.end());
+
+    events_.clear();
+    collisionData_.clear();
+    size_t i = 0, j = 0;
+    while (i < contacts_.size() || j < newContacts_.size()) {
+        if (j == newContacts_.size() || (i < contacts_.size() && contacts_[i].key < newContacts_[j].key)) {
+            const Contact& o = contacts_[i++];
+            if (o.trigger && Live(o.slotA, o.serialA) && Live(o.slotB, o.serialB)) {
+                events_.push_back({EventType::TriggerExit, o.slotA, o.serialA, o.slotB, o.serialB, 0});
+            }
+        } else if (i == contacts_.size() || newContacts_[j].key < contacts_[i].key) {
+            const Contact& c = newContacts_[j++];
+            if (c.trigger) {
+                events_.push_back({EventType::TriggerEnter, c.slotA, c.serialA, c.slotB, c.serialB, 0});
+                continue;
+            }
+            // Read the manifold now: callbacks may destroy what it belongs to.
+            CollisionData d;
+            const btPersistentManifold* m = c.manifold;
+            d.count = std::min(m->getNumContacts(), Collision::kMaxContacts);
+            Vec3 impulse(0.0f);
+            for (int k = 0; k < d.count; ++k) {
+                const btManifoldPoint& p = m->getContactPoint(k);
+                const Vec3 n = FromBt(p.m_normalWorldOnB);  // from body 1 towards body 0
+                d.normalOnA[k] = c.aIsBody0 ? n : -n;
+                d.point[k] = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
+                d.separation[k] = p.getDistance();
+                impulse += d.normalOnA[k] * p.getAppliedImpulse();
+            }
+            d.impulseOnA = impulse;
+            auto velocityOf = [](const Collider* col) {
+                const Rigidbody* rb = col->body_;
+                if (!rb || !rb->inWorld_) return Vec3(0.0f);
+                return rb->isKinematic_ ? FromBt(rb->body_->getLinearVelocity()) : rb->preStepVelocity_;
+            };
+            const Collider* a = slots_[c.slotA].collider;
+            const Collider* b = slots_[c.slotB].collider;
+            d.relativeVelocityOfB = velocityOf(b) - velocityOf(a);
+            collisionData_.push_back(d);
+            events_.push_back({EventType::CollisionEnter, c.slotA, c.serialA, c.slotB, c.serialB,
+                               static_cast<uint32_t>(collisionData_.size() - 1)});
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    contacts_.swap(newContacts_);
+}
+
+void PhysicsWorld::Dispatch() {
+    if (events_.empty()) return;
+    dispatching_ = true;
+    for (size_t i = 0; i < events_.size(); ++i) {
+        const Event e = events_[i];
+        Collider* a = Live(e.slotA, e.serialA);
+        Collider* b = Live(e.slotB, e.serialB);
+        if (!a || !b) continue;
+        Deliver(e, e.slotA, e.serialA, e.slotB, e.serialB, true);
+        a = Live(e.slotA, e.serialA);
+        b = Live(e.slotB, e.serialB);
+        if (!a || !b) continue;
+        Deliver(e, e.slotB, e.serialB, e.slotA, e.serialA, false);
+    }
+    dispatching_ = false;
+}
+
+void PhysicsWorld::Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSerial, uint32_t otherSlot,
+                           uint32_t otherSerial, bool selfIsA) {
+    Collision collision;
+    const char* what = e.type == EventType::TriggerEnter  ? "OnTriggerEnter"
+                       : e.type == EventType::TriggerExit ? "OnTriggerExit"
+                                                          : "OnCollisionEnter";
+    // Both the collider's object and, when it rides on a body elsewhere, the body's object hear it.
+    for (int target = 0; target < 2; ++target) {
+        for (size_t k = 0;; ++k) {
+            // Each call may have destroyed, deactivated or disabled either side.
+            Collider* self = Live(selfSlot, selfSerial);
+            Collider* other = Live(otherSlot, otherSerial);
+            if (!self || !other) return;
+            if (Dying(self->gameObject()) || Dying(other->gameObject())) return;
+            GameObject* go = &self->gameObject();
+            if (target == 1) {
+                if (!self->body_ || &self->body_->gameObject() == go) break;
+                go = &self->body_->gameObject();
+            }
+            const auto& components = go->components();
+            if (k >= components.size()) break;
+            Component* comp = components[k].get();
+            if (!comp->awoken() || comp->IsDestroyPending()) continue;
+            switch (e.type) {
+                case EventType::TriggerEnter:
+                    world().Guard(comp, what, [comp, other] { comp->OnTriggerEnter(*other); });
+                    break;
+                case EventType::TriggerExit:
+                    world().Guard(comp, what, [comp, other] { comp->OnTriggerExit(*other); });
+                    break;
+                case EventType::CollisionEnter: {
+                    const CollisionData& d = collisionData_[e.data];
+                    const float sign = selfIsA ? 1.0f : -1.0f;
+                    collision.collider = other;
+                    collision.rigidbody = other->body_;
+                    collision.relativeVelocity = d.relativeVelocityOfB * sign;
+                    collision.impulse = d.impulseOnA * sign;
+                    collision.contactCount = d.count;
+                    for (int p = 0; p < d.count; ++p) {
+                        collision.contacts[p] = {d.point[p], d.normalOnA[p] * sign, d.separation[p], self, other};
+                    }
+                    world().Guard(comp, what, [comp, &collision] { comp->OnCollisionEnter(collision); });
+                    break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace sl
