@@ -2,10 +2,21 @@
 
 #include <algorithm>
 
+#include "combat/CombatBehavior.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 
 SL_REGISTER_COMPONENT(HealthHandler);
+
+void HealthHandler::Listen(::CombatBehavior* behavior) {
+    OnHealthChangedEvent.Subscribe(behavior, &::CombatBehavior::Hit);
+    OnHealthOver.Subscribe(behavior, &::CombatBehavior::HealthOver);
+}
+
+void HealthHandler::StopListening(::CombatBehavior* behavior) {
+    OnHealthChangedEvent.Unsubscribe(behavior, &::CombatBehavior::Hit);
+    OnHealthOver.Unsubscribe(behavior, &::CombatBehavior::HealthOver);
+}
 
 void HealthHandler::Fields(sl::FieldSet& f) { f.Field("maxHealth", maxHealth); }
 

@@ -102,17 +102,13 @@ void PlayerCombatController::Connect(::CombatBehavior* behavior) {
     Disconnect();
     ::HealthHandler* health = healthHandler.Get();
     if (!health) return;
-    health->OnHealthChangedEvent.Subscribe(behavior, &::CombatBehavior::Hit);
-    health->OnHealthOver.Subscribe(behavior, &::CombatBehavior::HealthOver);
+    health->Listen(behavior);
     connected_.Reset(behavior);
 }
 
 void PlayerCombatController::Disconnect() {
     ::CombatBehavior* behavior = connected_.Get();
     ::HealthHandler* health = healthHandler.Get();
-    if (behavior && health) {
-        health->OnHealthChangedEvent.Unsubscribe(behavior, &::CombatBehavior::Hit);
-        health->OnHealthOver.Unsubscribe(behavior, &::CombatBehavior::HealthOver);
-    }
+    if (behavior && health) health->StopListening(behavior);
     connected_.Reset();
 }
