@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/device/Log.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
