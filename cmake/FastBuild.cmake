@@ -8,8 +8,6 @@ if(STOMPLINE_UNITY)
   set(STOMPLINE_UNITY_TARGETS stompline_platform stompline_game stompline_app stompline_tests)
   set_target_properties(${STOMPLINE_UNITY_TARGETS} PROPERTIES
     UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${STOMPLINE_UNITY_BATCH})
-  # Test files are short and share most of what they include: larger batches pay more there.
-  set_target_properties(stompline_tests PROPERTIES UNITY_BUILD_BATCH_SIZE ${STOMPLINE_UNITY_TEST_BATCH})
   foreach(target ${STOMPLINE_UNITY_TARGETS})
     # Inside a batch every source counts as an included file, so g++ would report each test
     # fixture of an anonymous namespace as a header's type with internal linkage.
@@ -18,8 +16,8 @@ if(STOMPLINE_UNITY)
   # Compiled on their own: a name in their anonymous namespace (or a using-declaration at file
   # scope) is also defined by another file of the same target; they define a library's
   # implementation macros; or (GameLoopRunTest) g++ 12 sees a false string overflow there once it
-  # inlines across the batch. A build with -DSTOMPLINE_UNITY_BATCH=0 -DSTOMPLINE_UNITY_TEST_BATCH=0
-  # puts each target in one batch and so shows every such clash at once.
+  # inlines across the batch. A build with -DSTOMPLINE_UNITY_BATCH=0 puts each
+  # target in one batch and so shows every such clash at once.
   set(STOMPLINE_UNITY_ALONE
     src/platform/tween/Ease.cpp src/player/PlayerVfxManager.cpp
     src/combat/PlayerDodgeCombat.cpp src/combat/PlayerTapCombat.cpp
