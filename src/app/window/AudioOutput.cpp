@@ -2,12 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "platform/device/Log.h"
 
 namespace stompline {
 
 AudioOutput::~AudioOutput() { Close(); }
+
+void AudioOutput::OpenInBackground(int sampleRate) {
+    if (device_ || opener_.joinable()) return;
+    openerDone_ = false;
+    try {
+        opener_ = std::thread([this, sampleRate] {
+            openerSucceeded_ = Open(sampleRate);
+            openerDone_ = true;
+        });
+    } catch (const std::system_error&) {
+        openerSucceeded_ = Open(sampleRate);  // no threads here: open in line
+        openerDone_ = true;
+    }
+}
+
+bool AudioOutput::TakeOpened() {
+    if (!openerDone_) return false;
+    if (opener_.joinable()) opener_.join();
+    openerDone_ = false;
+    const bool ok = openerSucceeded_;
+    openerSucceeded_ = false;
+    return ok;
+}
 
 bool AudioOutput::Open(int sampleRate) {
     if (device_) return true;
@@ -59,6 +83,8 @@ void AudioOutput::Pump() {
 }
 
 void AudioOutput::Close() {
+    if (opener_.joinable()) opener_.join();
+    openerDone_ = false;
     if (!device_) return;
     SDL_CloseAudioDevice(device_);
     device_ = 0;

@@ -1,7 +1,9 @@
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace stompline {
@@ -24,6 +26,11 @@ public:
 
     // Opens the default output. A machine without one is not an error: one log line, then silence.
     bool Open(int sampleRate);
+    // Opens it on a helper thread: finding the device may take tens of milliseconds (more
+    // when no sound server answers), which the start of the game need not wait for.
+    void OpenInBackground(int sampleRate);
+    // True once, on the frame thread, when the background open has found a device.
+    bool TakeOpened();
     void SetSource(AudioMixFunction source) { source_ = std::move(source); }
     // Tops the queue up to the target; call once a frame.
     void Pump();
@@ -39,6 +46,9 @@ private:
     int sampleRate_ = 44100;
     AudioMixFunction source_;
     std::vector<float> buffer_;
+    std::thread opener_;
+    std::atomic<bool> openerDone_{false};
+    bool openerSucceeded_ = false;  // written by the opener before openerDone_
 };
 
 }  // namespace stompline

@@ -85,14 +85,21 @@ struct CpuUse {
 
 class FrontEnd {
 public:
-    explicit FrontEnd(const LaunchOptions& options)
-        : options_(options), sprites_(atlas_, options.contentDir), canvas_(atlas_, sprites_) {}
+    FrontEnd(const LaunchOptions& options, WindowStartTimes* times)
+        : options_(options), times_(times), sprites_(atlas_, options.contentDir), canvas_(atlas_, sprites_) {}
     ~FrontEnd() {
         audio_.SetSource(nullptr);
         if (world_) CanvasDrawer::Uninstall(*world_);
     }
 
     int Run() {
+        // First, so the glyphs of the first frames are made while the display and the world open.
+        std::string fontError;
+        if (!atlas_.Load(kFontRegular, kFontBold, fontError)) {
+            std::fprintf(stderr, "stompline: %s (install fonts-dejavu-core)\n", fontError.c_str());
+            return kExitBadInput;
+        }
+        atlas_.PrepareCommonGlyphs();
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // A window that is not focused still gets the first click (it is the finger).
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -105,28 +112,25 @@ public:
             std::fprintf(stderr, "%s\n", NoDisplayMessage());
             return kExitNoDisplay;
         }
+        Mark(&WindowStartTimes::sdl);
         int exitCode = kExitOk;
         world_ = CreateGameWorld(options_, exitCode);
         if (!world_) return exitCode;
+        Mark(&WindowStartTimes::world);
         if (!OpenWindow()) return kExitNoDisplay;
+        Mark(&WindowStartTimes::window);
         std::string error;
-        if (!atlas_.Load(kFontRegular, kFontBold, error)) {
-            std::fprintf(stderr, "stompline: %s (install fonts-dejavu-core)\n", error.c_str());
-            return kExitBadInput;
-        }
         if (!scene_.Init(error) || !ui_.Init(atlas_, error)) {
             std::fprintf(stderr, "stompline: the OpenGL driver refused a shader: %s\n", error.c_str());
             return kExitNoDisplay;
         }
+        Mark(&WindowStartTimes::shaders);
         const bool quietRun = !options_.screenshotPath.empty() || options_.bench;
         canvas_.Install(*world_);
-        // Without a device the world keeps advancing its voices itself and plays silent.
-        if (!quietRun && audio_.Open(sl::AudioSystem::kSampleRate)) {
-            auto& mixer = world_->System<sl::AudioSystem>();
-            mixer.SetBackend(sl::AudioBackend::External);
-            audio_.SetSource([&mixer](float* out, int frames) { mixer.Mix(out, frames); });
-            externalAudio_ = true;
-        }
+        // Without a device the world keeps advancing its voices itself and plays silent; the
+        // device takes over from the frame it is found on.
+        if (!quietRun) audio_.OpenInBackground(sl::AudioSystem::kSampleRate);
+        Mark(&WindowStartTimes::audio);
         shadows_ = options_.shadows;
         auto& phase = world_->System<WindowRenderPhase>();
         phase.draw = [this] { DrawFrame(); };
@@ -140,6 +144,20 @@ public:
     }
 
 private:
+    void Mark(double WindowStartTimes::*stage) {
+        if (times_) times_->*stage = Seconds(std::chrono::steady_clock::now() - started_);
+    }
+
+    // Counts a presented frame for the start times; true when the run should stop there.
+    bool Presented(bool levelWasUp) {
+        if (!times_) return false;
+        glFinish();  // presented means drawn, not only queued
+        if (times_->firstFrame == 0) Mark(&WindowStartTimes::firstFrame);
+        if (!levelWasUp) return false;
+        Mark(&WindowStartTimes::levelFrame);
+        return true;
+    }
+
     static bool IsWindowlessDriver(const char* name) {
         const std::string n = name ? name : "";
         return n == "offscreen" || n == "dummy" || n == "evdev";
@@ -288,6 +306,12 @@ private:
         FeedScript(*world_, options_.script, scriptCursor_);
         drawn_ = false;
         world_->Tick(dt);
+        if (audio_.TakeOpened()) {
+            auto& mixer = world_->System<sl::AudioSystem>();
+            mixer.SetBackend(sl::AudioBackend::External);
+            audio_.SetSource([&mixer](float* out, int frames) { mixer.Mix(out, frames); });
+            externalAudio_ = true;
+        }
         audio_.Pump();
         if (externalAudio_ && !audio_.open()) {
             // The device went away: the world advances its sounds itself again.
@@ -313,6 +337,7 @@ private:
             const auto now = std::chrono::steady_clock::now();
             const double dt = fixed ? kFixedFrameTime : std::max(0.0, Seconds(now - last));
             last = now;
+            const bool levelWasUp = world_->scenes().GetSceneByBuildIndex(1) != nullptr;
             Step(dt);
             if (Finished()) break;
             if (offscreen_) {
@@ -324,6 +349,7 @@ private:
                 continue;
             }
             SDL_GL_SwapWindow(sdl_->window);
+            if (Presented(levelWasUp)) break;
             if (pace_) {
                 const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(1.0 / TargetFrameRate()));
@@ -409,6 +435,8 @@ private:
     // Order matters for tear-down: GL objects go before the context, the world before the atlas
     // its text layout measures with.
     const LaunchOptions& options_;
+    WindowStartTimes* times_;
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::unique_ptr<SdlWindow> sdl_;
     gfx::FontAtlas atlas_;
     gfx::SpriteLibrary sprites_;
@@ -434,10 +462,11 @@ private:
 
 }  // namespace
 
-int RunWindow(const LaunchOptions& options) {
-    FrontEnd front(options);
-    const int code = front.Run();
-    return code;
+int RunWindow(const LaunchOptions& options) { return RunWindow(options, nullptr); }
+
+int RunWindow(const LaunchOptions& options, WindowStartTimes* times) {
+    FrontEnd front(options, times);
+    return front.Run();
 }
 
 }  // namespace stompline
