@@ -303,15 +303,19 @@ TEST(WindowRun, AScreenshotThatCannotBeWrittenIsAnError) {
     EXPECT_NE(r.err.find("cannot write the screenshot"), std::string::npos) << r.err;
 }
 
-TEST(WindowRun, BenchReportsFramesPerSecondWithShadowsOnAndOff) {
+// The bench measures the same frames every time: after the warm-up, as many as --frames says.
+TEST(WindowRun, BenchMeasuresAFixedStretchWithShadowsAsSet) {
     REQUIRE_XVFB();
     probes::TempDir dir;
-    const Result r = RunWindowed({"--scene", Fixture("colors.json"), "--data-dir", dir.path(), "--bench", "--window", "135x240"},
-                                 {{"STOMPLINE_BENCH_SECONDS", "0.2"}});
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("shadows on:"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("shadows off:"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" fps"), std::string::npos) << r.out;
+    for (const bool shadows : {true, false}) {
+        std::vector<std::string> args{"--scene", Fixture("colors.json"), "--data-dir", dir.path(), "--bench", "--frames", "12",
+                                      "--window", "135x240"};
+        if (!shadows) args.push_back("--no-shadows");
+        const Result r = RunWindowed(args, {});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(shadows ? "shadows on:" : "shadows off:"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" fps over frames 180 to 191 (seed 1, built-in finger;"), std::string::npos) << r.out;
+    }
 }
 #endif
 
