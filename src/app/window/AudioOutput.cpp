@@ -14,12 +14,13 @@ void AudioOutput::OpenInBackground(int sampleRate) {
     if (device_ || opener_.joinable()) return;
     openerDone_ = false;
     try {
+        // The helper only opens: the log and the device's use stay on the frame thread.
         opener_ = std::thread([this, sampleRate] {
-            openerSucceeded_ = Open(sampleRate);
+            openerSucceeded_ = OpenDevice(sampleRate, openerError_);
             openerDone_ = true;
         });
     } catch (const std::system_error&) {
-        openerSucceeded_ = Open(sampleRate);  // no threads here: open in line
+        openerSucceeded_ = OpenDevice(sampleRate, openerError_);  // no threads here: open in line
         openerDone_ = true;
     }
 }
@@ -30,13 +31,25 @@ bool AudioOutput::TakeOpened() {
     openerDone_ = false;
     const bool ok = openerSucceeded_;
     openerSucceeded_ = false;
+    if (!ok) sl::Log::Info("No audio output ({}); playing without sound", openerError_);
     return ok;
 }
 
 bool AudioOutput::Open(int sampleRate) {
+    if (opener_.joinable()) {
+        opener_.join();
+        return TakeOpened();
+    }
+    std::string why;
+    if (OpenDevice(sampleRate, why)) return true;
+    sl::Log::Info("No audio output ({}); playing without sound", why);
+    return false;
+}
+
+bool AudioOutput::OpenDevice(int sampleRate, std::string& why) {
     if (device_) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        sl::Log::Info("No audio output ({}); playing without sound", SDL_GetError());
+        why = SDL_GetError();
         return false;
     }
     SDL_AudioSpec want{};
@@ -49,7 +62,7 @@ bool AudioOutput::Open(int sampleRate) {
     // SDL converts to what the device wants; the mixer keeps its own rate.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
-        sl::Log::Info("No audio output ({}); playing without sound", SDL_GetError());
+        why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -68,7 +81,7 @@ int AudioOutput::FramesToQueue(int queuedFrames, int sampleRate) {
 }
 
 void AudioOutput::Pump() {
-    if (!device_) return;
+    if (opener_.joinable() || !device_) return;  // still being opened: not ours to touch yet
     const int bytesPerFrame = static_cast<int>(sizeof(float)) * kChannels;
     const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_)) / bytesPerFrame;
     const int frames = FramesToQueue(queued, sampleRate_);

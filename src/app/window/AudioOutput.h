@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,13 +36,15 @@ public:
     // Tops the queue up to the target; call once a frame.
     void Pump();
     void Close();
-    bool open() const { return device_ != 0; }
+    bool open() const { return !opener_.joinable() && device_ != 0; }
     int sampleRate() const { return sampleRate_; }
 
     // Frames to add so that `queued` frames become about the target (0 when there is enough).
     static int FramesToQueue(int queuedFrames, int sampleRate);
 
 private:
+    bool OpenDevice(int sampleRate, std::string& why);
+
     SDL_AudioDeviceID device_ = 0;
     int sampleRate_ = 44100;
     AudioMixFunction source_;
@@ -49,6 +52,7 @@ private:
     std::thread opener_;
     std::atomic<bool> openerDone_{false};
     bool openerSucceeded_ = false;  // written by the opener before openerDone_
+    std::string openerError_;
 };
 
 }  // namespace stompline
