@@ -1006,9 +1006,253 @@ def dodge_duel(scene, cfg):
 SCENE_PATCHES.append(dodge_duel)
 
 
+# ---------------------------------------------------------------------------------------------
+# The bonus finish: on a few hunter levels a colossal titan waits at the end of the track. The
+# runner swings along a chain of eleven places around it, striking on the way; two timing taps
+# and two right swipes in slow motion, then a burst of taps, and the head comes off. No finish
+# row: the taps' multiplier is the reward multiplier.
+
+BONUS_LEVELS = (8, 16)
+BONUS_TITAN_SCALE = 4.5
+BONUS_ARENA_WIDTH = 40.0
+BONUS_ARENA_LENGTH = 44.0
+BONUS_SKIN = [0.74, 0.33, 0.28]
+BONUS_MUSCLE = [0.55, 0.18, 0.17]
+BONUS_BONE = [0.88, 0.80, 0.66]
+BONUS_BLOOD = [0.62, 0.03, 0.05]
+# Root of the runner at each place, relative to the titan's feet (the titan faces -z, towards the
+# runner); the swinging hunter hangs 1.6 above its root. The head sits near (0, 8.3, -3) once the
+# titan kneels.
+BONUS_PLACES = [
+    (0.0, 0.0, -12.0),    # P0: where the duel starts
+    (2.4, 0.2, -2.8),     # P1: at the left shin: blade fury
+    (7.0, 3.6, -3.5),     # P2: out to the side: first timing tap
+    (-2.5, 1.4, -2.8),    # P3: at the right knee: whirl charge, the titan kneels
+    (-6.5, 5.5, -7.5),    # P4: back flip up and away
+    (5.5, 7.0, -8.0),     # P5: across the front: first swipe
+    (6.2, 9.2, -2.5),     # P6: beside the head: second timing tap
+    (1.2, 6.6, -6.2),     # P7: before the face: slash combo
+    (-5.5, 10.5, -3.5),   # P8: up to the left: second swipe
+    (0.0, 12.5, 1.0),     # P9: over the head
+    (0.0, 6.8, -1.0),     # P10: on the nape: the final cuts
+]
+BONUS_HEAD = (0.0, 8.3, -3.0)
+# Per camera: the places it keeps in view (after the jump it starts), where it looks from
+# (horizontal direction away from them), its distance and height above what it looks at.
+BONUS_CAMERAS = {
+    "Intro": ((0, 1), (0.35, -1.0), 15.0, 2.0),
+    1: ((2, 3), (0.6, -1.0), 17.0, 1.5),
+    3: ((4,), (-0.5, -1.0), 15.0, 1.0),
+    4: ((5,), (0.1, -1.0), 16.0, 1.0),
+    5: ((6,), (1.0, -0.7), 15.0, 1.0),
+    6: ((7,), (0.5, -1.0), 12.0, 1.0),
+    7: ((8,), (-1.0, -0.6), 14.0, 2.0),
+    8: ((9,), (-0.8, -1.0), 14.0, 2.0),
+    9: ((10,), (-1.0, -0.8), 15.0, 3.0),
+}
+BONUS_MOVES = [("to the shin", 0.9), ("out to the side", 0.8), ("to the knee", 0.8), ("back flip up", 0.9),
+               ("across the front", 0.9), ("beside the head", 0.8), ("before the face", 0.8), ("up to the left", 0.9),
+               ("over the head", 0.8), ("onto the nape", 0.7)]
+BONUS_SEGMENTS = [([300, 359], 2), ([0, 60], 2), ([330, 359], 3), ([0, 30], 3), ([350, 359], 5), ([0, 10], 5)]
+
+
+def recolor(node, colors):
+    for c in node.get("components", []):
+        if c.get("type") == "MeshRenderer" and tuple(c["color"]) in colors:
+            c["color"] = colors[tuple(c["color"])]
+    for child in node.get("children", []):
+        recolor(child, colors)
+
+
+def strip_bodies(node):
+    """The colossus is never a ragdoll: its bones carry no bodies, so nothing pushes the loose head."""
+    node["components"] = [c for c in node.get("components", [])
+                          if c["type"] not in ("Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "Ragdoll")]
+    node.pop("layer", None)
+    for child in node.get("children", []):
+        strip_bodies(child)
+
+
+def find_node(node, name):
+    if node.get("name") == name:
+        return node
+    for child in node.get("children", []):
+        found = find_node(child, name)
+        if found:
+            return found
+    return None
+
+
+def bonus_burst(name, position, color, count, size, speed):
+    b = burst(name, color, count, size, speed)
+    b["id"] = "colossus" + name
+    b["position"] = position
+    return b
+
+
+def colossus_figure():
+    figure = enemy_titan_figure()
+    strip_bodies(figure)
+    figure["components"] = [c for c in figure["components"] if c["type"] != "AttackHandler"]
+    recolor(figure, {tuple(ENEMY_SKIN): BONUS_SKIN, tuple(ENEMY_ARMOR): BONUS_MUSCLE, tuple(ENEMY_DARK): BONUS_MUSCLE})
+    head = find_node(figure, "Head")
+    parts = head["children"]
+    loose = json.loads(json.dumps(parts))
+    head["children"] = [
+        {"id": "colossusHeadModel", "name": "HeadModel", "children": parts},
+        {"id": "colossusStump", "name": "Stump", "active": False, "children": [
+            part("Wound", [0, 0.03, 0], [0.3, 0.06, 0.3], "Sphere", BONUS_BLOOD),
+            part("Bone", [0, 0.05, -0.02], [0.08, 0.05, 0.08], "Sphere", BONUS_BONE)]},
+        # Rides on the head until the cut, then flies free as a body of its own.
+        {"id": "colossusLooseHead", "name": "LooseHead", "active": False, "layer": "Character",
+         "components": [{"type": "Rigidbody", "mass": 3.0, "drag": 0.1, "angularDrag": 0.3},
+                        {"type": "BoxCollider", "size": [0.42, 0.46, 0.42], "center": [0, 0.2, 0]}],
+         "children": loose},
+        bonus_burst("FaceBleedVfx", [0, 0.2, 0.25], BONUS_BLOOD, 30, 0.5, 4.0),
+        bonus_burst("NeckBleedVfx", [0, 0.0, -0.1], BONUS_BLOOD, 36, 0.55, 5.0),
+        bonus_burst("NeckHitVfx", [0, 0.02, -0.15], [1.0, 0.85, 0.6], 24, 0.45, 6.0),
+    ]
+    leg = find_node(figure, "LegR")
+    leg["children"].append(bonus_burst("KneeBleedVfx", [0, -0.3, 0.12], BONUS_BLOOD, 30, 0.5, 4.0))
+    return figure
+
+
+def colossus_prefab():
+    """The bonus level's enemy: a colossal titan, already a titan when the level starts, that the
+    finishing sequence brings to its knees and beheads."""
+    figure = colossus_figure()
+    vfx_fields = {"kneeBleedVfx": "colossusKneeBleedVfx", "faceBleedVfx": "colossusFaceBleedVfx",
+                  "neckBleedVfx": "colossusNeckBleedVfx", "hitToNeckVfx": "colossusNeckHitVfx",
+                  "transformationVfx": "colossusStompVfx"}
+    return {"root": {
+        "id": "colossus", "name": "Colossus", "tag": "Enemy", "rotation": [0, 180, 0],
+        "components": [
+            {"type": "EnemyController", "enemyAnimator": "colossus", "enemyMovement": "colossus",
+             "enemyCombatController": "colossus", "enemyTransformation": "colossus", "vfxManager": "colossus"},
+            {"type": "EnemyMovement", "moveDuration": 0.4},
+            # Never human: both animators are the titan's.
+            {"type": "EnemyAnimator", "humanAnimator": {"ref": "enemyTitan", "type": "Animator"},
+             "titanAnimator": {"ref": "enemyTitan", "type": "Animator"}},
+            dict({"type": "EnemyVfxManager"}, **vfx_fields),
+            {"type": "HealthHandler", "maxHealth": 100},
+            {"type": "EnemyCombatController", "healthHandler": "colossus", "enemyController": "colossus",
+             "combatStates": [{"State": "BonusCombat", "Behavior": {"ref": "colossus", "type": "EnemyBonusCombat"}}]},
+            {"type": "EnemyBonusCombat", "collosalTitan": "colossus"},
+            {"type": "EnemyTransformation", "humanGameplay": True, "titanForm": "enemyTitan", "gfx": "colossusGfx",
+             "minScale": [BONUS_TITAN_SCALE] * 3},
+            {"type": "AudioSource", "playOnAwake": False},
+            {"type": "CollosalTitan", "titanModel": "colossusHeadModel", "headlessModel": "colossusStump",
+             "head": "colossusLooseHead", "headRb": {"ref": "colossusLooseHead", "type": "Rigidbody"},
+             "forwardForce": 9, "upwardForce": 22, "sideForce": 7, "maxTorque": 20, "fallingTime": 1.6,
+             "fallRotation": [-78, 180, 0], "collisionVfx": "colossusNeckBleedVfx", "sound": "sfx/bloody_hit",
+             "audioSource": {"ref": "colossus", "type": "AudioSource"}},
+            {"type": "DebrisRest", "maxLifetime": 4.0}],
+        "children": [{"id": "colossusGfx", "name": "Gfx", "children": [figure]},
+                     bonus_burst("StompVfx", [0, 0.3, 0], [0.6, 0.5, 0.4], 40, 0.8, 6.0)]}}
+
+
+def write_bonus_assets():
+    full = os.path.join(CONTENT, "prefabs/enemy/Colossus.json")
+    with open(full, "w") as f:
+        f.write(dump(colossus_prefab()))
+
+
+def bonus_layout(cfg):
+    lay = duel_layout(cfg)
+    titan_z = lay["player"] - BONUS_PLACES[0][2]  # P0 is the duel's usual player place
+    return lay, titan_z
+
+
+def bonus_world(titan_z, offset):
+    x, y, z = offset
+    return [x, y, titan_z + z]
+
+
+def bonus_camera(name, titan_z, keep, direction, distance, rise):
+    points = [bonus_world(titan_z, BONUS_PLACES[i]) for i in keep]
+    head = bonus_world(titan_z, BONUS_HEAD)
+    # Between the runner's landing and the titan's head, a little towards the runner.
+    focus = [sum(p[a] for p in points) / len(points) * 0.6 + head[a] * 0.4 for a in range(3)]
+    dx, dz = direction
+    n = math.hypot(dx, dz)
+    eye = [focus[0] + dx / n * distance, focus[1] + rise, focus[2] + dz / n * distance]
+    look = {"id": "bonusLook" + str(name), "name": "LookAt" + str(name), "position": focus}
+    camera = {"id": "bonusCamera" + str(name), "name": "Camera" + str(name), "position": eye, "active": False,
+              "components": [{"type": "VirtualCamera", "priority": 10, "lookAt": "bonusLook" + str(name),
+                              "lens": {"fieldOfView": 60}, "blend": {"style": "EaseInOut", "time": 0.6}},
+                             {"type": "CameraNoise", "amplitudeGain": 0}]}
+    return [look, camera]
+
+
+def bonus_arena(cfg):
+    lay, titan_z = bonus_layout(cfg)
+    start = lay["end"]
+    mid_z = start + BONUS_ARENA_LENGTH / 2
+    floor = [box("ArenaFloor", [0, -0.5, mid_z], [BONUS_ARENA_WIDTH, 1.0, BONUS_ARENA_LENGTH], cfg["ground"], GROUND_LAYER)]
+    # Broken pillars around the titan's ground, to give the swings something to read against.
+    for i, (x, z, h) in enumerate([(-11, 4, 7.0), (12, 2, 9.0), (-14, 16, 11.0), (13, 18, 6.0), (-6, 24, 8.0), (7, 26, 12.0)]):
+        floor.append(box("Pillar%d" % i, [x, h / 2, titan_z + z - 8], [2.2, h, 2.2], [c * 0.9 for c in cfg["wall"]]))
+    head = bonus_world(titan_z, BONUS_HEAD)
+    places = []
+    for i, offset in enumerate(BONUS_PLACES):
+        pos = bonus_world(titan_z, offset)
+        yaw = math.degrees(math.atan2(head[0] - pos[0], head[2] - pos[2]))
+        comp = {"type": "CombatPlace"}
+        if i + 1 < len(BONUS_PLACES):
+            comp["nextPlace"] = "bonusPlace%d" % (i + 1)
+        if i in BONUS_CAMERAS:
+            comp["combatCamera"] = "bonusCamera%d" % i
+        places.append({"id": "bonusPlace%d" % i, "name": "Place%02d" % i, "position": pos, "rotation": [0, round(yaw, 2), 0],
+                       "components": [comp]})
+    places.append({"id": "bonusEnemyPlace", "name": "EnemyPlace", "position": [0, 0, titan_z],
+                   "components": [{"type": "CombatPlace"}]})
+    cameras = []
+    for name, (keep, direction, distance, rise) in BONUS_CAMERAS.items():
+        cameras.extend(bonus_camera(name, titan_z, keep, direction, distance, rise))
+    trigger = {"name": "CombatTrigger", "position": [0, 1, lay["trigger"]], "layer": "Interactable",
+               "components": [{"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 2.0, 1.0]},
+                              {"type": "CombatTrigger", "triggerState": "BonusCombat", "playerCombatPlace": "bonusPlace0",
+                               "playerLosePlace": "bonusPlace0", "enemyCombatPlace": "bonusEnemyPlace",
+                               "combatCamera": "bonusCameraIntro", "failTransformation": -1}]}
+    enemy = {"id": "enemy", "name": "Colossus", "prefab": "prefabs/enemy/Colossus.json", "position": [0, 0, titan_z]}
+    return {"name": "Duel", "children": floor + places + [{"name": "BonusCameras", "children": cameras}, trigger, enemy]}
+
+
+def bonus_player(scene, cfg):
+    player = next(o for o in scene["objects"] if o.get("id") == "player")
+    curve = {"keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0},
+                      {"time": 1, "value": 1, "inTangent": 0, "outTangent": 0}]}
+    player["children"].append({"id": "playerBonus", "name": "Bonus", "components": [
+        {"type": "PlayerBonusCombat", "actionHandler": {"ref": "player/model", "type": "ActionHandler"},
+         "attackHandler": {"ref": "player/model", "type": "AttackHandler"},
+         "moves": [{"Description": d, "Curve": curve, "Duration": t} for d, t in BONUS_MOVES],
+         "knockdownDuration": 4, "slashCameraShake": "shakes/hit", "multiplierStep": 2, "attackCooldown": 0.2,
+         "hitCameraShake": "shakes/medium", "timeScalePreset": "slowHit"}]})
+    fighter = player["overrides"][""]["PlayerCombatController"]
+    for entry in fighter["combatStates"]:
+        if entry["State"] == "BonusCombat":
+            entry["Behavior"] = {"ref": "playerBonus", "type": "PlayerBonusCombat"}
+
+
+def bonus_duel(scene, cfg):
+    """Levels of BONUS_LEVELS end in the bonus finish instead of the tap duel."""
+    if cfg["number"] not in BONUS_LEVELS:
+        return
+    items = next(o for o in scene["objects"] if o.get("name") == "TrackItems")
+    items["children"] = [bonus_arena(cfg) if o.get("name") == "Duel" else o for o in items["children"]]
+    bonus_player(scene, cfg)
+    level = next(o for o in scene["objects"] if o.get("id") == "level")
+    # Without a finish line the referee pays the duel's own multiplier.
+    level["components"][0].pop("finish", None)
+
+
+SCENE_PATCHES.append(bonus_duel)
+
+
 def main():
     os.makedirs(os.path.join(CONTENT, "scenes"), exist_ok=True)
     write_duel_assets()
+    write_bonus_assets()
     scenes = ["scenes/boot.json"]
     for n in range(1, LEVEL_COUNT + 1):
         cfg = level_settings(n)
