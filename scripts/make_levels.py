@@ -476,6 +476,14 @@ def enemy_human_controller():
                 {"from": "Walk", "to": "Idle", "duration": 0.1, "conditions": [{"parameter": "IsMove", "mode": "IfNot"}]}]}
 
 
+# The bowed stance of the beaten colossus, held over a clip of this length: the lunge and the
+# lowered arms, shared by its poses.
+def kneeling(length):
+    hold = lambda v: [[0, v], [length, v]]
+    return {"LegL": {"x": hold(-35)}, "LegR": {"x": hold(25)},
+            "ArmL": {"x": hold(-45), "z": hold(25)}, "ArmR": {"x": hold(-45), "z": hold(-25)}}
+
+
 def enemy_titan_controller():
     guard = {"ArmL": {"x": [[0, -70], [0.5, -75], [1.0, -70]], "z": [[0, 20], [1.0, 20]]},
              "ArmR": {"x": [[0, -70], [0.5, -65], [1.0, -70]], "z": [[0, -20], [1.0, -20]]},
@@ -533,14 +541,18 @@ def enemy_titan_controller():
             [(0.1, "ChargeAttack"), (0.8, "Attack"), (0.85, "TargetReached"), (1.2, "AttackComplete")])},
         {"name": "Grab", "clip": clip("TitanGrab", 1.0, {
             "ArmL": {"x": [[0, -70], [0.5, -100], [1.0, -90]]}, "ArmR": {"x": [[0, -70], [0.5, -100], [1.0, -90]]}})},
+        # Wounded at the knee, the titan sinks into a wide lunge and bows towards the runner.
         {"name": "Kneel", "clip": clip("TitanKneel", 1.0, {
-            "LegL": {"x": [[0, 0], [1.0, -90]]}, "Spine": {"x": [[0, 10], [1.0, 30]]}})},
-        {"name": "Kneeling", "clip": clip("TitanKneeling", 1.0, {
-            "LegL": {"x": [[0, -90], [1.0, -90]]}, "Spine": {"x": [[0, 30], [0.5, 33], [1.0, 30]]}}, loop=True)},
-        {"name": "HeadTrim", "clip": clip("TitanHeadTrim", 0.6, {
-            "Head": {"x": [[0, 30], [0.3, 40], [0.6, 30]]}, "Spine": {"x": [[0, 40], [0.6, 40]]}}, loop=True)},
-        {"name": "HeadHit", "clip": clip("TitanHeadHit", 0.5, {
-            "Head": {"x": [[0, 0], [0.15, -45], [0.5, 0]]}})},
+            "LegL": {"x": [[0, 0], [1.0, -35]]}, "LegR": {"x": [[0, 0], [1.0, 25]]},
+            "Spine": {"x": [[0, 10], [1.0, 38]]}, "Head": {"x": [[0, 0], [1.0, -18]]},
+            "ArmL": {"x": [[0, -90], [1.0, -45]], "z": [[0, 0], [1.0, 25]]},
+            "ArmR": {"x": [[0, -90], [1.0, -45]], "z": [[0, 0], [1.0, -25]]}})},
+        {"name": "Kneeling", "clip": clip("TitanKneeling", 1.0, dict(kneeling(1.0), **{
+            "Spine": {"x": [[0, 38], [0.5, 41], [1.0, 38]]}, "Head": {"x": [[0, -18], [0.5, -14], [1.0, -18]]}}), loop=True)},
+        {"name": "HeadTrim", "clip": clip("TitanHeadTrim", 0.6, dict(kneeling(0.6), **{
+            "Head": {"x": [[0, 20], [0.3, 32], [0.6, 20]]}, "Spine": {"x": [[0, 42], [0.6, 42]]}}), loop=True)},
+        {"name": "HeadHit", "clip": clip("TitanHeadHit", 0.5, dict(kneeling(0.5), **{
+            "Head": {"x": [[0, -18], [0.15, -50], [0.5, -18]]}, "Spine": {"x": [[0, 38], [0.15, 30], [0.5, 38]]}}))},
     ]
     transitions = [
         any_to("Death", "Death"), any_to("Floating", "Floating"), any_to("Victory", "Victory", 0.2),
@@ -1025,30 +1037,31 @@ BONUS_BLOOD = [0.62, 0.03, 0.05]
 # titan kneels.
 BONUS_PLACES = [
     (0.0, 0.0, -12.0),    # P0: where the duel starts
-    (2.4, 0.2, -2.8),     # P1: at the left shin: blade fury
-    (7.0, 3.6, -3.5),     # P2: out to the side: first timing tap
-    (-2.5, 1.4, -2.8),    # P3: at the right knee: whirl charge, the titan kneels
-    (-6.5, 5.5, -7.5),    # P4: back flip up and away
-    (5.5, 7.0, -8.0),     # P5: across the front: first swipe
-    (6.2, 9.2, -2.5),     # P6: beside the head: second timing tap
-    (1.2, 6.6, -6.2),     # P7: before the face: slash combo
-    (-5.5, 10.5, -3.5),   # P8: up to the left: second swipe
-    (0.0, 12.5, 1.0),     # P9: over the head
-    (0.0, 6.8, -1.0),     # P10: on the nape: the final cuts
+    (2.4, 0.0, -2.6),     # P1: at the left shin: blade fury
+    (7.0, 3.0, -4.5),     # P2: out to the side: first timing tap
+    (-2.6, 0.6, -2.2),    # P3: at the right knee: whirl charge, the titan bows
+    (-6.0, 5.0, -8.0),    # P4: back flip up and away
+    (5.5, 6.5, -8.5),     # P5: across the front: first swipe
+    (5.5, 8.0, -3.0),     # P6: beside the head: second timing tap
+    (1.2, 3.9, -7.0),     # P7: before the face: slash combo
+    (-5.5, 9.5, -4.0),    # P8: up to the left: second swipe
+    (0.0, 11.0, 0.5),     # P9: over the head
+    (0.0, 5.8, -1.6),     # P10: on the nape: the final cuts
 ]
-BONUS_HEAD = (0.0, 8.3, -3.0)
-# Per camera: the places it keeps in view (after the jump it starts), where it looks from
-# (horizontal direction away from them), its distance and height above what it looks at.
+BONUS_HEAD = (0.0, 7.9, -3.5)
+# Per camera: the point it looks at and where it looks from (horizontal direction away from that
+# point, distance, height above it), all relative to the titan's feet. A place's camera is made
+# live when the runner leaves it, so it frames the next jump and what happens after the landing.
 BONUS_CAMERAS = {
-    "Intro": ((0, 1), (0.35, -1.0), 15.0, 2.0),
-    1: ((2, 3), (0.6, -1.0), 17.0, 1.5),
-    3: ((4,), (-0.5, -1.0), 15.0, 1.0),
-    4: ((5,), (0.1, -1.0), 16.0, 1.0),
-    5: ((6,), (1.0, -0.7), 15.0, 1.0),
-    6: ((7,), (0.5, -1.0), 12.0, 1.0),
-    7: ((8,), (-1.0, -0.6), 14.0, 2.0),
-    8: ((9,), (-0.8, -1.0), 14.0, 2.0),
-    9: ((10,), (-1.0, -0.8), 15.0, 3.0),
+    "Intro": ((1.0, 3.5, -5.0), (0.45, -1.0), 15.0, 1.0),
+    1: ((2.0, 3.5, -3.5), (0.05, -1.0), 19.0, 1.5),
+    3: ((-4.0, 4.5, -6.5), (-0.2, -1.0), 14.0, 0.5),
+    4: ((2.5, 6.0, -6.0), (0.3, -1.0), 15.0, 0.5),
+    5: ((3.0, 7.5, -3.0), (1.0, -0.5), 15.0, 1.0),
+    6: ((0.6, 6.3, -5.8), (0.6, -1.0), 10.0, 0.5),
+    7: ((-3.0, 9.0, -4.0), (-1.0, -0.6), 13.0, 1.0),
+    8: ((0.0, 9.5, -1.5), (-0.6, -1.0), 13.0, 2.0),
+    9: ((0.0, 8.0, -2.5), (-1.0, -0.5), 12.0, 2.0),
 }
 BONUS_MOVES = [("to the shin", 0.9), ("out to the side", 0.8), ("to the knee", 0.8), ("back flip up", 0.9),
                ("across the front", 0.9), ("beside the head", 0.8), ("before the face", 0.8), ("up to the left", 0.9),
@@ -1143,7 +1156,7 @@ def colossus_prefab():
             {"type": "AudioSource", "playOnAwake": False},
             {"type": "CollosalTitan", "titanModel": "colossusHeadModel", "headlessModel": "colossusStump",
              "head": "colossusLooseHead", "headRb": {"ref": "colossusLooseHead", "type": "Rigidbody"},
-             "forwardForce": 9, "upwardForce": 22, "sideForce": 7, "maxTorque": 20, "fallingTime": 1.6,
+             "forwardForce": -6, "upwardForce": 20, "sideForce": -4, "maxTorque": 20, "fallingTime": 1.6,
              "fallRotation": [-78, 180, 0], "collisionVfx": "colossusNeckBleedVfx", "sound": "sfx/bloody_hit",
              "audioSource": {"ref": "colossus", "type": "AudioSource"}},
             {"type": "DebrisRest", "maxLifetime": 4.0}],
@@ -1168,15 +1181,12 @@ def bonus_world(titan_z, offset):
     return [x, y, titan_z + z]
 
 
-def bonus_camera(name, titan_z, keep, direction, distance, rise):
-    points = [bonus_world(titan_z, BONUS_PLACES[i]) for i in keep]
-    head = bonus_world(titan_z, BONUS_HEAD)
-    # Between the runner's landing and the titan's head, a little towards the runner.
-    focus = [sum(p[a] for p in points) / len(points) * 0.6 + head[a] * 0.4 for a in range(3)]
+def bonus_camera(name, titan_z, focus, direction, distance, rise):
+    look_at = bonus_world(titan_z, focus)
     dx, dz = direction
     n = math.hypot(dx, dz)
-    eye = [focus[0] + dx / n * distance, focus[1] + rise, focus[2] + dz / n * distance]
-    look = {"id": "bonusLook" + str(name), "name": "LookAt" + str(name), "position": focus}
+    eye = [look_at[0] + dx / n * distance, look_at[1] + rise, look_at[2] + dz / n * distance]
+    look = {"id": "bonusLook" + str(name), "name": "LookAt" + str(name), "position": look_at}
     camera = {"id": "bonusCamera" + str(name), "name": "Camera" + str(name), "position": eye, "active": False,
               "components": [{"type": "VirtualCamera", "priority": 10, "lookAt": "bonusLook" + str(name),
                               "lens": {"fieldOfView": 60}, "blend": {"style": "EaseInOut", "time": 0.6}},
@@ -1190,8 +1200,9 @@ def bonus_arena(cfg):
     mid_z = start + BONUS_ARENA_LENGTH / 2
     floor = [box("ArenaFloor", [0, -0.5, mid_z], [BONUS_ARENA_WIDTH, 1.0, BONUS_ARENA_LENGTH], cfg["ground"], GROUND_LAYER)]
     # Broken pillars around the titan's ground, to give the swings something to read against.
-    for i, (x, z, h) in enumerate([(-11, 4, 7.0), (12, 2, 9.0), (-14, 16, 11.0), (13, 18, 6.0), (-6, 24, 8.0), (7, 26, 12.0)]):
-        floor.append(box("Pillar%d" % i, [x, h / 2, titan_z + z - 8], [2.2, h, 2.2], [c * 0.9 for c in cfg["wall"]]))
+    # They stand behind and far beside it, out of the cameras' way.
+    for i, (x, z, h) in enumerate([(-17, -2, 8.0), (18, 0, 10.0), (-13, 10, 11.0), (12, 12, 7.0), (-5, 16, 9.0), (6, 18, 12.0)]):
+        floor.append(box("Pillar%d" % i, [x, h / 2, titan_z + z], [2.2, h, 2.2], [c * 0.9 for c in cfg["wall"]]))
     head = bonus_world(titan_z, BONUS_HEAD)
     places = []
     for i, offset in enumerate(BONUS_PLACES):
@@ -1207,8 +1218,8 @@ def bonus_arena(cfg):
     places.append({"id": "bonusEnemyPlace", "name": "EnemyPlace", "position": [0, 0, titan_z],
                    "components": [{"type": "CombatPlace"}]})
     cameras = []
-    for name, (keep, direction, distance, rise) in BONUS_CAMERAS.items():
-        cameras.extend(bonus_camera(name, titan_z, keep, direction, distance, rise))
+    for name, (focus, direction, distance, rise) in BONUS_CAMERAS.items():
+        cameras.extend(bonus_camera(name, titan_z, focus, direction, distance, rise))
     trigger = {"name": "CombatTrigger", "position": [0, 1, lay["trigger"]], "layer": "Interactable",
                "components": [{"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 2.0, 1.0]},
                               {"type": "CombatTrigger", "triggerState": "BonusCombat", "playerCombatPlace": "bonusPlace0",

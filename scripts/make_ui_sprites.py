@@ -91,7 +91,7 @@ def main():
     # without hiding what is happening.
     def frame(x, y):
         edge = min(x, y, 1 - x, 1 - y)
-        return max(0.0, min(1.0, (0.22 - edge) / 0.2)) ** 1.5
+        return max(0.0, min(1.0, (0.13 - edge) / 0.12)) ** 1.5
 
     write_png(os.path.join(OUT, "vignette.png"), render(frame))
 

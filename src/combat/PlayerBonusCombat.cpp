@@ -103,7 +103,10 @@ void PlayerBonusCombat::EndCombat(bool playerWin, float /*tapPower*/, float /*po
     // what the reward is multiplied by.
     PlayerController* player = Player();
     if (PlayerCombatController* side = player ? player->CombatController() : nullptr) side->SetMultiplier(multiplier);
-    if (LevelManager* referee = LevelManager::Instance()) referee->EndLevel(true, true);
+    // The head flies and the body falls before the referee's own delay starts.
+    Routines::WaitAndDo(this, kFallTime, [] {
+        if (LevelManager* referee = LevelManager::Instance()) referee->EndLevel(true, true);
+    });
 }
 
 void PlayerBonusCombat::OnDestroy() {

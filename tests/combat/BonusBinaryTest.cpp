@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kFrames = 2600;
+constexpr int kFrames = 3000;
 
 struct ScriptLine {
     int frame;

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "combat/CombatPlace.h"
 #include "combat/CombatTrigger.h"
@@ -14,6 +18,7 @@
 #include "combat/PlayerBonusCombat.h"
 #include "combat/PlayerCombatController.h"
 #include "combat/TapTimeBar.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/object/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
@@ -266,6 +271,83 @@ TEST_F(BonusDuel, AStrayAdvanceAfterTheLastStepOnlyLogs) {
     EXPECT_TRUE(side->FinalPhase()) << "the final phase goes on";
     ASSERT_TRUE(FrameUntil([this] { return Ended(); }, 600));
     EXPECT_EQ(Trace("level_end")[0]["win"], true);
+}
+
+class EveryBonusDuel : public BonusDuel, public ::testing::WithParamInterface<int> {};
+
+// Every bonus level is played to the head cut and won, without a finish row.
+TEST_P(EveryBonusDuel, IsWonAtTheHeadCut) {
+    Start(GetParam());
+    EXPECT_EQ(referee()->finish.Get(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(RunIntoTheDuel());
+    ASSERT_NO_FATAL_FAILURE(PlayToTheFinalPhase());
+    Tap();
+    ASSERT_TRUE(FrameUntil([this] { return Ended(); }, 900));
+    EXPECT_EQ(Trace("level_end")[0]["win"], true);
+    EXPECT_TRUE(Colossus()->Beheaded());
+    EXPECT_NEAR(referee()->finishMultiplier, 1 + 5 + 5 + 2, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryBonusDuel, ::testing::Values(8, 16),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+// A bonus level whose finish cannot be played is refused whole, naming the object and the field.
+TEST(BonusScene, ALevelWithAMiswiredBonusFinishIsRefusedNamingTheObjectAndField) {
+    sl::WorldOptions o;
+    o.contentDir = STOMPLINE_CONTENT_DIR;
+    sl::World world(o);
+    const std::string original = world.ContentPath("scenes/level08.json");
+    const nlohmann::json level = nlohmann::json::parse(std::ifstream(original));
+    const auto named = [](nlohmann::json& group, const std::string& name) -> nlohmann::json& {
+        for (auto& c : group["children"]) {
+            if (c["name"] == name) return c;
+        }
+        throw std::runtime_error("no " + name);
+    };
+    const auto duel = [&](nlohmann::json& doc) -> nlohmann::json& {
+        for (auto& obj : doc["objects"]) {
+            if (obj["name"] == "TrackItems") return named(obj, "Duel");
+        }
+        throw std::runtime_error("no duel");
+    };
+    const auto player = [](nlohmann::json& doc) -> nlohmann::json& {
+        for (auto& obj : doc["objects"]) {
+            if (obj["name"] == "Player") return obj;
+        }
+        throw std::runtime_error("no player");
+    };
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> spoil;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"a chain broken after the fifth place",
+         [&](nlohmann::json& d) { named(duel(d), "Place05")["components"][0].erase("nextPlace"); },
+         "TrackItems/Duel/CombatTrigger: CombatTrigger.playerCombatPlace: a bonus duel jumps 10 times along nextPlace "
+         "links, this chain has 5"},
+        {"nine moves",
+         [&](nlohmann::json& d) { named(player(d), "Bonus")["components"][0]["moves"].erase(9); },
+         "Player/Bonus: PlayerBonusCombat.moves: needs 10 moves, has 9"},
+        {"a titan without the head to cut",
+         [&](nlohmann::json& d) { named(duel(d), "Colossus")["overrides"] = {{"", {{"EnemyBonusCombat", {{"collosalTitan", nullptr}}}}}}; },
+         "TrackItems/Duel/Colossus: EnemyBonusCombat.collosalTitan: not set"},
+    };
+    const auto dir = std::filesystem::temp_directory_path() / ("stompline-bonus-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(sl::SceneLoader::Validate(world, original, &error)) << error;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        nlohmann::json doc = level;
+        cases[i].spoil(doc);
+        const std::string path = (dir / ("level" + std::to_string(i) + ".json")).string();
+        std::ofstream(path) << doc.dump();
+        error.clear();
+        EXPECT_FALSE(sl::SceneLoader::Validate(world, path, &error));
+        EXPECT_NE(error.find(cases[i].expected), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
