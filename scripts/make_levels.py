@@ -1038,7 +1038,7 @@ BONUS_BLOOD = [0.62, 0.03, 0.05]
 BONUS_PLACES = [
     (0.0, 0.0, -12.0),    # P0: where the duel starts
     (2.4, 0.0, -2.6),     # P1: at the left shin: blade fury
-    (7.0, 3.0, -4.5),     # P2: out to the side: first timing tap
+    (5.2, 3.2, -5.5),     # P2: out to the side: first timing tap
     (-2.6, 0.6, -2.2),    # P3: at the right knee: whirl charge, the titan bows
     (-6.0, 5.0, -8.0),    # P4: back flip up and away
     (5.5, 6.5, -8.5),     # P5: across the front: first swipe
@@ -1054,14 +1054,14 @@ BONUS_HEAD = (0.0, 7.9, -3.5)
 # live when the runner leaves it, so it frames the next jump and what happens after the landing.
 BONUS_CAMERAS = {
     "Intro": ((1.0, 3.5, -5.0), (0.45, -1.0), 15.0, 1.0),
-    1: ((2.0, 3.5, -3.5), (0.05, -1.0), 19.0, 1.5),
+    1: ((1.5, 3.5, -4.0), (0.05, -1.0), 20.0, 1.5),
     3: ((-4.0, 4.5, -6.5), (-0.2, -1.0), 14.0, 0.5),
     4: ((2.5, 6.0, -6.0), (0.3, -1.0), 15.0, 0.5),
     5: ((3.0, 7.5, -3.0), (1.0, -0.5), 15.0, 1.0),
     6: ((0.6, 6.3, -5.8), (0.6, -1.0), 10.0, 0.5),
     7: ((-3.0, 9.0, -4.0), (-1.0, -0.6), 13.0, 1.0),
     8: ((0.0, 9.5, -1.5), (-0.6, -1.0), 13.0, 2.0),
-    9: ((0.0, 8.0, -2.5), (-1.0, -0.5), 12.0, 2.0),
+    9: ((-0.5, 8.5, -3.0), (-1.0, -0.6), 14.0, 2.5),
 }
 BONUS_MOVES = [("to the shin", 0.9), ("out to the side", 0.8), ("to the knee", 0.8), ("back flip up", 0.9),
                ("across the front", 0.9), ("beside the head", 0.8), ("before the face", 0.8), ("up to the left", 0.9),
