@@ -80,6 +80,9 @@ void PlayerBonusCombat::StartCombat(PlayerController* player, EnemyController* e
     targetAction = 0;
     multiplier = 1;
     time = 0;
+    // The panel lives with the screens, across levels: it must not show the last finish's value.
+    CombatUI* ui = Display();
+    if (::MultiplierUI* panel = ui ? ui->MultiplierUI() : nullptr) panel->SetMultiplierText(panel->startText);
     PlayMove(0);
     ::PlayerAnimator* anim = player ? player->PlayerAnimator() : nullptr;
     if (anim) {

@@ -180,8 +180,16 @@ TEST_F(BonusDuel, TheSequenceRunsToTheHeadCutAndWinsWithItsMultiplier) {
 // A needle resting outside every segment adds 1; a second window still awards its segment.
 TEST_F(BonusDuel, ANeedleOutsideEverySegmentAddsOne) {
     Start();
+    MultiplierUI* panel = MenuUI::Instance()->CombatUI()->MultiplierUI();
+    panel->SetMultiplierText("35.0");  // left from an earlier finish: the panel outlives levels
     ASSERT_NO_FATAL_FAILURE(RunIntoTheDuel());
-    ASSERT_NO_FATAL_FAILURE(PlayToTheFinalPhase(120, 350));  // nothing, then x5
+    ASSERT_TRUE(UntilTapWindow());
+    EXPECT_EQ(panel->multiplierTxt->text, "x1.0");
+    TapWithNeedleAt(120);  // nothing
+    ASSERT_TRUE(UntilSwipeWindow());
+    Swipe(0.25f, 0);
+    ASSERT_TRUE(UntilTapWindow());
+    TapWithNeedleAt(350);  // x5
     const auto steps = Trace("combat_multiplier");
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_NEAR(steps[0]["value"].get<float>(), 2.0f, 1e-4f);
