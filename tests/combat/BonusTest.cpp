@@ -19,6 +19,7 @@
 #include "combat/PlayerCombatController.h"
 #include "combat/TapTimeBar.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/object/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
@@ -257,6 +258,9 @@ TEST_F(BonusDuel, WithoutFinalTapsTheHeadIsCutOnTimeAndTheWindowsMultiplierCount
     EXPECT_EQ(Trace("bonus_step").back()["index"], PlayerBonusCombat::kLastStep);
     ASSERT_TRUE(FrameUntil([this] { return Colossus()->Beheaded(); }, 600));
     EXPECT_NEAR(static_cast<double>(FrameCount() - began), (4.0 + 1.3) * 60.0, 3.0);
+    Frame(2);
+    EXPECT_EQ(Colossus()->head->transform().parent(), nullptr) << "the head leaves the bowed body";
+    EXPECT_GT(Colossus()->headRb->velocity().y, 1.0f) << "and flies";
     EXPECT_FALSE(MenuUI::Instance()->CombatUI()->tapTutorialView->gameObject().activeSelf());
     ASSERT_TRUE(FrameUntil([this] { return Ended(); }, 300));
     EXPECT_EQ(Trace("level_end")[0]["win"], true);
