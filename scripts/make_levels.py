@@ -1066,7 +1066,6 @@ BONUS_CAMERAS = {
 BONUS_MOVES = [("to the shin", 0.9), ("out to the side", 0.8), ("to the knee", 0.8), ("back flip up", 0.9),
                ("across the front", 0.9), ("beside the head", 0.8), ("before the face", 0.8), ("up to the left", 0.9),
                ("over the head", 0.8), ("onto the nape", 0.7)]
-BONUS_SEGMENTS = [([300, 359], 2), ([0, 60], 2), ([330, 359], 3), ([0, 30], 3), ([350, 359], 5), ([0, 10], 5)]
 
 
 def recolor(node, colors):

@@ -147,7 +147,9 @@ TEST_F(BonusDuel, TheSequenceRunsToTheHeadCutAndWinsWithItsMultiplier) {
     EXPECT_EQ(side->CombatPlace(), Get<CombatPlace>("TrackItems/Duel/Place09"));
     EXPECT_NEAR(glm::distance(player->transform().position(), Get<CombatPlace>("TrackItems/Duel/Place10")->Position()), 0.0f,
                 1e-3f);
-    EXPECT_TRUE(MenuUI::Instance()->CombatUI()->tapTutorialView->gameObject().activeInHierarchy()) << "the final phase asks for taps";
+    CombatUI* ui = MenuUI::Instance()->CombatUI();
+    EXPECT_TRUE(ui->tapTutorialView->gameObject().activeInHierarchy()) << "the final phase asks for taps";
+    EXPECT_TRUE(ui->timerView->gameObject().activeInHierarchy()) << "and counts down";
     for (int i = 0; i < 5; ++i) {
         Tap();
         Frame(16);
@@ -204,12 +206,17 @@ TEST_F(BonusDuel, OnlyARightSwipeClosesASwipeWindow) {
     ASSERT_NO_FATAL_FAILURE(RunIntoTheDuel());
     ASSERT_TRUE(UntilTapWindow());
     EXPECT_FLOAT_EQ(world().time().timeScale(), PlayerBonusCombat::kWindowTimeScale);
+    CombatUI* ui = MenuUI::Instance()->CombatUI();
+    Frame(10);
+    // The finish never shows the duel panel: its widgets must be seen without it.
+    EXPECT_TRUE(ui->TapTimeBar()->bar->gameObject().activeInHierarchy());
+    EXPECT_TRUE(ui->MultiplierUI()->content->gameObject().activeInHierarchy());
     TapWithNeedleAt(5);
     EXPECT_FLOAT_EQ(world().time().timeScale(), 1.0f);
     ASSERT_TRUE(UntilSwipeWindow());
     const int next = side->targetAction;
     EXPECT_EQ(next, 8);
-    EXPECT_TRUE(MenuUI::Instance()->CombatUI()->swipeLeftTutorial->gameObject().activeSelf());
+    EXPECT_TRUE(ui->swipeLeftTutorial->gameObject().activeInHierarchy());
     for (const auto& [dx, dy] : {std::pair{-0.25f, 0.0f}, std::pair{0.0f, 0.25f}, std::pair{0.0f, -0.25f}}) {
         Swipe(dx, dy);
         Frame(40);
