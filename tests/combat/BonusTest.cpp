@@ -101,20 +101,27 @@ protected:
     void TapWithNeedleAt(float degrees) {
         TapTimeBar* bar = MenuUI::Instance()->CombatUI()->TapTimeBar();
         Frame(30);  // the bar has grown in and the needle swings
+        // No slow-motion moment of an earlier step ends inside the window and speeds it up.
+        EXPECT_FLOAT_EQ(world().time().timeScale(), PlayerBonusCombat::kWindowTimeScale);
         bar->moveTween.Kill(false);
         bar->arrow->SetLocalEulerAngles({0, 0, degrees});
         Tap();
+    }
+    void SwipeRightLater() {
+        Frame(60);
+        EXPECT_FLOAT_EQ(world().time().timeScale(), PlayerBonusCombat::kWindowTimeScale);
+        Swipe(0.25f, 0);
     }
     // Both timing taps and both swipes, the needle at these angles.
     void PlayToTheFinalPhase(float first = 5, float second = 5) {
         ASSERT_TRUE(UntilTapWindow());
         TapWithNeedleAt(first);
         ASSERT_TRUE(UntilSwipeWindow());
-        Swipe(0.25f, 0);
+        SwipeRightLater();
         ASSERT_TRUE(UntilTapWindow());
         TapWithNeedleAt(second);
         ASSERT_TRUE(UntilSwipeWindow());
-        Swipe(0.25f, 0);
+        SwipeRightLater();
         ASSERT_TRUE(UntilFinalPhase());
     }
     bool Ended() const { return !Trace("level_end").empty(); }
