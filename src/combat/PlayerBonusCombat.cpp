@@ -211,7 +211,11 @@ void PlayerBonusCombat::ChangeCamera() {
     if (cameras && place && place->Camera()) cameras->ChangeCamera(place->Camera());
 }
 
-void PlayerBonusCombat::SetTimeScale(float scale) { this->sl::Component::time().SetTimeScale(scale); }
+void PlayerBonusCombat::SetTimeScale(float scale) {
+    // A slow moment of an earlier step would put its scale back in the middle of a window.
+    if (TimeManager* moments = TimeManager::InstanceOrNull()) moments->EndMomentsOf(this);
+    this->sl::Component::time().SetTimeScale(scale);
+}
 
 void PlayerBonusCombat::ShowMultiplier() {
     world().trace().Write("combat_multiplier", {{"value", multiplier}});

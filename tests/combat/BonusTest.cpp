@@ -239,6 +239,21 @@ TEST_F(BonusDuel, OnlyARightSwipeClosesASwipeWindow) {
     EXPECT_FLOAT_EQ(world().time().timeScale(), 1.0f);
 }
 
+// However short a jump, the slow moment of the attack before it does not end inside the window
+// after it and put the game back to full speed.
+TEST_F(BonusDuel, AWindowAfterAShortJumpStaysSlowed) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(RunIntoTheDuel());
+    side->moves[1].Duration = 0.1f;  // blade fury's moment is still running when the jump lands
+    ASSERT_TRUE(UntilTapWindow());
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+        ASSERT_FLOAT_EQ(world().time().timeScale(), PlayerBonusCombat::kWindowTimeScale) << i;
+    }
+    Tap();
+    EXPECT_FLOAT_EQ(world().time().timeScale(), 1.0f);
+}
+
 // Taps faster than every 0.2 s of real time in the final phase: the extra ones are ignored.
 TEST_F(BonusDuel, FastTapsInTheFinalPhaseAreIgnored) {
     Start();
