@@ -1033,8 +1033,7 @@ BONUS_MUSCLE = [0.55, 0.18, 0.17]
 BONUS_BONE = [0.88, 0.80, 0.66]
 BONUS_BLOOD = [0.62, 0.03, 0.05]
 # Root of the runner at each place, relative to the titan's feet (the titan faces -z, towards the
-# runner); the swinging hunter hangs 1.6 above its root. The head sits near (0, 8.3, -3) once the
-# titan kneels.
+# runner); the swinging hunter hangs 1.6 above its root.
 BONUS_PLACES = [
     (0.0, 0.0, -12.0),    # P0: where the duel starts
     (2.4, 0.0, -2.6),     # P1: at the left shin: blade fury
@@ -1048,7 +1047,7 @@ BONUS_PLACES = [
     (0.0, 11.0, 0.5),     # P9: over the head
     (0.0, 5.8, -1.6),     # P10: on the nape: the final cuts
 ]
-BONUS_HEAD = (0.0, 7.9, -3.5)
+BONUS_HEAD = (0.0, 7.9, -3.5)  # the bowed titan's head: every place faces it
 # Per camera: the point it looks at and where it looks from (horizontal direction away from that
 # point, distance, height above it), all relative to the titan's feet. A place's camera is made
 # live when the runner leaves it, so it frames the next jump and what happens after the landing.
