@@ -317,6 +317,20 @@ TEST(WindowRun, BenchMeasuresAFixedStretchWithShadowsAsSet) {
         EXPECT_NE(r.out.find(" fps over frames 180 to 191 (seed 1, built-in finger;"), std::string::npos) << r.out;
     }
 }
+
+// Without --data-dir the bench plays from a fresh folder of its own: the player's saves are not
+// read (the same start every time) and not written.
+TEST(WindowRun, BenchWithoutADataFolderLeavesThePlayersSavesAlone) {
+    REQUIRE_XVFB();
+    probes::TempDir home;
+    std::filesystem::create_directories(home.File("tmp"));
+    const Result r = RunWindowed({"--scene", Fixture("colors.json"), "--bench", "--frames", "2", "--window", "135x240"},
+                                 {{"XDG_DATA_HOME", home.path()}, {"TMPDIR", home.File("tmp")}});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("fps over frames 180 to 181"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(home.File("stompline")));
+    EXPECT_TRUE(std::filesystem::is_empty(home.File("tmp")));  // its own folder went afterwards
+}
 #endif
 
 #ifdef STOMPLINE_HAS_WINDOW
