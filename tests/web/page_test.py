@@ -5,7 +5,8 @@ Drives Chromium over the DevTools protocol (on a pipe, so only the standard libr
 the page is opened as a 540 x 960 phone screen at two device pixels per CSS pixel, which is the
 headless runner's 1080 x 1920 screen, and its frames are held and released so each touch lands
 on the frame a pointer script names. Checks:
-  - the page's trace equals the headless runner's trace for the same seed and script;
+  - the page's trace equals the headless runner's trace for the same seed and script, line for
+    line through the run, the duel and the level's end;
   - the run starts on the first touch, the drag steers, coins are collected;
   - the drawn page shows the sky, the runner, the level title and the coin counter;
   - the coins saved in the browser's storage are there again after a reload.
@@ -352,23 +353,12 @@ def main():
                 f.write(shot)
         got = comparable(browser.evaluate("window.stompline.trace()"))
 
-        # Same events, frame for frame, through the whole run up to the duel. In the duel the
-        # browser's maths library (not glibc's) can move an event by a frame or two, so there the
-        # two must agree on how the level ended.
-        def until_duel(lines):
-            out = []
-            for l in lines:
-                out.append(l)
-                if json.loads(l)["event"] == "combat_start":
-                    break
-            return out
-        run_expected, run_got = until_duel(expected), until_duel(got)
-        check(any(json.loads(l)["event"] == "combat_start" for l in run_expected), "the headless run never reached the duel")
-        for i, (a, b) in enumerate(zip(run_expected, run_got)):
+        # Same events, frame for frame, from the first touch through the duel to the level's end.
+        for i, (a, b) in enumerate(zip(expected, got)):
             check(a == b, "the page's trace differs from the headless run at line %d:\n  headless: %s\n  page:     %s" % (i + 1, a, b))
-        check(len(run_expected) == len(run_got), "the page's run has %d lines, the headless run %d" % (len(run_got), len(run_expected)))
-        ends = lambda lines: [json.loads(l)["win"] for l in lines if json.loads(l)["event"] == "level_end"]
-        check(ends(got) and ends(got) == ends(expected), "the level ended %s on the page, %s headless" % (ends(got), ends(expected)))
+        check(len(expected) == len(got), "the page's trace has %d lines, the headless run %d" % (len(got), len(expected)))
+        kinds = [json.loads(l)["event"] for l in got]
+        check("combat_start" in kinds and "level_end" in kinds, "the run never reached the duel and the level's end")
 
         events = [json.loads(l) for l in got]
         states = [e["state"] for e in events if e["event"] == "player_state"]
@@ -397,8 +387,8 @@ def main():
 
         check_refused_storage(args.chromium, os.path.join(work, "profile-full"), url)
         check_without_webgl2(args.chromium, os.path.join(work, "profile-nogl"), url)
-        print("web test: level 1 played in headless Chromium: %d trace lines of the run as headless, the same end, "
-              "%d coins kept over a reload (%.0f s)" % (len(run_got), coins, time.monotonic() - opened))
+        print("web test: level 1 played in headless Chromium: its %d trace lines as headless, through the duel to the "
+              "level's end, %d coins kept over a reload (%.0f s)" % (len(got), coins, time.monotonic() - opened))
         return 0
     except Failure as e:
         print("web test: FAILED: %s" % e, file=sys.stderr)

@@ -72,3 +72,13 @@ set_property(TARGET stompline APPEND PROPERTY LINK_DEPENDS ${WEB_CONTENT_FILES})
 # Our own page: Emscripten's HTML output is not used.
 add_custom_command(TARGET stompline POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/src/app/web/page/index.html" "${WEB_PAGE_DIR}/index.html")
+
+# The headless runner on node, with the page's compiler and C library: `stompline_node` runs the
+# same arguments as the desktop's `stompline --headless`, so the two builds' traces can be set side
+# by side without a browser. Built only when asked for.
+add_executable(stompline_node EXCLUDE_FROM_ALL ${APP_COMMON_SOURCES} src/app/main.cpp)
+target_compile_definitions(stompline_node PRIVATE STOMPLINE_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
+target_link_libraries(stompline_node PRIVATE -Wl,--whole-archive stompline_game stompline_platform -Wl,--no-whole-archive web_bullet)
+set_target_properties(stompline_node PROPERTIES SUFFIX ".js")
+target_link_options(stompline_node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/app/web/node-env.js")
