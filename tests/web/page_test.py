@@ -113,13 +113,13 @@ class Browser:
             raise Failure("page script failed: %s: %s" % (expression, result["exceptionDetails"].get("text")))
         return result["result"].get("value")
 
-    def wait_for(self, expression, what, timeout=120):
+    def wait_for(self, expression, what, timeout=120, error_expected=False):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.evaluate(expression):
                 return
-            error = self.evaluate("window.stompline ? window.stompline.error : ''")
-            check(not error, "the page reports: %s" % error)
+            error = "" if error_expected else self.evaluate("window.stompline ? window.stompline.error : ''")
+            check(not error, "waiting for %s, the page reports: %s" % (what, error))
             time.sleep(0.05)
         raise Failure("timed out waiting for " + what)
 
@@ -288,7 +288,7 @@ def check_without_webgl2(chromium, profile, url):
     try:
         browser.open_page()
         browser.call("Page.navigate", {"url": url})
-        browser.wait_for("window.stompline && window.stompline.error", "the message about WebGL 2")
+        browser.wait_for("window.stompline && window.stompline.error", "the message about WebGL 2", error_expected=True)
         shown = browser.evaluate("getComputedStyle(document.getElementById('error')).display !== 'none' && "
                                  "document.getElementById('error').textContent")
         check(shown and "WebGL 2" in shown, "without WebGL the page does not say it needs WebGL 2: %r" % shown)
