@@ -5,6 +5,7 @@
 #include "platform/device/Random.h"
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tween.h"
 #include "world/AIAnimatorController.h"
@@ -51,6 +52,9 @@ void CollosalTitan::CutHead(PlayerController* playerController, bool playerAnima
 
 void CollosalTitan::ShowHeadlessModel() {
     if (titanModel) titanModel->SetActive(false);
+    // The loose head may ride on an animated bone or on the falling body until now; from here on
+    // only its own body moves it.
+    if (head && head->transform().parent()) head->transform().SetParent(nullptr, true);
     if (head) head->SetActive(true);
     if (headlessModel) headlessModel->SetActive(true);
 }
