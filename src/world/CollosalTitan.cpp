@@ -64,8 +64,7 @@ void CollosalTitan::PushHead() {
     if (!rb) return;
     rb->AddForce(sl::Vec3(sideForce, upwardForce, forwardForce), sl::ForceMode::Impulse);
     sl::Random& random = world().random();
-    const sl::Vec3 torque(random.Range(-maxTorque, maxTorque), random.Range(-maxTorque, maxTorque),
-                          random.Range(-maxTorque, maxTorque));
+    const sl::Vec3 torque = random.Range3<sl::Vec3>(-maxTorque, maxTorque);
     rb->AddTorque(torque, sl::ForceMode::Force);
     if (DebrisRest* rest = GetComponent<DebrisRest>()) rest->Watch({rb});
 }
