@@ -1,11 +1,14 @@
 // Moving trigger bodies through our frame (World::Tick: FixedUpdate, physics step, contact
-// callbacks, Update, LateUpdate) next to a bare Bullet world stepping the same bodies.
+// callbacks, Update, LateUpdate) next to a bare Bullet world stepping the same bodies and
+// deriving the same trigger enters and exits.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "platform/loop/World.h"
@@ -40,8 +43,10 @@ public:
     int side = 1;
     long step = 0;
     long enters = 0;
+    long exits = 0;
     void FixedUpdate() override { transform().SetPosition(PathPoint(index, side, ++step)); }
     void OnTriggerEnter(sl::Collider&) override { ++enters; }
+    void OnTriggerExit(sl::Collider&) override { ++exits; }
 };
 
 struct OurScene {
@@ -71,14 +76,23 @@ struct OurScene {
         for (sl::GameObject* o : objects) o->SetActive(true);
     }
     void Frame() { world.Tick(kDt); }
+    // Calls heard, summed over both objects of each pair.
     long Enters() const {
         long e = 0;
         for (const Mover* m : movers) e += m->enters;
         return e;
     }
+    long Exits() const {
+        long e = 0;
+        for (const Mover* m : movers) e += m->exits;
+        return e;
+    }
 };
 
-// The same bodies straight on Bullet: kinematic trigger spheres placed by hand every step.
+// The same bodies straight on Bullet: kinematic trigger spheres placed by hand every step, and
+// the trigger enters and exits derived from the manifolds the way any game on bare Bullet has
+// to: pairs whose nearest point overlaps (or that already touched and still have points), kept
+// sorted, merged against the last step's list, and each side of a new or ended pair told.
 struct BareScene {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -87,14 +101,19 @@ struct BareScene {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btSphereShape shape{kRadius};
     std::vector<std::unique_ptr<btCollisionObject>> bodies;
+    std::vector<long> enters, exits;  // per body, as our movers count them
+    std::vector<uint64_t> touching, nowTouching;
     int side;
     long step = 0;
 
     explicit BareScene(int n) : side(SideOf(n)) {
+        enters.assign(n, 0);
+        exits.assign(n, 0);
         for (int i = 0; i < n; ++i) {
             auto o = std::make_unique<btCollisionObject>();
             o->setCollisionShape(&shape);
             o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            o->setUserIndex(i);
             const sl::Vec3 p = PathPoint(i, side, 0);
             o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
             // Groups that let the bodies meet each other (the dynamics world's default keeps
@@ -107,6 +126,7 @@ struct BareScene {
     ~BareScene() {
         for (auto& o : bodies) world.removeCollisionObject(o.get());
     }
+    bool WasTouching(uint64_t key) const { return std::binary_search(touching.begin(), touching.end(), key); }
     void Step() {
         ++step;
         for (size_t i = 0; i < bodies.size(); ++i) {
@@ -114,7 +134,43 @@ struct BareScene {
             bodies[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
         }
         world.stepSimulation(kDt, 0, kDt);
+
+        nowTouching.clear();
+        const int count = dispatcher.getNumManifolds();
+        btPersistentManifold* const* manifolds = dispatcher.getInternalManifoldPointer();
+        for (int i = 0; i < count; ++i) {
+            const btPersistentManifold* m = manifolds[i];
+            const int points = m->getNumContacts();
+            if (points == 0) continue;
+            btScalar nearest = m->getContactPoint(0).getDistance();
+            for (int k = 1; k < points; ++k) nearest = std::min(nearest, m->getContactPoint(k).getDistance());
+            const auto a = static_cast<uint32_t>(m->getBody0()->getUserIndex());
+            const auto b = static_cast<uint32_t>(m->getBody1()->getUserIndex());
+            const uint64_t key = (static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
+            if (nearest > 0 && !WasTouching(key)) continue;
+            nowTouching.push_back(key);
+        }
+        std::sort(nowTouching.begin(), nowTouching.end());
+        nowTouching.erase(std::unique(nowTouching.begin(), nowTouching.end()), nowTouching.end());
+        auto tell = [](std::vector<long>& to, uint64_t key) {
+            ++to[key >> 32];
+            ++to[key & 0xffffffffu];
+        };
+        size_t i = 0, j = 0;
+        while (i < touching.size() || j < nowTouching.size()) {
+            if (j == nowTouching.size() || (i < touching.size() && touching[i] < nowTouching[j])) {
+                tell(exits, touching[i++]);
+            } else if (i == touching.size() || nowTouching[j] < touching[i]) {
+                tell(enters, nowTouching[j++]);
+            } else {
+                ++i;
+                ++j;
+            }
+        }
+        touching.swap(nowTouching);
     }
+    long Enters() const { return std::accumulate(enters.begin(), enters.end(), 0L); }
+    long Exits() const { return std::accumulate(exits.begin(), exits.end(), 0L); }
 };
 
 constexpr int kWarmup = 30;
@@ -142,35 +198,63 @@ void BM_BareBulletStep(benchmark::State& state) {
     state.counters["manifolds"] = static_cast<double>(bare.world.getDispatcher()->getNumManifolds());
 }
 
-// Both side by side in one loop, so the ratio compares the same machine state.
-void BM_PhysicsFrameVsBareStep(benchmark::State& state) {
+// Warm alternating blocks: ours, bare, bare, ours, over and over (each side warmed up first), so
+// a change in the machine's load falls on both sides alike. One iteration is one A B B A round.
+// Both sides have stepped the same frames at the end of each round, so they must have heard
+// the same trigger calls: same_events says whether they did.
+void BM_PhysicsFrameVsBareABBA(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    // About 200k body-steps per block: blocks of tens of milliseconds at every size.
+    const int block = std::max(4, 200000 / n);
     OurScene ours(n);
     BareScene bare(n);
-    for (int i = 0; i < kWarmup; ++i) {
-        ours.Frame();
-        bare.Step();
-    }
+    for (int i = 0; i < kWarmup; ++i) ours.Frame();
+    for (int i = 0; i < kWarmup; ++i) bare.Step();
     using Clock = std::chrono::steady_clock;
-    Clock::duration oursTime{}, bareTime{};
-    for (auto _ : state) {
+    auto timeOurs = [&] {
         const auto t0 = Clock::now();
-        ours.Frame();
-        const auto t1 = Clock::now();
-        bare.Step();
-        const auto t2 = Clock::now();
-        oursTime += t1 - t0;
-        bareTime += t2 - t1;
+        for (int f = 0; f < block; ++f) ours.Frame();
+        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    };
+    auto timeBare = [&] {
+        const auto t0 = Clock::now();
+        for (int f = 0; f < block; ++f) bare.Step();
+        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    };
+    double oursTotal = 0, bareTotal = 0;
+    std::vector<double> roundRatios;
+    for (auto _ : state) {
+        double a = timeOurs();
+        double b = timeBare();
+        b += timeBare();
+        a += timeOurs();
+        oursTotal += a;
+        bareTotal += b;
+        roundRatios.push_back(a / b);
+        state.SetIterationTime((a + b) * 1e-6);
     }
-    const double oursUs = std::chrono::duration<double, std::micro>(oursTime).count() / state.iterations();
-    const double bareUs = std::chrono::duration<double, std::micro>(bareTime).count() / state.iterations();
-    state.counters["ours_us"] = oursUs;
-    state.counters["bare_us"] = bareUs;
-    state.counters["ratio"] = oursUs / bareUs;
+    std::sort(roundRatios.begin(), roundRatios.end());
+    const double frames = 2.0 * block * static_cast<double>(state.iterations());
+    state.counters["bodies"] = n;
+    state.counters["block_frames"] = block;
+    state.counters["ours_us"] = oursTotal / frames;
+    state.counters["bare_us"] = bareTotal / frames;
+    state.counters["ratio"] = oursTotal / bareTotal;
+    state.counters["ratio_median"] = roundRatios[roundRatios.size() / 2];
+    const double heard = static_cast<double>(ours.Enters() + ours.Exits());
+    state.counters["calls_per_frame"] = heard / (frames + kWarmup);
+    state.counters["same_events"] = ours.Enters() == bare.Enters() && ours.Exits() == bare.Exits() ? 1 : 0;
 }
 
 }  // namespace
 
 BENCHMARK(BM_PhysicsFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBulletStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsFrameVsBareStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsFrameVsBareABBA)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

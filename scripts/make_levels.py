@@ -476,6 +476,14 @@ def enemy_human_controller():
                 {"from": "Walk", "to": "Idle", "duration": 0.1, "conditions": [{"parameter": "IsMove", "mode": "IfNot"}]}]}
 
 
+# The bowed stance of the beaten colossus, held over a clip of this length: the lunge and the
+# lowered arms, shared by its poses.
+def kneeling(length):
+    hold = lambda v: [[0, v], [length, v]]
+    return {"LegL": {"x": hold(-35)}, "LegR": {"x": hold(25)},
+            "ArmL": {"x": hold(-45), "z": hold(25)}, "ArmR": {"x": hold(-45), "z": hold(-25)}}
+
+
 def enemy_titan_controller():
     guard = {"ArmL": {"x": [[0, -70], [0.5, -75], [1.0, -70]], "z": [[0, 20], [1.0, 20]]},
              "ArmR": {"x": [[0, -70], [0.5, -65], [1.0, -70]], "z": [[0, -20], [1.0, -20]]},
@@ -533,14 +541,18 @@ def enemy_titan_controller():
             [(0.1, "ChargeAttack"), (0.8, "Attack"), (0.85, "TargetReached"), (1.2, "AttackComplete")])},
         {"name": "Grab", "clip": clip("TitanGrab", 1.0, {
             "ArmL": {"x": [[0, -70], [0.5, -100], [1.0, -90]]}, "ArmR": {"x": [[0, -70], [0.5, -100], [1.0, -90]]}})},
+        # Wounded at the knee, the titan sinks into a wide lunge and bows towards the runner.
         {"name": "Kneel", "clip": clip("TitanKneel", 1.0, {
-            "LegL": {"x": [[0, 0], [1.0, -90]]}, "Spine": {"x": [[0, 10], [1.0, 30]]}})},
-        {"name": "Kneeling", "clip": clip("TitanKneeling", 1.0, {
-            "LegL": {"x": [[0, -90], [1.0, -90]]}, "Spine": {"x": [[0, 30], [0.5, 33], [1.0, 30]]}}, loop=True)},
-        {"name": "HeadTrim", "clip": clip("TitanHeadTrim", 0.6, {
-            "Head": {"x": [[0, 30], [0.3, 40], [0.6, 30]]}, "Spine": {"x": [[0, 40], [0.6, 40]]}}, loop=True)},
-        {"name": "HeadHit", "clip": clip("TitanHeadHit", 0.5, {
-            "Head": {"x": [[0, 0], [0.15, -45], [0.5, 0]]}})},
+            "LegL": {"x": [[0, 0], [1.0, -35]]}, "LegR": {"x": [[0, 0], [1.0, 25]]},
+            "Spine": {"x": [[0, 10], [1.0, 38]]}, "Head": {"x": [[0, 0], [1.0, -18]]},
+            "ArmL": {"x": [[0, -90], [1.0, -45]], "z": [[0, 0], [1.0, 25]]},
+            "ArmR": {"x": [[0, -90], [1.0, -45]], "z": [[0, 0], [1.0, -25]]}})},
+        {"name": "Kneeling", "clip": clip("TitanKneeling", 1.0, dict(kneeling(1.0), **{
+            "Spine": {"x": [[0, 38], [0.5, 41], [1.0, 38]]}, "Head": {"x": [[0, -18], [0.5, -14], [1.0, -18]]}}), loop=True)},
+        {"name": "HeadTrim", "clip": clip("TitanHeadTrim", 0.6, dict(kneeling(0.6), **{
+            "Head": {"x": [[0, 20], [0.3, 32], [0.6, 20]]}, "Spine": {"x": [[0, 42], [0.6, 42]]}}), loop=True)},
+        {"name": "HeadHit", "clip": clip("TitanHeadHit", 0.5, dict(kneeling(0.5), **{
+            "Head": {"x": [[0, -18], [0.15, -50], [0.5, -18]]}, "Spine": {"x": [[0, 38], [0.15, 30], [0.5, 38]]}}))},
     ]
     transitions = [
         any_to("Death", "Death"), any_to("Floating", "Floating"), any_to("Victory", "Victory", 0.2),
@@ -1006,9 +1018,250 @@ def dodge_duel(scene, cfg):
 SCENE_PATCHES.append(dodge_duel)
 
 
+# ---------------------------------------------------------------------------------------------
+# The bonus finish: on a few hunter levels a colossal titan waits at the end of the track. The
+# runner swings along a chain of eleven places around it, striking on the way; two timing taps
+# and two right swipes in slow motion, then a burst of taps, and the head comes off. No finish
+# row: the taps' multiplier is the reward multiplier.
+
+BONUS_LEVELS = (8, 16)
+BONUS_TITAN_SCALE = 4.5
+BONUS_ARENA_WIDTH = 40.0
+BONUS_ARENA_LENGTH = 44.0
+BONUS_SKIN = [0.74, 0.33, 0.28]
+BONUS_MUSCLE = [0.55, 0.18, 0.17]
+BONUS_BONE = [0.88, 0.80, 0.66]
+BONUS_BLOOD = [0.62, 0.03, 0.05]
+# Root of the runner at each place, relative to the titan's feet (the titan faces -z, towards the
+# runner); the swinging hunter hangs 1.6 above its root.
+BONUS_PLACES = [
+    (0.0, 0.0, -12.0),    # P0: where the duel starts
+    (2.4, 0.0, -2.6),     # P1: at the left shin: blade fury
+    (5.2, 3.2, -5.5),     # P2: out to the side: first timing tap
+    (-2.6, 0.6, -2.2),    # P3: at the right knee: whirl charge, the titan bows
+    (-6.0, 5.0, -8.0),    # P4: back flip up and away
+    (5.5, 6.5, -8.5),     # P5: across the front: first swipe
+    (5.5, 8.0, -3.0),     # P6: beside the head: second timing tap
+    (1.2, 3.9, -7.0),     # P7: before the face: slash combo
+    (-5.5, 9.5, -4.0),    # P8: up to the left: second swipe
+    (0.0, 11.0, 0.5),     # P9: over the head
+    (0.0, 5.8, -1.6),     # P10: on the nape: the final cuts
+]
+BONUS_HEAD = (0.0, 7.9, -3.5)  # the bowed titan's head: every place faces it
+# Per camera: the point it looks at and where it looks from (horizontal direction away from that
+# point, distance, height above it), all relative to the titan's feet. A place's camera is made
+# live when the runner leaves it, so it frames the next jump and what happens after the landing.
+BONUS_CAMERAS = {
+    "Intro": ((1.0, 3.5, -5.0), (0.45, -1.0), 15.0, 1.0),
+    1: ((1.5, 3.5, -4.0), (0.05, -1.0), 20.0, 1.5),
+    3: ((-4.0, 4.5, -6.5), (-0.2, -1.0), 14.0, 0.5),
+    4: ((2.5, 6.0, -6.0), (0.3, -1.0), 15.0, 0.5),
+    5: ((3.0, 7.5, -3.0), (1.0, -0.5), 15.0, 1.0),
+    6: ((0.6, 6.3, -5.8), (0.6, -1.0), 10.0, 0.5),
+    7: ((-3.0, 9.0, -4.0), (-1.0, -0.6), 13.0, 1.0),
+    8: ((0.0, 9.5, -1.5), (-0.6, -1.0), 13.0, 2.0),
+    9: ((-0.5, 8.5, -3.0), (-1.0, -0.6), 14.0, 2.5),
+}
+BONUS_MOVES = [("to the shin", 0.9), ("out to the side", 0.8), ("to the knee", 0.8), ("back flip up", 0.9),
+               ("across the front", 0.9), ("beside the head", 0.8), ("before the face", 0.8), ("up to the left", 0.9),
+               ("over the head", 0.8), ("onto the nape", 0.7)]
+
+
+def recolor(node, colors):
+    for c in node.get("components", []):
+        if c.get("type") == "MeshRenderer" and tuple(c["color"]) in colors:
+            c["color"] = colors[tuple(c["color"])]
+    for child in node.get("children", []):
+        recolor(child, colors)
+
+
+def strip_bodies(node):
+    """The colossus is never a ragdoll: its bones carry no bodies, so nothing pushes the loose head."""
+    node["components"] = [c for c in node.get("components", [])
+                          if c["type"] not in ("Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "Ragdoll")]
+    node.pop("layer", None)
+    for child in node.get("children", []):
+        strip_bodies(child)
+
+
+def find_node(node, name):
+    if node.get("name") == name:
+        return node
+    for child in node.get("children", []):
+        found = find_node(child, name)
+        if found:
+            return found
+    return None
+
+
+def bonus_burst(name, position, color, count, size, speed):
+    b = burst(name, color, count, size, speed)
+    b["id"] = "colossus" + name
+    b["position"] = position
+    return b
+
+
+def colossus_figure():
+    figure = enemy_titan_figure()
+    strip_bodies(figure)
+    figure["components"] = [c for c in figure["components"] if c["type"] != "AttackHandler"]
+    recolor(figure, {tuple(ENEMY_SKIN): BONUS_SKIN, tuple(ENEMY_ARMOR): BONUS_MUSCLE, tuple(ENEMY_DARK): BONUS_MUSCLE})
+    head = find_node(figure, "Head")
+    parts = head["children"]
+    loose = json.loads(json.dumps(parts))
+    head["children"] = [
+        {"id": "colossusHeadModel", "name": "HeadModel", "children": parts},
+        {"id": "colossusStump", "name": "Stump", "active": False, "children": [
+            part("Wound", [0, 0.03, 0], [0.3, 0.06, 0.3], "Sphere", BONUS_BLOOD),
+            part("Bone", [0, 0.05, -0.02], [0.08, 0.05, 0.08], "Sphere", BONUS_BONE)]},
+        # Rides on the head until the cut, then flies free as a body of its own.
+        {"id": "colossusLooseHead", "name": "LooseHead", "active": False, "layer": "Character",
+         "components": [{"type": "Rigidbody", "mass": 3.0, "drag": 0.1, "angularDrag": 0.3},
+                        {"type": "BoxCollider", "size": [0.42, 0.46, 0.42], "center": [0, 0.2, 0]}],
+         "children": loose},
+        bonus_burst("FaceBleedVfx", [0, 0.2, 0.25], BONUS_BLOOD, 30, 0.5, 4.0),
+        bonus_burst("NeckBleedVfx", [0, 0.0, -0.1], BONUS_BLOOD, 36, 0.55, 5.0),
+        bonus_burst("NeckHitVfx", [0, 0.02, -0.15], [1.0, 0.85, 0.6], 24, 0.45, 6.0),
+    ]
+    leg = find_node(figure, "LegR")
+    leg["children"].append(bonus_burst("KneeBleedVfx", [0, -0.3, 0.12], BONUS_BLOOD, 30, 0.5, 4.0))
+    return figure
+
+
+def colossus_prefab():
+    """The bonus level's enemy: a colossal titan, already a titan when the level starts, that the
+    finishing sequence brings to its knees and beheads."""
+    figure = colossus_figure()
+    vfx_fields = {"kneeBleedVfx": "colossusKneeBleedVfx", "faceBleedVfx": "colossusFaceBleedVfx",
+                  "neckBleedVfx": "colossusNeckBleedVfx", "hitToNeckVfx": "colossusNeckHitVfx",
+                  "transformationVfx": "colossusStompVfx"}
+    return {"root": {
+        "id": "colossus", "name": "Colossus", "tag": "Enemy", "rotation": [0, 180, 0],
+        "components": [
+            {"type": "EnemyController", "enemyAnimator": "colossus", "enemyMovement": "colossus",
+             "enemyCombatController": "colossus", "enemyTransformation": "colossus", "vfxManager": "colossus"},
+            {"type": "EnemyMovement", "moveDuration": 0.4},
+            # Never human: both animators are the titan's.
+            {"type": "EnemyAnimator", "humanAnimator": {"ref": "enemyTitan", "type": "Animator"},
+             "titanAnimator": {"ref": "enemyTitan", "type": "Animator"}},
+            dict({"type": "EnemyVfxManager"}, **vfx_fields),
+            {"type": "HealthHandler", "maxHealth": 100},
+            {"type": "EnemyCombatController", "healthHandler": "colossus", "enemyController": "colossus",
+             "combatStates": [{"State": "BonusCombat", "Behavior": {"ref": "colossus", "type": "EnemyBonusCombat"}}]},
+            {"type": "EnemyBonusCombat", "collosalTitan": "colossus"},
+            {"type": "EnemyTransformation", "humanGameplay": True, "titanForm": "enemyTitan", "gfx": "colossusGfx",
+             "minScale": [BONUS_TITAN_SCALE] * 3},
+            {"type": "AudioSource", "playOnAwake": False},
+            {"type": "CollosalTitan", "titanModel": "colossusHeadModel", "headlessModel": "colossusStump",
+             "head": "colossusLooseHead", "headRb": {"ref": "colossusLooseHead", "type": "Rigidbody"},
+             "forwardForce": -6, "upwardForce": 20, "sideForce": -4, "maxTorque": 20, "fallingTime": 1.6,
+             "fallRotation": [-78, 180, 0], "collisionVfx": "colossusNeckBleedVfx", "sound": "sfx/bloody_hit",
+             "audioSource": {"ref": "colossus", "type": "AudioSource"}},
+            {"type": "DebrisRest", "maxLifetime": 4.0}],
+        "children": [{"id": "colossusGfx", "name": "Gfx", "children": [figure]},
+                     bonus_burst("StompVfx", [0, 0.3, 0], [0.6, 0.5, 0.4], 40, 0.8, 6.0)]}}
+
+
+def write_bonus_assets():
+    full = os.path.join(CONTENT, "prefabs/enemy/Colossus.json")
+    with open(full, "w") as f:
+        f.write(dump(colossus_prefab()))
+
+
+def bonus_layout(cfg):
+    lay = duel_layout(cfg)
+    titan_z = lay["player"] - BONUS_PLACES[0][2]  # P0 is the duel's usual player place
+    return lay, titan_z
+
+
+def bonus_world(titan_z, offset):
+    x, y, z = offset
+    return [x, y, titan_z + z]
+
+
+def bonus_camera(name, titan_z, focus, direction, distance, rise):
+    look_at = bonus_world(titan_z, focus)
+    dx, dz = direction
+    n = math.hypot(dx, dz)
+    eye = [look_at[0] + dx / n * distance, look_at[1] + rise, look_at[2] + dz / n * distance]
+    look = {"id": "bonusLook" + str(name), "name": "LookAt" + str(name), "position": look_at}
+    camera = {"id": "bonusCamera" + str(name), "name": "Camera" + str(name), "position": eye, "active": False,
+              "components": [{"type": "VirtualCamera", "priority": 10, "lookAt": "bonusLook" + str(name),
+                              "lens": {"fieldOfView": 60}, "blend": {"style": "EaseInOut", "time": 0.6}},
+                             {"type": "CameraNoise", "amplitudeGain": 0}]}
+    return [look, camera]
+
+
+def bonus_arena(cfg):
+    lay, titan_z = bonus_layout(cfg)
+    start = lay["end"]
+    mid_z = start + BONUS_ARENA_LENGTH / 2
+    floor = [box("ArenaFloor", [0, -0.5, mid_z], [BONUS_ARENA_WIDTH, 1.0, BONUS_ARENA_LENGTH], cfg["ground"], GROUND_LAYER)]
+    # Broken pillars around the titan's ground, to give the swings something to read against.
+    # They stand behind and far beside it, out of the cameras' way.
+    for i, (x, z, h) in enumerate([(-17, -2, 8.0), (18, 0, 10.0), (-13, 10, 11.0), (12, 12, 7.0), (-5, 16, 9.0), (6, 18, 12.0)]):
+        floor.append(box("Pillar%d" % i, [x, h / 2, titan_z + z], [2.2, h, 2.2], [c * 0.9 for c in cfg["wall"]]))
+    head = bonus_world(titan_z, BONUS_HEAD)
+    places = []
+    for i, offset in enumerate(BONUS_PLACES):
+        pos = bonus_world(titan_z, offset)
+        yaw = math.degrees(math.atan2(head[0] - pos[0], head[2] - pos[2]))
+        comp = {"type": "CombatPlace"}
+        if i + 1 < len(BONUS_PLACES):
+            comp["nextPlace"] = "bonusPlace%d" % (i + 1)
+        if i in BONUS_CAMERAS:
+            comp["combatCamera"] = "bonusCamera%d" % i
+        places.append({"id": "bonusPlace%d" % i, "name": "Place%02d" % i, "position": pos, "rotation": [0, round(yaw, 2), 0],
+                       "components": [comp]})
+    places.append({"id": "bonusEnemyPlace", "name": "EnemyPlace", "position": [0, 0, titan_z],
+                   "components": [{"type": "CombatPlace"}]})
+    cameras = []
+    for name, (focus, direction, distance, rise) in BONUS_CAMERAS.items():
+        cameras.extend(bonus_camera(name, titan_z, focus, direction, distance, rise))
+    trigger = {"name": "CombatTrigger", "position": [0, 1, lay["trigger"]], "layer": "Interactable",
+               "components": [{"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 2.0, 1.0]},
+                              {"type": "CombatTrigger", "triggerState": "BonusCombat", "playerCombatPlace": "bonusPlace0",
+                               "playerLosePlace": "bonusPlace0", "enemyCombatPlace": "bonusEnemyPlace",
+                               "combatCamera": "bonusCameraIntro", "failTransformation": -1}]}
+    enemy = {"id": "enemy", "name": "Colossus", "prefab": "prefabs/enemy/Colossus.json", "position": [0, 0, titan_z]}
+    return {"name": "Duel", "children": floor + places + [{"name": "BonusCameras", "children": cameras}, trigger, enemy]}
+
+
+def bonus_player(scene, cfg):
+    player = next(o for o in scene["objects"] if o.get("id") == "player")
+    curve = {"keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0},
+                      {"time": 1, "value": 1, "inTangent": 0, "outTangent": 0}]}
+    player["children"].append({"id": "playerBonus", "name": "Bonus", "components": [
+        {"type": "PlayerBonusCombat", "actionHandler": {"ref": "player/model", "type": "ActionHandler"},
+         "attackHandler": {"ref": "player/model", "type": "AttackHandler"},
+         "moves": [{"Description": d, "Curve": curve, "Duration": t} for d, t in BONUS_MOVES],
+         "knockdownDuration": 4, "slashCameraShake": "shakes/hit", "multiplierStep": 2, "attackCooldown": 0.2,
+         "hitCameraShake": "shakes/medium", "timeScalePreset": "slowHit"}]})
+    fighter = player["overrides"][""]["PlayerCombatController"]
+    for entry in fighter["combatStates"]:
+        if entry["State"] == "BonusCombat":
+            entry["Behavior"] = {"ref": "playerBonus", "type": "PlayerBonusCombat"}
+
+
+def bonus_duel(scene, cfg):
+    """Levels of BONUS_LEVELS end in the bonus finish instead of the tap duel."""
+    if cfg["number"] not in BONUS_LEVELS:
+        return
+    items = next(o for o in scene["objects"] if o.get("name") == "TrackItems")
+    items["children"] = [bonus_arena(cfg) if o.get("name") == "Duel" else o for o in items["children"]]
+    bonus_player(scene, cfg)
+    level = next(o for o in scene["objects"] if o.get("id") == "level")
+    # Without a finish line the referee pays the duel's own multiplier.
+    level["components"][0].pop("finish", None)
+
+
+SCENE_PATCHES.append(bonus_duel)
+
+
 def main():
     os.makedirs(os.path.join(CONTENT, "scenes"), exist_ok=True)
     write_duel_assets()
+    write_bonus_assets()
     scenes = ["scenes/boot.json"]
     for n in range(1, LEVEL_COUNT + 1):
         cfg = level_settings(n)

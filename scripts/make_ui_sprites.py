@@ -87,6 +87,14 @@ def main():
 
     write_png(os.path.join(OUT, "stage_done.png"), render(tick))
 
+    # A screen frame that is clear in the middle: the bonus finish flashes it at full opacity
+    # without hiding what is happening.
+    def frame(x, y):
+        edge = min(x, y, 1 - x, 1 - y)
+        return max(0.0, min(1.0, (0.13 - edge) / 0.12)) ** 1.5
+
+    write_png(os.path.join(OUT, "vignette.png"), render(frame))
+
 
 if __name__ == "__main__":
     main()

@@ -131,6 +131,7 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     if (!consent.empty()) o.settings["consent"] = consent;
     o.settings["ads"] = ads;
     if (o.contentDir.empty()) o.contentDir = FindContentDir();
+    o.benchFreshData = o.bench && !o.headless && o.dataDir.empty();  // the same start every time
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     if (!o.scriptPath.empty()) {
         std::string error;

@@ -71,6 +71,9 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
         exitCode = kExitBadInput;
         return nullptr;
     }
+    // A level that turns out faulty when it loads stops the run like the other faults of the
+    // command line: one plain line naming the file and the fault (exit status 2).
+    world->SetFatalReporter([](const std::string& message) { std::fprintf(stderr, "stompline: %s\n", message.c_str()); });
     sl::World* w = world.get();
     world->scenes().sceneLoaded.push_back([w](sl::Scene& s) {
         w->trace().Write("scene_loaded", {{"build_index", s.buildIndex()}, {"name", s.name()}});

@@ -112,4 +112,16 @@ bool LoadScript(const std::string& path, std::vector<ScriptEvent>& out, std::str
     return ParseScript(text, path, out, error);
 }
 
+std::vector<ScriptEvent> SweepingFinger(long long touch, long long lift) {
+    std::vector<ScriptEvent> s;
+    if (lift <= touch) return s;
+    s.push_back({touch, sl::PointerAction::Down, 0.5f, 0.3f});
+    for (long long f = touch + 2; f < lift; f += 4) {
+        const float x = 0.5f + 0.35f * static_cast<float>(std::sin(static_cast<double>(f - touch) * 0.05));
+        s.push_back({f, sl::PointerAction::Move, x, 0.3f});
+    }
+    s.push_back({lift, sl::PointerAction::Up, 0.5f, 0.3f});
+    return s;
+}
+
 }  // namespace stompline

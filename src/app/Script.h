@@ -20,4 +20,8 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
 bool LoadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error);
 const char* ActionName(sl::PointerAction a);
 
+// A fixed finger for measuring: the first touch at frame `touch`, then a slow sweep left and
+// right across the track every 4 frames, lifted at frame `lift`.
+std::vector<ScriptEvent> SweepingFinger(long long touch, long long lift);
+
 }  // namespace stompline

@@ -1,6 +1,9 @@
 #include "combat/CombatTrigger.h"
 
+#include <string>
+
 #include "combat/CombatPlace.h"
+#include "combat/PlayerBonusCombat.h"
 #include "core/flow/LevelManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
@@ -30,6 +33,18 @@ sl::Component::WiringFault CombatTrigger::CheckWiring() const {
     if (!playerLosePlace) return {"playerLosePlace", "not set: the duel needs a place for a player bound to lose"};
     if (!enemyCombatPlace) return {"enemyCombatPlace", "not set: the duel needs a place for the enemy"};
     if (!combatCamera) return {"combatCamera", "not set: the duel needs a camera"};
+    if (triggerState == PlayerState::BonusCombat) {
+        // Every jump of the finishing sequence lands on the next place of the chain.
+        int links = 0;
+        for (const CombatPlace* p = playerCombatPlace.Get(); p && p->NextPlace() && links < PlayerBonusCombat::kMoveCount;
+             p = p->NextPlace()) {
+            ++links;
+        }
+        if (links < PlayerBonusCombat::kMoveCount) {
+            return {"playerCombatPlace", "a bonus duel jumps " + std::to_string(PlayerBonusCombat::kMoveCount) +
+                                             " times along nextPlace links, this chain has " + std::to_string(links)};
+        }
+    }
     return {};
 }
 

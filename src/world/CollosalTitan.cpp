@@ -5,6 +5,7 @@
 #include "platform/device/Random.h"
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tween.h"
 #include "world/AIAnimatorController.h"
@@ -51,6 +52,9 @@ void CollosalTitan::CutHead(PlayerController* playerController, bool playerAnima
 
 void CollosalTitan::ShowHeadlessModel() {
     if (titanModel) titanModel->SetActive(false);
+    // The loose head may ride on an animated bone or on the falling body until now; from here on
+    // only its own body moves it.
+    if (head && head->transform().parent()) head->transform().SetParent(nullptr, true);
     if (head) head->SetActive(true);
     if (headlessModel) headlessModel->SetActive(true);
 }
@@ -60,8 +64,7 @@ void CollosalTitan::PushHead() {
     if (!rb) return;
     rb->AddForce(sl::Vec3(sideForce, upwardForce, forwardForce), sl::ForceMode::Impulse);
     sl::Random& random = world().random();
-    const sl::Vec3 torque(random.Range(-maxTorque, maxTorque), random.Range(-maxTorque, maxTorque),
-                          random.Range(-maxTorque, maxTorque));
+    const sl::Vec3 torque = random.Range3<sl::Vec3>(-maxTorque, maxTorque);
     rb->AddTorque(torque, sl::ForceMode::Force);
     if (DebrisRest* rest = GetComponent<DebrisRest>()) rest->Watch({rb});
 }

@@ -57,11 +57,8 @@ void DestructableWall::DetachBricks(const sl::Vec3& hitPoint) {
         rb->SetIsKinematic(false);
         rb->AddForce(sl::Vec3(0.0f, 1.1f, 2.0f), sl::ForceMode::Impulse);
         const float away = rb->position().x < hitPoint.x ? -1.0f : 1.0f;
-        rb->AddForce(sl::Vec3(away * random.Range(0.0f, kScatter), random.Range(0.0f, kScatter), random.Range(0.0f, kScatter)),
-                     sl::ForceMode::Impulse);
-        rb->AddTorque(sl::Vec3(random.Range(-kScatter, kScatter), random.Range(-kScatter, kScatter),
-                               random.Range(-kScatter, kScatter)),
-                      sl::ForceMode::Impulse);
+        rb->AddForce(sl::Vec3(away, 1.0f, 1.0f) * random.Range3<sl::Vec3>(0.0f, kScatter), sl::ForceMode::Impulse);
+        rb->AddTorque(random.Range3<sl::Vec3>(-kScatter, kScatter), sl::ForceMode::Impulse);
         loose.push_back(rb);
     }
     if (DebrisRest* rest = debris.Get()) rest->Watch(loose);

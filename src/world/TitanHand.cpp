@@ -31,8 +31,7 @@ void TitanHand::CutFingers(const std::vector<sl::Ref<sl::Rigidbody>>& fingers) {
     const float up = random.Range(upwardForceMin, upwardForceMax);
     float side = random.Range(sideForceMin, sideForceMax);
     if (!(random.Value() > 0.5)) side = -side;
-    const sl::Vec3 torque(random.Range(-maxTorque, maxTorque), random.Range(-maxTorque, maxTorque),
-                          random.Range(-maxTorque, maxTorque));
+    const sl::Vec3 torque = random.Range3<sl::Vec3>(-maxTorque, maxTorque);
     std::vector<sl::Rigidbody*> loose;
     for (const auto& ref : fingers) {
         sl::Rigidbody* finger = ref.Get();

@@ -88,3 +88,29 @@ TEST(GameLoopRun, SavedLevelPastTheListRepeatsFromTheOffset) {
     EXPECT_EQ((*loaded)["level"], 4);
     EXPECT_EQ((*loaded)["build_index"], 2);
 }
+
+// A level found faulty only when the game loads it (not the first scene) stops the run as the
+// other faults of the command line do: one plain line naming the file and the fault, exit
+// status 2, and the saved progress kept as it was.
+TEST(GameLoopRun, FaultyLaterLevelIsOneLineAndKeepsTheSave) {
+    TempDir data;
+    nlohmann::json prefs = nlohmann::json::object();
+    prefs["Brisvale.ConsentAnswered"] = 1;
+    prefs["Data"] = R"({"Game":{"Level":{"Value":2},"Coins":{"Value":37}}})";
+    std::ofstream(data.File("prefs.json")) << prefs.dump();
+    const std::string content = std::string(STOMPLINE_FIXTURES_DIR) + "/faulty_level";
+    const Result r = RunGame({"--headless", "--content", content, "--data-dir", data.path(), "--frames", "300"});
+    EXPECT_EQ(r.code, 2);
+    std::vector<std::string> ours;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);) {
+        if (line.rfind("stompline:", 0) == 0) ours.push_back(line);
+        EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
+    }
+    ASSERT_EQ(ours.size(), 1u) << r.err;
+    EXPECT_NE(ours[0].find("scenes/level2.json"), std::string::npos) << ours[0];
+    EXPECT_NE(ours[0].find("MeshRenderer.colour: unknown field"), std::string::npos) << ours[0];
+    const auto saved = nlohmann::json::parse(nlohmann::json::parse(ReadFile(data.File("prefs.json")))["Data"].get<std::string>());
+    EXPECT_EQ(saved["Game"]["Level"]["Value"], 2);
+    EXPECT_EQ(saved["Game"]["Coins"]["Value"], 37);
+}

@@ -68,7 +68,7 @@ TEST_F(PlayerAnimation, TheControllerHasEveryParameterTheAnimatorDriverSets) {
 
 TEST_F(PlayerAnimation, EveryActionClipEndsWithTheActionMarkerAndEveryRunClipSteps) {
     const sl::AnimatorController& c = *animator->controllerAsset();
-    int actionsSeen = 0;
+    int actionsSeen = 0, swingMoves = 0;
     for (const auto& s : c.states) {
         if (s.IsBlend()) {
             ASSERT_EQ(s.name, "Run");
@@ -84,6 +84,13 @@ TEST_F(PlayerAnimation, EveryActionClipEndsWithTheActionMarkerAndEveryRunClipSte
             continue;
         }
         if (s.clip.loop || s.name == "Death") continue;
+        if (s.name.rfind("Swing", 0) == 0) {
+            // The flips and whirls of the slow swing are jumps between the bonus finish's places,
+            // not actions: an end marker there would move the sequence on by itself.
+            EXPECT_TRUE(s.clip.events.empty()) << s.name;
+            ++swingMoves;
+            continue;
+        }
         ++actionsSeen;
         ASSERT_FALSE(s.clip.events.empty()) << s.name;
         EXPECT_EQ(s.clip.events.back().operation, "ActionComplete") << s.name;
@@ -92,6 +99,7 @@ TEST_F(PlayerAnimation, EveryActionClipEndsWithTheActionMarkerAndEveryRunClipSte
         EXPECT_LE(s.clip.length, 2.0f) << s.name;
     }
     EXPECT_EQ(actionsSeen, 22);
+    EXPECT_EQ(swingMoves, 4);
 }
 
 TEST_F(PlayerAnimation, EachOneShotPlaysItsState) {
@@ -231,6 +239,45 @@ TEST_F(PlayerAnimation, TheEndOfAnActionReachesTheActionHandler) {
     EXPECT_EQ(completions.size(), 2u);
     EXPECT_TRUE(FramesUntilState("CombatIdle"));
     EXPECT_EQ(completions.size(), 2u);
+}
+
+// On the slow swing of the bonus finish the flips and whirls are jumps and raise nothing; the
+// three attacks that the sequence waits for raise the completion once each, at their end.
+TEST_F(PlayerAnimation, WhileSwingingOnlyTheFinishingAttacksReachTheActionHandler) {
+    std::vector<float> completions;
+    actions->OnActionCompleteEvent.Subscribe(this, [&] { completions.push_back(world.time().time()); });
+    player->PlaySwingAnimation(true);
+    ASSERT_TRUE(FramesUntilState("Swing"));
+    const std::vector<std::pair<std::string, std::function<void()>>> moves = {
+        {"SwingFlip", [this] { player->PlayFlipAnimation(); }},
+        {"SwingRightFlip", [this] { player->PlayRightFlipAnimation(); }},
+        {"SwingBackFlip", [this] { player->PlayBackFlipAnimation(); }},
+        {"SwingWhirl", [this] { player->PlayWhirlAnimation(); }}};
+    for (const auto& [state, play] : moves) {
+        play();
+        EXPECT_TRUE(FramesUntilState(state, 10)) << state;
+        EXPECT_TRUE(FramesUntilState("Swing", 90)) << state << " ends on the swing";
+    }
+    EXPECT_TRUE(completions.empty());
+    struct Attack {
+        std::function<void()> play;
+        float length;
+    };
+    for (const Attack& a : {Attack{[this] { player->PlayBladeFuryAnimation(); }, 0.8f},
+                            Attack{[this] { player->PlayWhirlChargeAnimation(); }, 1.2f},
+                            Attack{[this] { player->PlaySlashComboAnimation(); }, 1.4f}}) {
+        const size_t before = completions.size();
+        const float start = world.time().time();
+        a.play();
+        Frame(static_cast<int>(a.length * 60) + 30);
+        ASSERT_EQ(completions.size(), before + 1);
+        EXPECT_NEAR(completions.back() - start, a.length, 0.05f);
+        EXPECT_EQ(animator->currentStateName(), "Swing");
+    }
+    player->PlaySwingAnimation(false);
+    player->PlayFlipAnimation();  // on the ground a flip is an action again
+    Frame(80);
+    EXPECT_EQ(completions.size(), 4u);
 }
 
 TEST_F(PlayerAnimation, RunClipsStepLeftAndRightWhileRunning) {

@@ -5,7 +5,8 @@ Drives Chromium over the DevTools protocol (on a pipe, so only the standard libr
 the page is opened as a 540 x 960 phone screen at two device pixels per CSS pixel, which is the
 headless runner's 1080 x 1920 screen, and its frames are held and released so each touch lands
 on the frame a pointer script names. Checks:
-  - the page's trace equals the headless runner's trace for the same seed and script;
+  - the page's trace equals the headless runner's trace for the same seed and script, line for
+    line through the run, the duel and the level's end;
   - the run starts on the first touch, the drag steers, coins are collected;
   - the drawn page shows the sky, the runner, the level title and the coin counter;
   - the coins saved in the browser's storage are there again after a reload.
@@ -112,13 +113,13 @@ class Browser:
             raise Failure("page script failed: %s: %s" % (expression, result["exceptionDetails"].get("text")))
         return result["result"].get("value")
 
-    def wait_for(self, expression, what, timeout=120):
+    def wait_for(self, expression, what, timeout=120, error_expected=False):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.evaluate(expression):
                 return
-            error = self.evaluate("window.stompline ? window.stompline.error : ''")
-            check(not error, "the page reports: %s" % error)
+            error = "" if error_expected else self.evaluate("window.stompline ? window.stompline.error : ''")
+            check(not error, "waiting for %s, the page reports: %s" % (what, error))
             time.sleep(0.05)
         raise Failure("timed out waiting for " + what)
 
@@ -287,7 +288,7 @@ def check_without_webgl2(chromium, profile, url):
     try:
         browser.open_page()
         browser.call("Page.navigate", {"url": url})
-        browser.wait_for("window.stompline && window.stompline.error", "the message about WebGL 2")
+        browser.wait_for("window.stompline && window.stompline.error", "the message about WebGL 2", error_expected=True)
         shown = browser.evaluate("getComputedStyle(document.getElementById('error')).display !== 'none' && "
                                  "document.getElementById('error').textContent")
         check(shown and "WebGL 2" in shown, "without WebGL the page does not say it needs WebGL 2: %r" % shown)
@@ -305,6 +306,63 @@ def serve(directory):
     return server
 
 
+def headless_trace(args, work, name, script, frames, prefs=None):
+    """The same run headless, from a data folder that holds prefs (a saved game) when given."""
+    data = os.path.join(work, name + "-data")
+    os.makedirs(data, exist_ok=True)
+    if prefs is not None:
+        with open(os.path.join(data, "prefs.json"), "w", encoding="utf-8") as f:
+            f.write(prefs)
+    trace = os.path.join(work, name + ".jsonl")
+    subprocess.run([args.stompline, "--headless", "--seed", str(args.seed), "--script", script, "--frames", str(frames),
+                    "--data-dir", data, "--trace", trace], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return comparable(open(trace, encoding="utf-8").read())
+
+
+def play(browser, script, frames, shot_frame=None):
+    """Touches the script's lines on their frames, runs to frames; the trace and a screenshot."""
+    shot = None
+    for frame, action, fx, fy in read_script(script) + [(frames, "end", 0, 0)]:
+        check(frame <= frames, "the script goes past its run's frames")
+        if shot_frame is not None and shot is None and frame > shot_frame:
+            run_to(browser, shot_frame)
+            shot = browser.screenshot()
+        run_to(browser, frame)
+        if action != "end":
+            browser.touch(action, *touch_point(fx, fy))
+    return comparable(browser.evaluate("window.stompline.trace()")), shot
+
+
+def check_same_trace(expected, got, what):
+    """Same events, frame for frame, from the first touch through the duel to the level's end."""
+    for i, (a, b) in enumerate(zip(expected, got)):
+        check(a == b, "%s: the page's trace differs from the headless run at line %d:\n  headless: %s\n  page:     %s"
+              % (what, i + 1, a, b))
+    check(len(expected) == len(got), "%s: the page's trace has %d lines, the headless run %d" % (what, len(got), len(expected)))
+    kinds = [json.loads(l)["event"] for l in got]
+    check("combat_start" in kinds and "level_end" in kinds, "%s: the run never reached the duel and the level's end" % what)
+
+
+def check_dodge_level(args, work, url):
+    """A level that ends in the other kind of duel, started from a saved game at level 3."""
+    prefs = json.dumps({"Brisvale.ConsentAnswered": 1, "Data": json.dumps({"Game": {"Level": {"Value": 3}}})})
+    expected = headless_trace(args, work, "dodge", args.dodge_script, args.dodge_frames, prefs)
+    check(any(json.loads(l).get("mode") == "DodgeCombat" for l in expected), "level 3 does not end in a dodge duel headless")
+    browser = Browser(args.chromium, os.path.join(work, "profile-dodge"), [])
+    try:
+        browser.open_page()
+        browser.call("Page.addScriptToEvaluateOnNewDocument", {"source":
+            "localStorage.setItem('stompline/prefs.json', %s);" % json.dumps(prefs)})
+        browser.call("Page.navigate", {"url": url})
+        browser.wait_for("window.stompline && window.stompline.ready", "the page to load at level 3")
+        got, _ = play(browser, args.dodge_script, args.dodge_frames)
+        check_same_trace(expected, got, "level 3")
+        check(not browser.console_errors(), "on level 3 the page logged errors: %s" % browser.console_errors()[:3])
+        return len(got)
+    finally:
+        browser.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
@@ -315,6 +373,8 @@ def main():
     parser.add_argument("--seed", type=int, default=7)
     parser.add_argument("--chromium", default="chromium")
     parser.add_argument("--screenshot", help="also keep the drawn page here")
+    parser.add_argument("--dodge-script", help="a script for level 3, whose duel is a dodge duel (played too when given)")
+    parser.add_argument("--dodge-frames", type=int, default=1400)
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="stompline-web-test-")
@@ -322,12 +382,7 @@ def main():
     url = "http://127.0.0.1:%d/?seed=%d&consent=accept&trace=1&step=1" % (server.server_address[1], args.seed)
     browser = None
     try:
-        # The same run headless: the trace to match.
-        headless_trace = os.path.join(work, "headless.jsonl")
-        subprocess.run([args.stompline, "--headless", "--seed", str(args.seed), "--script", args.script,
-                        "--frames", str(args.frames), "--data-dir", os.path.join(work, "headless-data"),
-                        "--trace", headless_trace], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        expected = comparable(open(headless_trace, encoding="utf-8").read())
+        expected = headless_trace(args, work, "headless", args.script, args.frames)
 
         browser = Browser(args.chromium, os.path.join(work, "profile"), [])
         browser.open_page()
@@ -338,37 +393,11 @@ def main():
         want = sum(os.path.getsize(os.path.join(args.page, f)) for f in ("stompline.wasm", "stompline.data"))
         loaded = browser.evaluate("[window.stompline.loadedBytes, document.getElementById('fill').style.width]")
         check(loaded == [want, "100%"], "the loading bar ended at %s, the downloads are %d bytes" % (loaded, want))
-        shot = None
-        for frame, action, fx, fy in read_script(args.script) + [(args.frames, "end", 0, 0)]:
-            check(frame <= args.frames, "the script goes past --frames")
-            if shot is None and frame > args.shot_frame:
-                run_to(browser, args.shot_frame)
-                shot = browser.screenshot()
-            run_to(browser, frame)
-            if action != "end":
-                browser.touch(action, *touch_point(fx, fy))
+        got, shot = play(browser, args.script, args.frames, args.shot_frame)
         if args.screenshot:
             with open(args.screenshot, "wb") as f:
                 f.write(shot)
-        got = comparable(browser.evaluate("window.stompline.trace()"))
-
-        # Same events, frame for frame, through the whole run up to the duel. In the duel the
-        # browser's maths library (not glibc's) can move an event by a frame or two, so there the
-        # two must agree on how the level ended.
-        def until_duel(lines):
-            out = []
-            for l in lines:
-                out.append(l)
-                if json.loads(l)["event"] == "combat_start":
-                    break
-            return out
-        run_expected, run_got = until_duel(expected), until_duel(got)
-        check(any(json.loads(l)["event"] == "combat_start" for l in run_expected), "the headless run never reached the duel")
-        for i, (a, b) in enumerate(zip(run_expected, run_got)):
-            check(a == b, "the page's trace differs from the headless run at line %d:\n  headless: %s\n  page:     %s" % (i + 1, a, b))
-        check(len(run_expected) == len(run_got), "the page's run has %d lines, the headless run %d" % (len(run_got), len(run_expected)))
-        ends = lambda lines: [json.loads(l)["win"] for l in lines if json.loads(l)["event"] == "level_end"]
-        check(ends(got) and ends(got) == ends(expected), "the level ended %s on the page, %s headless" % (ends(got), ends(expected)))
+        check_same_trace(expected, got, "level 1")
 
         events = [json.loads(l) for l in got]
         states = [e["state"] for e in events if e["event"] == "player_state"]
@@ -395,10 +424,13 @@ def main():
         browser.close()
         browser = None
 
+        dodge = check_dodge_level(args, work, url) if args.dodge_script else 0
         check_refused_storage(args.chromium, os.path.join(work, "profile-full"), url)
         check_without_webgl2(args.chromium, os.path.join(work, "profile-nogl"), url)
-        print("web test: level 1 played in headless Chromium: %d trace lines of the run as headless, the same end, "
-              "%d coins kept over a reload (%.0f s)" % (len(run_got), coins, time.monotonic() - opened))
+        print("web test: level 1 played in headless Chromium: its %d trace lines as headless, through the duel to the "
+              "level's end, %d coins kept over a reload%s (%.0f s)"
+              % (len(got), coins, "; level 3 and its dodge duel: %d lines as headless" % dodge if dodge else "",
+                 time.monotonic() - opened))
         return 0
     except Failure as e:
         print("web test: FAILED: %s" % e, file=sys.stderr)

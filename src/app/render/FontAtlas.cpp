@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "platform/device/Log.h"
 #include "stb_truetype.h"
@@ -26,9 +27,57 @@ float Smooth(float edge0, float edge1, float x) {
 }  // namespace
 
 FontAtlas::FontAtlas() : pixels_(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0) {}
-FontAtlas::~FontAtlas() = default;
+FontAtlas::~FontAtlas() { StopPreparing(); }
+
+void FontAtlas::StopPreparing() {
+    for (size_t i = 0; i < 2; ++i) {
+        if (preparers_[i].joinable()) preparers_[i].join();
+        for (Field& f : prepared_[i]) stbtt_FreeSDF(f.sdf, nullptr);
+        prepared_[i].clear();
+    }
+}
+
+FontAtlas::Field FontAtlas::MakeField(FontStyle style, int index) const {
+    const FontSlot& slot = fonts_[static_cast<size_t>(style)];
+    Field f;
+    f.sdf = stbtt_GetGlyphSDF(&slot.font->info, slot.scale, index, kPadding, 128, 128.0f / kPadding, &f.w, &f.h, &f.xoff,
+                              &f.yoff);
+    return f;
+}
+
+void FontAtlas::PrepareCommonGlyphs() {
+    if (!loaded_) return;
+    for (size_t i = 0; i < 2; ++i) {
+        if (preparers_[i].joinable() || !prepared_[i].empty()) continue;
+        const auto style = static_cast<FontStyle>(i);
+        std::vector<Field>& out = prepared_[i];
+        // Sized before the helper starts: the frame thread reads it only after joining.
+        out.resize(kLastCommon - kFirstCommon + 1);
+        try {
+            preparers_[i] = std::thread([this, style, &out] {
+                const stbtt_fontinfo* info = &fonts_[static_cast<size_t>(style)].font->info;
+                for (uint32_t cp = kFirstCommon; cp <= kLastCommon; ++cp) {
+                    const int index = stbtt_FindGlyphIndex(info, static_cast<int>(cp));
+                    if (index != 0 && !stbtt_IsGlyphEmpty(info, index)) out[cp - kFirstCommon] = MakeField(style, index);
+                }
+            });
+        } catch (const std::system_error&) {
+            out.clear();  // baked on first use instead
+        }
+    }
+}
+
+FontAtlas::Field FontAtlas::TakePrepared(FontStyle style, uint32_t codepoint) {
+    const size_t i = static_cast<size_t>(style);
+    if (codepoint < kFirstCommon || codepoint > kLastCommon || prepared_[i].empty()) return {};
+    if (preparers_[i].joinable()) preparers_[i].join();  // started long before the first text; done by now
+    Field f = prepared_[i][codepoint - kFirstCommon];
+    prepared_[i][codepoint - kFirstCommon] = Field{};
+    return f;
+}
 
 bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath, std::string& error) {
+    StopPreparing();
     const std::string paths[2] = {regularPath, boldPath};
     for (size_t i = 0; i < 2; ++i) {
         auto font = std::make_shared<Font>();
@@ -118,8 +167,10 @@ GlyphInfo FontAtlas::Bake(FontStyle style, uint32_t codepoint) {
     stbtt_GetGlyphHMetrics(info, index, &advance, &lsb);
     g.advance = static_cast<float>(advance) * slot.scale;
     if (stbtt_IsGlyphEmpty(info, index)) return g;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(info, slot.scale, index, kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff);
+    Field field = TakePrepared(style, codepoint);
+    if (!field.sdf) field = MakeField(style, index);
+    unsigned char* sdf = field.sdf;
+    const int w = field.w, h = field.h, xoff = field.xoff, yoff = field.yoff;
     if (!sdf) return g;
     int ax = 0, ay = 0;
     // One texel of gap so linear filtering never reads a neighbour.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +47,10 @@ public:
     // Reads both font files. False with a reason when a file is unusable.
     bool Load(const std::string& regularPath, const std::string& boldPath, std::string& error);
     bool loaded() const { return loaded_; }
+    // Starts computing the distance fields of printable ASCII in both styles on helper threads,
+    // so the text of the first frames need not wait for them. They go into the atlas, in the
+    // order text asks for them, as before. Without threads it does nothing.
+    void PrepareCommonGlyphs();
 
     const GlyphInfo& Glyph(FontStyle style, uint32_t codepoint);
     float Kerning(FontStyle style, const GlyphInfo& left, const GlyphInfo& right) const;
@@ -76,6 +81,15 @@ private:
     void MarkDirty(int y, int h);
     void BuildSprites();
     GlyphInfo Bake(FontStyle style, uint32_t codepoint);
+    // A distance field as stb_truetype makes it (null when the glyph has none).
+    struct Field {
+        unsigned char* sdf = nullptr;
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+    };
+    static constexpr uint32_t kFirstCommon = 32, kLastCommon = 126;
+    Field MakeField(FontStyle style, int index) const;
+    Field TakePrepared(FontStyle style, uint32_t codepoint);
+    void StopPreparing();
 
     std::array<FontSlot, 2> fonts_;
     std::unordered_map<uint64_t, GlyphInfo> glyphs_;
@@ -86,6 +100,9 @@ private:
     float whiteU_ = 0, whiteV_ = 0;
     bool loaded_ = false;
     bool fullWarned_ = false;
+    // Per style: the helper computing the common fields, and what it made (by codepoint).
+    std::array<std::thread, 2> preparers_;
+    std::array<std::vector<Field>, 2> prepared_;
 };
 
 }  // namespace stompline::gfx

@@ -43,6 +43,14 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
 add_library(stompline_game STATIC ${GAME_SOURCES})
 target_link_libraries(stompline_game PUBLIC stompline_platform)
 
+# The headers nearly every file includes (fmt and spdlog are header-only here, so each file would
+# otherwise compile them again) are parsed once: this halves the cold build's CPU time.
+set(WEB_PCH_HEADERS
+  <algorithm> <array> <cmath> <functional> <map> <memory> <string> <string_view> <unordered_map> <vector>
+  <glm/glm.hpp> <glm/gtc/quaternion.hpp> <spdlog/spdlog.h> <nlohmann/json.hpp>)
+target_precompile_headers(stompline_platform PRIVATE ${WEB_PCH_HEADERS})
+target_precompile_headers(stompline_game REUSE_FROM stompline_platform)
+
 file(GLOB APP_COMMON_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
 list(FILTER APP_COMMON_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 file(GLOB_RECURSE APP_RENDER_SOURCES CONFIGURE_DEPENDS src/app/render/*.cpp)
@@ -72,3 +80,14 @@ set_property(TARGET stompline APPEND PROPERTY LINK_DEPENDS ${WEB_CONTENT_FILES})
 # Our own page: Emscripten's HTML output is not used.
 add_custom_command(TARGET stompline POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/src/app/web/page/index.html" "${WEB_PAGE_DIR}/index.html")
+
+# The headless runner on node, with the page's compiler and C library: `stompline_node` runs the
+# same arguments as the desktop's `stompline --headless`, so the two builds' traces can be set side
+# by side without a browser. Built only when asked for.
+add_executable(stompline_node EXCLUDE_FROM_ALL ${APP_COMMON_SOURCES} src/app/main.cpp)
+target_compile_definitions(stompline_node PRIVATE STOMPLINE_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
+target_link_libraries(stompline_node PRIVATE -Wl,--whole-archive stompline_game stompline_platform -Wl,--no-whole-archive web_bullet)
+set_target_properties(stompline_node PROPERTIES SUFFIX ".js")
+target_link_options(stompline_node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+  -sWASM_ASYNC_COMPILATION=0
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/app/web/node-env.js")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "platform/device/Log.h"
 
@@ -9,10 +10,46 @@ namespace stompline {
 
 AudioOutput::~AudioOutput() { Close(); }
 
+void AudioOutput::OpenInBackground(int sampleRate) {
+    if (device_ || opener_.joinable()) return;
+    openerDone_ = false;
+    try {
+        // The helper only opens: the log and the device's use stay on the frame thread.
+        opener_ = std::thread([this, sampleRate] {
+            openerSucceeded_ = OpenDevice(sampleRate, openerError_);
+            openerDone_ = true;
+        });
+    } catch (const std::system_error&) {
+        openerSucceeded_ = OpenDevice(sampleRate, openerError_);  // no threads here: open in line
+        openerDone_ = true;
+    }
+}
+
+bool AudioOutput::TakeOpened() {
+    if (!openerDone_) return false;
+    if (opener_.joinable()) opener_.join();
+    openerDone_ = false;
+    const bool ok = openerSucceeded_;
+    openerSucceeded_ = false;
+    if (!ok) sl::Log::Info("No audio output ({}); playing without sound", openerError_);
+    return ok;
+}
+
 bool AudioOutput::Open(int sampleRate) {
+    if (opener_.joinable()) {
+        opener_.join();
+        return TakeOpened();
+    }
+    std::string why;
+    if (OpenDevice(sampleRate, why)) return true;
+    sl::Log::Info("No audio output ({}); playing without sound", why);
+    return false;
+}
+
+bool AudioOutput::OpenDevice(int sampleRate, std::string& why) {
     if (device_) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        sl::Log::Info("No audio output ({}); playing without sound", SDL_GetError());
+        why = SDL_GetError();
         return false;
     }
     SDL_AudioSpec want{};
@@ -25,7 +62,7 @@ bool AudioOutput::Open(int sampleRate) {
     // SDL converts to what the device wants; the mixer keeps its own rate.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
-        sl::Log::Info("No audio output ({}); playing without sound", SDL_GetError());
+        why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -44,7 +81,7 @@ int AudioOutput::FramesToQueue(int queuedFrames, int sampleRate) {
 }
 
 void AudioOutput::Pump() {
-    if (!device_) return;
+    if (opener_.joinable() || !device_) return;  // still being opened: not ours to touch yet
     const int bytesPerFrame = static_cast<int>(sizeof(float)) * kChannels;
     const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_)) / bytesPerFrame;
     const int frames = FramesToQueue(queued, sampleRate_);
@@ -59,6 +96,8 @@ void AudioOutput::Pump() {
 }
 
 void AudioOutput::Close() {
+    if (opener_.joinable()) opener_.join();
+    openerDone_ = false;
     if (!device_) return;
     SDL_CloseAudioDevice(device_);
     device_ = 0;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,8 +44,9 @@ namespace {
 
 constexpr double kFixedFrameTime = 1.0 / 60.0;
 constexpr int kDefaultFrameRate = 60;
-constexpr int kBenchWarmupFrames = 180;  // a level has loaded and faded in by then
-constexpr double kBenchSeconds = 3.0;
+constexpr int kBenchWarmupFrames = 180;    // a level has loaded and faded in by then
+constexpr long long kBenchFrames = 180;    // measured frames, unless --frames says otherwise
+constexpr long long kBenchTouchFrame = 150;  // the built-in finger's first touch
 const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -85,14 +87,21 @@ struct CpuUse {
 
 class FrontEnd {
 public:
-    explicit FrontEnd(const LaunchOptions& options)
-        : options_(options), sprites_(atlas_, options.contentDir), canvas_(atlas_, sprites_) {}
+    FrontEnd(const LaunchOptions& options, WindowStartTimes* times)
+        : options_(options), times_(times), sprites_(atlas_, options.contentDir), canvas_(atlas_, sprites_) {}
     ~FrontEnd() {
         audio_.SetSource(nullptr);
         if (world_) CanvasDrawer::Uninstall(*world_);
     }
 
     int Run() {
+        // First, so the glyphs of the first frames are made while the display and the world open.
+        std::string fontError;
+        if (!atlas_.Load(kFontRegular, kFontBold, fontError)) {
+            std::fprintf(stderr, "stompline: %s (install fonts-dejavu-core)\n", fontError.c_str());
+            return kExitBadInput;
+        }
+        atlas_.PrepareCommonGlyphs();
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // A window that is not focused still gets the first click (it is the finger).
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -105,29 +114,30 @@ public:
             std::fprintf(stderr, "%s\n", NoDisplayMessage());
             return kExitNoDisplay;
         }
+        Mark(&WindowStartTimes::sdl);
         int exitCode = kExitOk;
         world_ = CreateGameWorld(options_, exitCode);
         if (!world_) return exitCode;
+        Mark(&WindowStartTimes::world);
         if (!OpenWindow()) return kExitNoDisplay;
+        Mark(&WindowStartTimes::window);
         std::string error;
-        if (!atlas_.Load(kFontRegular, kFontBold, error)) {
-            std::fprintf(stderr, "stompline: %s (install fonts-dejavu-core)\n", error.c_str());
-            return kExitBadInput;
-        }
         if (!scene_.Init(error) || !ui_.Init(atlas_, error)) {
             std::fprintf(stderr, "stompline: the OpenGL driver refused a shader: %s\n", error.c_str());
             return kExitNoDisplay;
         }
+        Mark(&WindowStartTimes::shaders);
         const bool quietRun = !options_.screenshotPath.empty() || options_.bench;
         canvas_.Install(*world_);
-        // Without a device the world keeps advancing its voices itself and plays silent.
-        if (!quietRun && audio_.Open(sl::AudioSystem::kSampleRate)) {
-            auto& mixer = world_->System<sl::AudioSystem>();
-            mixer.SetBackend(sl::AudioBackend::External);
-            audio_.SetSource([&mixer](float* out, int frames) { mixer.Mix(out, frames); });
-            externalAudio_ = true;
-        }
+        // Without a device the world keeps advancing its voices itself and plays silent; the
+        // device takes over from the frame it is found on.
+        if (!quietRun) audio_.OpenInBackground(sl::AudioSystem::kSampleRate);
+        Mark(&WindowStartTimes::audio);
         shadows_ = options_.shadows;
+        script_ = options_.script;
+        if (options_.bench && script_.empty()) {
+            script_ = SweepingFinger(kBenchTouchFrame, kBenchWarmupFrames + BenchFrames() + 1);
+        }
         auto& phase = world_->System<WindowRenderPhase>();
         phase.draw = [this] { DrawFrame(); };
 
@@ -140,6 +150,20 @@ public:
     }
 
 private:
+    void Mark(double WindowStartTimes::*stage) {
+        if (times_) times_->*stage = Seconds(std::chrono::steady_clock::now() - started_);
+    }
+
+    // Counts a presented frame for the start times; true when the run should stop there.
+    bool Presented(bool levelWasUp) {
+        if (!times_) return false;
+        glFinish();  // presented means drawn, not only queued
+        if (times_->firstFrame == 0) Mark(&WindowStartTimes::firstFrame);
+        if (!levelWasUp) return false;
+        Mark(&WindowStartTimes::levelFrame);
+        return true;
+    }
+
     static bool IsWindowlessDriver(const char* name) {
         const std::string n = name ? name : "";
         return n == "offscreen" || n == "dummy" || n == "evdev";
@@ -255,7 +279,7 @@ private:
             }
         }
         // Scripted runs are driven by the script alone, so they stay the same from run to run.
-        if (options_.script.empty() && !offscreen_) {
+        if (script_.empty() && !offscreen_) {
             for (const sl::PointerEvent& p : pointerEvents_) world_->pointer().Queue(p);
         }
         return keepGoing;
@@ -285,9 +309,15 @@ private:
 
     void Step(double dt) {
         UpdateSizes();
-        FeedScript(*world_, options_.script, scriptCursor_);
+        FeedScript(*world_, script_, scriptCursor_);
         drawn_ = false;
         world_->Tick(dt);
+        if (audio_.TakeOpened()) {
+            auto& mixer = world_->System<sl::AudioSystem>();
+            mixer.SetBackend(sl::AudioBackend::External);
+            audio_.SetSource([&mixer](float* out, int frames) { mixer.Mix(out, frames); });
+            externalAudio_ = true;
+        }
         audio_.Pump();
         if (externalAudio_ && !audio_.open()) {
             // The device went away: the world advances its sounds itself again.
@@ -313,6 +343,7 @@ private:
             const auto now = std::chrono::steady_clock::now();
             const double dt = fixed ? kFixedFrameTime : std::max(0.0, Seconds(now - last));
             last = now;
+            const bool levelWasUp = world_->scenes().GetSceneByBuildIndex(1) != nullptr;
             Step(dt);
             if (Finished()) break;
             if (offscreen_) {
@@ -324,6 +355,7 @@ private:
                 continue;
             }
             SDL_GL_SwapWindow(sdl_->window);
+            if (Presented(levelWasUp)) break;
             if (pace_) {
                 const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(1.0 / TargetFrameRate()));
@@ -348,67 +380,56 @@ private:
         return ExitCode();
     }
 
-    // Frames per second of the whole frame (game, drawing and presenting) with fixed game steps.
-    double Measure(bool shadows, long long& frames, gfx::SceneRenderStats& stats, CpuUse& cpuPerFrame) {
-        shadows_ = shadows;
-        frames = 0;
-        const CpuUse cpuStart = CpuUse::Now();
-        const auto start = std::chrono::steady_clock::now();
-        double elapsed = 0;
-        while (elapsed < BenchSeconds() && !Finished()) {
-            if (!PollEvents()) return -1;
-            Step(kFixedFrameTime);
-            SDL_GL_SwapWindow(sdl_->window);
-            ++frames;
-            elapsed = Seconds(std::chrono::steady_clock::now() - start);
-        }
-        glFinish();
-        elapsed = Seconds(std::chrono::steady_clock::now() - start);
-        const CpuUse cpuEnd = CpuUse::Now();
-        const double n = static_cast<double>(std::max(1LL, frames));
-        cpuPerFrame = {(cpuEnd.main - cpuStart.main) / n, (cpuEnd.process - cpuStart.process) / n};
-        stats = scene_.stats();
-        return elapsed > 0 ? static_cast<double>(frames) / elapsed : 0;
-    }
+    long long BenchFrames() const { return options_.frames > 0 ? options_.frames : kBenchFrames; }
 
-    // How long each half of the bench runs; STOMPLINE_BENCH_SECONDS shortens it (tests) or lengthens it.
-    static double BenchSeconds() {
-        if (const char* v = std::getenv("STOMPLINE_BENCH_SECONDS")) {
-            char* end = nullptr;
-            const double s = std::strtod(v, &end);
-            if (end && *end == 0 && s > 0 && s <= 600) return s;
-        }
-        return kBenchSeconds;
-    }
-
+    // The same stretch of the run every time: fixed steps, the run's seed, the script (or a
+    // built-in finger when none is given) and frames kBenchWarmupFrames .. + BenchFrames().
+    // Shadows are measured as set; `--no-shadows` in a second run measures the same frames without.
     int RunBench() {
-        for (int i = 0; i < kBenchWarmupFrames && !Finished(); ++i) {
+        const long long first = kBenchWarmupFrames, count = BenchFrames();
+        for (long long i = 0; i < first && !Finished(); ++i) {
             if (!PollEvents()) return ExitCode();
             Step(kFixedFrameTime);
             SDL_GL_SwapWindow(sdl_->window);
         }
-        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        std::vector<bool> modes = options_.shadows ? std::vector<bool>{true, false} : std::vector<bool>{false};
-        for (bool on : modes) {
-            long long frames = 0;
-            gfx::SceneRenderStats stats;
-            CpuUse cpu;
-            const double fps = Measure(on, frames, stats, cpu);
-            if (fps < 0) break;
-            std::printf(
-                "bench: %dx%d shadows %s: %.1f fps (%lld frames; CPU per frame %.1f ms main thread, %.1f ms all threads; %d meshes "
-                "and %d shadow casters, %lld triangles, %d draw calls, %s; %s)\n",
-                viewport_.drawableWidth, viewport_.drawableHeight, stats.shadowPass ? "on" : "off", fps, frames, cpu.main * 1000,
-                cpu.process * 1000, stats.instances, stats.casters, stats.triangles, stats.drawCalls + ui_.drawCalls(),
-                scene_.expanded() ? "pre-transformed" : "instanced", renderer ? renderer : "?");
-            std::fflush(stdout);
+        glFinish();
+        const CpuUse cpuStart = CpuUse::Now();
+        const auto start = std::chrono::steady_clock::now();
+        long long frames = 0;
+        while (frames < count && !Finished()) {
+            if (!PollEvents()) return ExitCode();
+            Step(kFixedFrameTime);
+            SDL_GL_SwapWindow(sdl_->window);
+            ++frames;
         }
+        glFinish();
+        const double elapsed = Seconds(std::chrono::steady_clock::now() - start);
+        const CpuUse cpuEnd = CpuUse::Now();
+        if (frames < count) {
+            std::fprintf(stderr, "stompline: the run ended at frame %lld, before the measured frames were done\n",
+                         first + frames);
+            return Finished() ? ExitCode() : kExitBadInput;
+        }
+        const double n = static_cast<double>(frames);
+        const gfx::SceneRenderStats stats = scene_.stats();
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::printf(
+            "bench: %dx%d shadows %s: %.1f fps over frames %lld to %lld (seed %llu, %s; CPU per frame %.1f ms main thread, "
+            "%.1f ms all threads; %d meshes and %d shadow casters, %lld triangles, %d draw calls, %s; %s)\n",
+            viewport_.drawableWidth, viewport_.drawableHeight, stats.shadowPass ? "on" : "off", elapsed > 0 ? n / elapsed : 0.0,
+            first, first + frames - 1, options_.seed, options_.script.empty() ? "built-in finger" : "script",
+            (cpuEnd.main - cpuStart.main) / n * 1000, (cpuEnd.process - cpuStart.process) / n * 1000, stats.instances,
+            stats.casters, stats.triangles, stats.drawCalls + ui_.drawCalls(), scene_.expanded() ? "pre-transformed" : "instanced",
+            renderer ? renderer : "?");
+        std::fflush(stdout);
         return ExitCode();
     }
 
     // Order matters for tear-down: GL objects go before the context, the world before the atlas
     // its text layout measures with.
     const LaunchOptions& options_;
+    WindowStartTimes* times_;
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::unique_ptr<SdlWindow> sdl_;
     gfx::FontAtlas atlas_;
     gfx::SpriteLibrary sprites_;
@@ -422,6 +443,7 @@ private:
     PointerInput pointer_;
     PointerViewport viewport_;
     std::vector<sl::PointerEvent> pointerEvents_;
+    std::vector<ScriptEvent> script_;
     size_t scriptCursor_ = 0;
     bool offscreen_ = false;
     bool pace_ = true;
@@ -434,10 +456,28 @@ private:
 
 }  // namespace
 
-int RunWindow(const LaunchOptions& options) {
-    FrontEnd front(options);
-    const int code = front.Run();
-    return code;
+int RunWindow(const LaunchOptions& options) { return RunWindow(options, nullptr); }
+
+int RunWindow(const LaunchOptions& options, WindowStartTimes* times) {
+    if (options.benchFreshData) {
+        // A fresh save every time, so every bench plays the same level from the same start.
+        std::string pattern = (std::filesystem::temp_directory_path() / "stompline-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "stompline: cannot make a data folder for the bench in %s\n",
+                         std::filesystem::temp_directory_path().c_str());
+            return kExitBadInput;
+        }
+        LaunchOptions fresh = options;
+        fresh.dataDir = pattern;
+        fresh.benchFreshData = false;
+        if (!fresh.settings.count("consent")) fresh.settings["consent"] = "accept";
+        const int code = RunWindow(fresh, times);
+        std::error_code ec;
+        std::filesystem::remove_all(pattern, ec);
+        return code;
+    }
+    FrontEnd front(options, times);
+    return front.Run();
 }
 
 }  // namespace stompline

@@ -12,6 +12,8 @@
 #include "services/AdController.h"
 #include "services/AnalyticsHelper.h"
 
+#include <limits>
+
 SL_REGISTER_COMPONENT(GameC);
 
 void GameC::Fields(sl::FieldSet&) {}
@@ -100,7 +102,8 @@ void GameC::AfterLevel() {
 
 void GameC::NextLevel() {
     auto& level = SLS::Data().Game.Level;
-    level.SetValue(level.Value() + 1);
+    // A saved level at the top of the range stays there instead of wrapping to a negative number.
+    if (level.Value() < std::numeric_limits<int>::max()) level.SetValue(level.Value() + 1);
     LeaveSlowMotion();
     AfterLevel();
 }

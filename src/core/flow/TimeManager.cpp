@@ -20,17 +20,27 @@ void TimeManager::ScaleTime(const TimeScalePreset* preset, sl::Component* owner)
 
 void TimeManager::ScaleTime(float timeScale, float duration, sl::Component* owner) {
     world().trace().Write("time_scale", {{"time_scale", timeScale}, {"duration", duration}});
-    std::erase_if(moments_, [](const sl::RoutineHandle& h) { return !h.IsRunning(); });
-    moments_.push_back(StartRoutine(SlowMotion(timeScale, duration, sl::Ref<sl::Component>(owner), owner != nullptr)));
+    std::erase_if(moments_, [](const Moment& m) { return !m.routine.IsRunning(); });
+    moments_.push_back({StartRoutine(SlowMotion(timeScale, duration, sl::Ref<sl::Component>(owner), owner != nullptr)),
+                        sl::Ref<sl::Component>(owner)});
 }
 
 void TimeManager::EndAll() {
-    for (const sl::RoutineHandle& h : moments_) StopRoutine(h);
+    for (const Moment& m : moments_) StopRoutine(m.routine);
     moments_.clear();
 }
 
+void TimeManager::EndMomentsOf(const sl::Component* owner) {
+    if (!owner) return;
+    std::erase_if(moments_, [this, owner](const Moment& m) {
+        if (m.owner.Get() != owner) return false;
+        StopRoutine(m.routine);
+        return true;
+    });
+}
+
 int TimeManager::RunningMoments() const {
-    return static_cast<int>(std::count_if(moments_.begin(), moments_.end(), [](const sl::RoutineHandle& h) { return h.IsRunning(); }));
+    return static_cast<int>(std::count_if(moments_.begin(), moments_.end(), [](const Moment& m) { return m.routine.IsRunning(); }));
 }
 
 sl::Routine TimeManager::SlowMotion(float target, float duration, sl::Ref<sl::Component> owner, bool owned) {

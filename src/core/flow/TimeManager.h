@@ -21,11 +21,18 @@ public:
     // Stops every running moment where it stands, without touching the scale: for the game loop,
     // which sets the scale itself when a level is left.
     void EndAll();
+    // Stops the moments started for this owner, likewise: for an owner that is about to set the
+    // scale itself and must not have an earlier moment put back the scale it found.
+    void EndMomentsOf(const sl::Component* owner);
     int RunningMoments() const;
 
     void Fields(sl::FieldSet& f) override;
 
 private:
     sl::Routine SlowMotion(float target, float duration, sl::Ref<sl::Component> owner, bool owned);
-    std::vector<sl::RoutineHandle> moments_;
+    struct Moment {
+        sl::RoutineHandle routine;
+        sl::Ref<sl::Component> owner;
+    };
+    std::vector<Moment> moments_;
 };

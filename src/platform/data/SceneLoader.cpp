@@ -360,6 +360,7 @@ bool SceneLoader::ResolveRefs(LoadContext& ctx) {
 
 void SceneLoader::Discard(Scene& scene, const std::vector<GameObject*>& created) {
     std::unordered_set<GameObject*> dead(created.begin(), created.end());
+    Transform::HierarchyChanged();
     for (GameObject* o : created) {
         o->transform().children_.clear();
         o->transform().parent_ = nullptr;

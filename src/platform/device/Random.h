@@ -19,6 +19,16 @@ public:
     }
     // [min, max] for floats.
     float Range(float min, float max) { return min + static_cast<float>(Value()) * (max - min); }
+    // Three floats in [min, max] as a vector V(x, y, z). Three draws written as the arguments of
+    // one call come in an order each compiler picks for itself (the desktop's last first, the
+    // browser's first first); here z, y, x are drawn in that order, as desktop runs always had them.
+    template <class V>
+    V Range3(float min, float max) {
+        const float z = Range(min, max);
+        const float y = Range(min, max);
+        const float x = Range(min, max);
+        return V(x, y, z);
+    }
 
 private:
     uint64_t Below(uint64_t n) {

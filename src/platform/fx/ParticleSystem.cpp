@@ -81,7 +81,7 @@ void ParticleSystem::EmitOne(float preAge) {
         // Uniform in a ball.
         Vec3 v;
         do {
-            v = Vec3(rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f));
+            v = rng.Range3<Vec3>(-1.0f, 1.0f);
         } while (glm::dot(v, v) > 1.0f);
         origin = v * shapeRadius;
     }

@@ -135,7 +135,11 @@ void World::RaiseFatal(int exitCode, const std::string& message) {
     if (fatalCode_ != 0) return;
     fatalCode_ = exitCode;
     fatalMessage_ = message;
-    Log::Error("{}", message);
+    if (fatalReporter_) {
+        fatalReporter_(message);
+    } else {
+        Log::Error("{}", message);
+    }
 }
 
 size_t World::liveComponentCount() const { return liveComponents_; }
@@ -331,6 +335,7 @@ void World::ProcessDestroy() {
             UnlistComponent(c);
             auto& list = c->owner_->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+            Transform::HierarchyChanged();
         }
     }
     // Objects, with their children; OnDestroy may destroy more, so go until quiet.
@@ -350,6 +355,7 @@ void World::ProcessDestroy() {
             if (parent && !dead.count(&parent->gameObject())) o->transform().SetParent(nullptr, false);
             scenes.insert(&o->scene());
         }
+        Transform::HierarchyChanged();
         for (Scene* s : scenes) {
             auto& objs = s->objects_;
             // Children before parents do not matter: every link inside the set dies together.

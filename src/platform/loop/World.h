@@ -87,7 +87,9 @@ public:
     }
 
     // A fault that should stop the program (a broken scene file); the runner exits with it.
+    // It is logged as an error unless a reporter is set (a front end that prints its own line).
     void RaiseFatal(int exitCode, const std::string& message);
+    void SetFatalReporter(std::function<void(const std::string&)> report) { fatalReporter_ = std::move(report); }
     bool hasFatal() const { return fatalCode_ != 0; }
     int fatalCode() const { return fatalCode_; }
     const std::string& fatalMessage() const { return fatalMessage_; }
@@ -162,6 +164,7 @@ private:
     std::vector<Ref<Component>> pendingDestroyComponents_;
     int fatalCode_ = 0;
     std::string fatalMessage_;
+    std::function<void(const std::string&)> fatalReporter_;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
     bool inFrame_ = false;

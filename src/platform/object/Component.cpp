@@ -17,6 +17,7 @@ const std::string& Component::name() const { return owner_->name(); }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    Transform::HierarchyChanged();
     // Not attached yet (the loader sets "enabled" before adding) or not woken: nothing to call.
     if (!owner_ || !owner_->live() || destroyed_) return;
     if (enabled) {

@@ -26,6 +26,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
     c->hostActive_ = activeInHierarchy_;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    Transform::HierarchyChanged();
     if (live_) world().OnComponentAdded(&ref);
     return ref;
 }
@@ -33,6 +34,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    Transform::HierarchyChanged();
     RefreshActiveInHierarchy();
 }
 

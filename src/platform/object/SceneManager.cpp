@@ -149,6 +149,7 @@ void SceneManager::Unload(Scene* scene) {
     dead->loaded_ = false;
     if (active_ == scene) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
     // Break links inside the scene first so objects die in any order.
+    Transform::HierarchyChanged();
     for (const auto& o : dead->objects_) {
         o->transform().children_.clear();
         o->transform().parent_ = nullptr;

@@ -77,6 +77,7 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
+    HierarchyChanged();
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
@@ -89,6 +90,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Quat wr = rotation();
     const Vec3 ws = lossyScale();
     DetachFromParent();
+    HierarchyChanged();
     parent_ = newParent;
     if (parent_) {
         parent_->children_.push_back(this);

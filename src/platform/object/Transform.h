@@ -59,6 +59,15 @@ public:
 
     // Bumped on every change of this transform or an ancestor; lets colliders skip unmoved bodies.
     unsigned version() const;
+    // This transform's own count, which its ancestors' changes bump too (no walk up).
+    unsigned ownVersion() const { return version_; }
+
+    // Moves on with every change of the shape of any object tree or of what is active or
+    // enabled in it: parents, activation, components added, enabled, disabled or removed,
+    // objects destroyed. Caches of whole trees (the canvas layout) compare it to know whether
+    // they still hold. Frame thread only, like the objects.
+    static unsigned hierarchyVersion() { return hierarchyVersion_; }
+    static void HierarchyChanged() { ++hierarchyVersion_; }
 
 private:
     friend class GameObject;
@@ -77,6 +86,7 @@ private:
     mutable Mat4 world_{1.0f};
     mutable bool dirty_ = true;
     unsigned version_ = 0;
+    inline static unsigned hierarchyVersion_ = 0;
 };
 
 }  // namespace sl

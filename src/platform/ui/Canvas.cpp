@@ -46,10 +46,15 @@ Vec2 Canvas::size() const {
 }
 
 bool Canvas::isRootCanvas() const {
-    for (const Transform* t = transform().parent(); t; t = t->parent()) {
-        if (t->gameObject().GetComponent<Canvas>()) return false;
+    const unsigned now = Transform::hierarchyVersion();
+    if (rootChecked_ && rootCheckedAt_ == now) return isRoot_;
+    isRoot_ = true;
+    for (const Transform* t = transform().parent(); t && isRoot_; t = t->parent()) {
+        if (t->gameObject().GetComponent<Canvas>()) isRoot_ = false;
     }
-    return true;
+    rootChecked_ = true;
+    rootCheckedAt_ = now;
+    return isRoot_;
 }
 
 RectLayout Canvas::RootLayout() const {
@@ -63,37 +68,91 @@ RectLayout Canvas::RootLayout() const {
     return l;
 }
 
-void Canvas::Visit(const std::function<void(const UiNode&)>& visitor) {
-    GameObject& root = gameObject();
-    if (!root.activeInHierarchy()) return;
-    UiNode node;
-    node.object = &root;
-    node.rectTransform = root.GetComponent<RectTransform>();
-    node.layout = RootLayout();
-    GroupState g = CanvasGroup::Effective(root);
-    node.alpha = g.alpha;
-    node.interactable = g.interactable;
-    node.blocksRaycasts = g.blocksRaycasts;
-    visitor(node);
-    VisitChildren(root, node, visitor);
+bool Canvas::LayoutHolds(const RectLayout& root) const {
+    if (!built_ || builtHierarchy_ != Transform::hierarchyVersion()) return false;
+    if (!(root.rect == builtRoot_.rect) || root.toCanvas != builtRoot_.toCanvas) return false;
+    for (const CachedNode& c : nodes_) {
+        const RectTransform* rt = c.node.rectTransform;
+        if (!rt || c.parent < 0) continue;  // the root's rect is the screen, compared above
+        if (rt->transform().ownVersion() != c.transformVersion || rt->anchoredPosition_ != c.anchoredPosition ||
+            rt->anchorMin != c.anchorMin || rt->anchorMax != c.anchorMax || rt->pivot != c.pivot ||
+            rt->sizeDelta != c.sizeDelta) {
+            return false;
+        }
+    }
+    return true;
 }
 
-void Canvas::VisitChildren(GameObject& object, const UiNode& parent, const std::function<void(const UiNode&)>& visitor) {
+void Canvas::Relayout(const RectLayout& root) {
+    ++layoutPasses_;
+    nodes_.clear();
+    groups_.clear();
+    GameObject& o = gameObject();
+    CachedNode n;
+    n.node.object = &o;
+    n.node.rectTransform = o.GetComponent<RectTransform>();
+    n.node.layout = root;
+    nodes_.push_back(n);
+    LayOutChildren(o, 0);
+    builtRoot_ = root;
+    builtHierarchy_ = Transform::hierarchyVersion();
+    built_ = true;
+}
+
+void Canvas::LayOutChildren(GameObject& object, int parentIndex) {
     for (Transform* t : object.transform().children()) {
         GameObject& o = t->gameObject();
         if (!o.activeSelf()) continue;
-        UiNode n;
-        n.object = &o;
-        n.depth = parent.depth + 1;
-        n.rectTransform = o.GetComponent<RectTransform>();
-        n.layout = n.rectTransform ? n.rectTransform->LayoutIn(parent.layout) : parent.layout;
-        GroupState g{parent.alpha, parent.interactable, parent.blocksRaycasts};
-        CanvasGroup::Apply(o, g);
+        CachedNode n;
+        n.parent = parentIndex;
+        n.node.object = &o;
+        n.node.depth = nodes_[static_cast<size_t>(parentIndex)].node.depth + 1;
+        RectTransform* rt = o.GetComponent<RectTransform>();
+        n.node.rectTransform = rt;
+        const RectLayout& parentLayout = nodes_[static_cast<size_t>(parentIndex)].node.layout;
+        if (rt) {
+            n.node.layout = rt->LayoutIn(parentLayout);  // may move the transform: read its count after
+            n.anchorMin = rt->anchorMin;
+            n.anchorMax = rt->anchorMax;
+            n.pivot = rt->pivot;
+            n.sizeDelta = rt->sizeDelta;
+            n.anchoredPosition = rt->anchoredPosition_;
+            n.transformVersion = o.transform().ownVersion();
+        } else {
+            n.node.layout = parentLayout;
+        }
+        n.groupsBegin = static_cast<uint32_t>(groups_.size());
+        for (const auto& c : o.components()) {
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) groups_.push_back(g);
+        }
+        n.groupsEnd = static_cast<uint32_t>(groups_.size());
+        nodes_.push_back(n);
+        LayOutChildren(o, static_cast<int>(nodes_.size() - 1));
+    }
+}
+
+void Canvas::Visit(const std::function<void(const UiNode&)>& visitor) {
+    GameObject& root = gameObject();
+    if (!root.activeInHierarchy()) return;
+    const RectLayout rootLayout = RootLayout();
+    if (!LayoutHolds(rootLayout)) Relayout(rootLayout);
+    states_.resize(nodes_.size());
+    // By index: a visitor may reach back into the canvas (a query of a RectTransform's layout).
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const CachedNode& c = nodes_[i];
+        GroupState g;
+        if (c.parent < 0) {
+            g = CanvasGroup::Effective(root);
+        } else {
+            g = states_[static_cast<size_t>(c.parent)];
+            for (uint32_t k = c.groupsBegin; k < c.groupsEnd; ++k) groups_[k]->Fold(g);
+        }
+        states_[i] = g;
+        UiNode n = c.node;
         n.alpha = g.alpha;
         n.interactable = g.interactable;
         n.blocksRaycasts = g.blocksRaycasts;
         visitor(n);
-        VisitChildren(o, n, visitor);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/object/Component.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace sl {
@@ -50,11 +51,15 @@ public:
     Vec2 ScreenToCanvas(const Vec2& screen) const { return screen / scaleFactor(); }
     Vec2 CanvasToScreen(const Vec2& canvasPoint) const { return canvasPoint * scaleFactor(); }
 
-    bool isRootCanvas() const;
+    bool isRootCanvas() const;  // remembered until the object trees change
     RectLayout RootLayout() const;
 
     // Walks the active objects of the tree depth first, parents before children, siblings in
     // order: the order in which they are drawn, so later nodes lie on top of earlier ones.
+    // The layout of the tree is kept between walks and made again only when something it
+    // depends on changed: the screen size or the canvas's settings, a RectTransform's fields,
+    // a transform in the tree, or the shape of the trees (parents, activation, components
+    // added, enabled or removed). Canvas group alphas are read at every walk.
     // A renderer draws each enabled Graphic of a node in node.layout.rect, mapped by
     // node.layout.toCanvas and then scaleFactor() to pixels, with node.alpha folded into its
     // TintedColor(). The visitor must not add or remove objects of the tree.
@@ -68,8 +73,32 @@ public:
     void OnDisable() override;
     void Fields(FieldSet& f) override;
 
+    // Layouts of the whole tree made so far: walks of a tree in which nothing changed add none.
+    long long layoutPasses() const { return layoutPasses_; }
+
 private:
-    void VisitChildren(GameObject& object, const UiNode& parent, const std::function<void(const UiNode&)>& visitor);
+    struct CachedNode {
+        UiNode node;  // alpha and group flags are filled in at each walk
+        int parent = -1;
+        uint32_t groupsBegin = 0, groupsEnd = 0;  // the object's canvas groups in groups_
+        // What the layout was made from (the RectTransform's fields and its transform's count).
+        Vec2 anchorMin{0}, anchorMax{0}, pivot{0}, sizeDelta{0}, anchoredPosition{0};
+        unsigned transformVersion = 0;
+    };
+    bool LayoutHolds(const RectLayout& root) const;
+    void Relayout(const RectLayout& root);
+    void LayOutChildren(GameObject& object, int parentIndex);
+
+    std::vector<CachedNode> nodes_;
+    std::vector<const CanvasGroup*> groups_;
+    std::vector<GroupState> states_;
+    RectLayout builtRoot_;
+    unsigned builtHierarchy_ = 0;
+    bool built_ = false;
+    long long layoutPasses_ = 0;
+    mutable unsigned rootCheckedAt_ = 0;
+    mutable bool rootChecked_ = false;
+    mutable bool isRoot_ = true;
 };
 
 }  // namespace sl

@@ -8,17 +8,20 @@ namespace sl {
 
 SL_REGISTER_COMPONENT(CanvasGroup);
 
+void CanvasGroup::Fold(GroupState& state) const {
+    if (!enabled() || IsDestroyPending()) return;
+    if (ignoreParentGroups) {
+        state = GroupState{alpha, interactable, blocksRaycasts};
+    } else {
+        state.alpha *= alpha;
+        state.interactable = state.interactable && interactable;
+        state.blocksRaycasts = state.blocksRaycasts && blocksRaycasts;
+    }
+}
+
 void CanvasGroup::Apply(const GameObject& object, GroupState& state) {
     for (const auto& c : object.components()) {
-        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-        if (!g || !g->enabled() || g->IsDestroyPending()) continue;
-        if (g->ignoreParentGroups) {
-            state = GroupState{g->alpha, g->interactable, g->blocksRaycasts};
-        } else {
-            state.alpha *= g->alpha;
-            state.interactable = state.interactable && g->interactable;
-            state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
-        }
+        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) g->Fold(state);
     }
 }
 

@@ -29,6 +29,8 @@ public:
     static GroupState Effective(const GameObject& object);
     // Folds the object's own enabled groups into the state inherited from its parent.
     static void Apply(const GameObject& object, GroupState& state);
+    // Folds this one group in (nothing when it is disabled or going).
+    void Fold(GroupState& state) const;
 
     void Fields(FieldSet& f) override;
 };

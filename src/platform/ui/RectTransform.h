@@ -63,6 +63,7 @@ public:
     void Fields(FieldSet& f) override;
 
 private:
+    friend class Canvas;  // compares what its cached layout was made from
     void Reconcile() const;
 
     mutable Vec2 anchoredPosition_{0, 0};

@@ -1,9 +1,11 @@
 #ifdef STOMPLINE_HAS_WINDOW
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "app/window/AudioOutput.h"
 #include "platform/device/Log.h"
@@ -65,6 +67,45 @@ TEST(WindowAudioOutput, NoDeviceIsNotAnError) {
     out.SetSource([&](float*, int) { asked = true; });
     out.Pump();
     EXPECT_FALSE(asked);
+}
+
+// Opened on a helper thread: nothing is pulled until the frame thread has taken the device, and
+// a machine without one says so once, from the frame thread.
+TEST(WindowAudioOutput, OpensInTheBackgroundAndIsTakenOnTheFrameThread) {
+    for (const bool device : {true, false}) {
+        SCOPED_TRACE(device ? "dummy device" : "no device");
+        ScopedEnv driver("SDL_AUDIODRIVER", device ? "dummy" : "no-such-driver");
+        sl::LogCapture log;
+        stompline::AudioOutput out;
+        int asked = 0;
+        out.SetSource([&](float*, int) { ++asked; });
+        out.OpenInBackground(44100);
+        bool taken = false;
+        for (int i = 0; i < 2000 && !taken; ++i) {
+            out.Pump();  // before it is taken the mixer is never asked
+            EXPECT_EQ(asked, 0);
+            taken = out.TakeOpened();
+            if (!taken && !out.open() && log.Contains("without sound")) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(taken, device);
+        EXPECT_EQ(out.open(), device);
+        EXPECT_EQ(log.Contains("without sound"), !device);
+        out.Pump();
+        EXPECT_EQ(asked > 0, device);
+        out.Close();
+        EXPECT_FALSE(out.open());
+    }
+}
+
+// Closed while the helper still looks for the device: it waits for the helper and closes what it found.
+TEST(WindowAudioOutput, ClosingWhileOpeningIsSafe) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    stompline::AudioOutput out;
+    out.OpenInBackground(44100);
+    out.Close();
+    EXPECT_FALSE(out.open());
+    EXPECT_FALSE(out.TakeOpened());
 }
 
 TEST(WindowAudioQueue, KeepsAboutSeventyFiveMilliseconds) {

@@ -303,15 +303,33 @@ TEST(WindowRun, AScreenshotThatCannotBeWrittenIsAnError) {
     EXPECT_NE(r.err.find("cannot write the screenshot"), std::string::npos) << r.err;
 }
 
-TEST(WindowRun, BenchReportsFramesPerSecondWithShadowsOnAndOff) {
+// The bench measures the same frames every time: after the warm-up, as many as --frames says.
+TEST(WindowRun, BenchMeasuresAFixedStretchWithShadowsAsSet) {
     REQUIRE_XVFB();
     probes::TempDir dir;
-    const Result r = RunWindowed({"--scene", Fixture("colors.json"), "--data-dir", dir.path(), "--bench", "--window", "135x240"},
-                                 {{"STOMPLINE_BENCH_SECONDS", "0.2"}});
+    for (const bool shadows : {true, false}) {
+        std::vector<std::string> args{"--scene", Fixture("colors.json"), "--data-dir", dir.path(), "--bench", "--frames", "12",
+                                      "--window", "135x240"};
+        if (!shadows) args.push_back("--no-shadows");
+        const Result r = RunWindowed(args, {});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(shadows ? "shadows on:" : "shadows off:"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" fps over frames 180 to 191 (seed 1, built-in finger;"), std::string::npos) << r.out;
+    }
+}
+
+// Without --data-dir the bench plays from a fresh folder of its own: the player's saves are not
+// read (the same start every time) and not written.
+TEST(WindowRun, BenchWithoutADataFolderLeavesThePlayersSavesAlone) {
+    REQUIRE_XVFB();
+    probes::TempDir home;
+    std::filesystem::create_directories(home.File("tmp"));
+    const Result r = RunWindowed({"--scene", Fixture("colors.json"), "--bench", "--frames", "2", "--window", "135x240"},
+                                 {{"XDG_DATA_HOME", home.path()}, {"TMPDIR", home.File("tmp")}});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("shadows on:"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("shadows off:"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" fps"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("fps over frames 180 to 181"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(home.File("stompline")));
+    EXPECT_TRUE(std::filesystem::is_empty(home.File("tmp")));  // its own folder went afterwards
 }
 #endif
 

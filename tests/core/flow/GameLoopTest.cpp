@@ -3,6 +3,8 @@
 #include "save/SaveLoadSystem.h"
 #include "services/AnalyticsHelper.h"
 
+#include <limits>
+
 namespace {
 
 TEST_F(GameLoopFixture, FreshRunLoadsSceneOneAndRaisesFirstLoadedOnce) {
@@ -32,6 +34,16 @@ TEST_F(GameLoopFixture, LevelNumberSurvivesARestartOfTheProgram) {
     StartRun();  // a new run on the same data folder
     ASSERT_TRUE(RunUntilLoaded(2));
     EXPECT_EQ(SLS::Data().Game.Level.Value(), 2);
+}
+
+TEST_F(GameLoopFixture, NextLevelAtTheTopOfTheRangeDoesNotWrap) {
+    StartRun();
+    ASSERT_TRUE(RunUntilLoaded(1));
+    SLS::Data().Game.Level.SetValue(std::numeric_limits<int>::max());
+    Game()->NextLevel();
+    Frames(10);
+    EXPECT_EQ(SLS::Data().Game.Level.Value(), std::numeric_limits<int>::max());
+    EXPECT_GE(LoadedLevelScene(), 1);
 }
 
 struct MappingCase {

@@ -103,6 +103,29 @@ TEST_F(SlowMotion, AShortMomentJumpsToTheTargetWhenItsEaseIsCutOff) {
     EXPECT_NEAR(Scale(), 1.0f, 1e-4f);
 }
 
+// An owner about to set the scale itself ends its own moments where they stand; the others run on.
+TEST_F(SlowMotion, EndingTheMomentsOfOneOwnerLeavesTheScaleAndTheOtherMoments) {
+    sl::GameObject& o = scene->CreateGameObject("Owners");
+    sl::Component& mine = o.AddComponent<TimeScalePreset>();
+    sl::Component& theirs = o.AddComponent<TimeScalePreset>();
+    InFrame([&] {
+        manager->ScaleTime(0.3f, 0.25f, &mine);
+        manager->ScaleTime(0.5f, 0.25f, &theirs);
+    });
+    Frame(20);
+    ASSERT_EQ(manager->RunningMoments(), 2);
+    InFrame([&] {
+        manager->EndMomentsOf(&mine);
+        world.time().SetTimeScale(0.7f);
+    });
+    EXPECT_EQ(manager->RunningMoments(), 1);
+    EXPECT_FLOAT_EQ(Scale(), 0.7f) << "not touched by the ended moments";
+    manager->EndMomentsOf(nullptr);
+    EXPECT_EQ(manager->RunningMoments(), 1);
+    Frame(120);
+    EXPECT_EQ(manager->RunningMoments(), 0);
+}
+
 TEST_F(SlowMotion, MissingPresetDoesNothing) {
     InFrame([this] { manager->ScaleTime(nullptr); });
     Frame(10);

@@ -165,6 +165,7 @@ TEST_F(TrackRigTest, CuttingTheColossalTitansNeckSendsItsHeadFlyingOnce) {
     EXPECT_FALSE(titan->titanModel->activeSelf());
     EXPECT_TRUE(titan->head->activeSelf());
     EXPECT_TRUE(titan->headlessModel->activeSelf());
+    EXPECT_EQ(titan->head->transform().parent(), nullptr) << "the falling body no longer carries the head";
     EXPECT_TRUE((Played("BladeFury") || Played("Whirl")));
     Frame(2);
     EXPECT_GT(titan->headRb->velocity().y, 1.0f) << "the head flies";

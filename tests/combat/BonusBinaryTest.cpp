@@ -1,0 +1,141 @@
+// The headless binary plays the bonus finish of level 8 from a pointer script: a tap in each
+// timing window, a right swipe in each swipe window and a tap every quarter second in the final
+// phase cut the head off and win the level; the reward is paid with the taps' multiplier and
+// saved. The script is built from the game's own trace, one window at a time: the run is
+// deterministic, so a script that answers every window seen so far replays up to the next one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "tests/app/GameProcess.h"
+
+namespace {
+
+constexpr int kFrames = 3000;
+
+struct ScriptLine {
+    int frame;
+    std::string action;
+    float x, y;
+};
+
+class BonusBinary : public ::testing::Test {
+protected:
+    // The game's content with level 8 reduced to its finish: no pick-ups or traps on the way.
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        fs::copy(STOMPLINE_CONTENT_DIR, content, fs::copy_options::recursive);
+        const std::string level = content + "/scenes/level08.json";
+        auto scene = nlohmann::ordered_json::parse(probes::ReadFile(level));
+        for (auto& object : scene["objects"]) {
+            if (object.value("name", "") != "TrackItems") continue;
+            nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+            for (auto& item : object["children"]) {
+                if (item.value("name", "") == "Duel") kept.push_back(item);
+            }
+            object["children"] = kept;
+        }
+        std::ofstream(level) << scene.dump(1);
+    }
+    std::vector<nlohmann::json> Play(const std::vector<ScriptLine>& lines) {
+        {
+            std::ofstream out(data.File("prefs.json"));
+            out << R"({"Brisvale.ConsentAnswered": 1, "Data": "{\"Game\":{\"Level\":{\"Value\":8},\"Coins\":{\"Value\":100}}}"})";
+        }
+        std::vector<ScriptLine> sorted = lines;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
+        {
+            std::ofstream out(script);
+            for (const ScriptLine& l : sorted) out << l.frame << ' ' << l.action << ' ' << l.x << ' ' << l.y << '\n';
+        }
+        const probes::Result r = probes::RunGame({"--headless", "--frames", std::to_string(kFrames), "--data-dir", data.path(),
+                                                  "--content", content, "--trace", trace, "--script", script});
+        EXPECT_EQ(r.code, 0) << r.err;
+        std::istringstream out(r.err + r.out);
+        for (std::string line; std::getline(out, line);) EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
+        std::vector<nlohmann::json> events;
+        std::istringstream in(probes::ReadFile(trace));
+        for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+        return events;
+    }
+    static std::vector<nlohmann::json> Only(const std::vector<nlohmann::json>& events, const std::string& name) {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : events) {
+            if (e["event"] == name) out.push_back(e);
+        }
+        return out;
+    }
+    static void Tap(std::vector<ScriptLine>& s, int frame) {
+        s.push_back({frame, "down", 0.5f, 0.4f});
+        s.push_back({frame + 2, "up", 0.5f, 0.4f});
+    }
+
+    probes::TempDir data;
+    const std::string script = data.File("bonus.txt");
+    const std::string trace = data.File("trace.jsonl");
+    const std::string content = data.File("content");
+};
+
+TEST_F(BonusBinary, AScriptThatAnswersEveryWindowCutsTheHeadAndWinsTheLevel) {
+    std::vector<ScriptLine> s;
+    Tap(s, 150);
+    std::set<int> answered;
+    std::vector<nlohmann::json> events;
+    int finalTaps = 0;
+    for (int run = 0; run < 8; ++run) {
+        events = Play(s);
+        const nlohmann::json* window = nullptr;
+        for (const auto& e : events) {
+            if (e["event"] != "bonus_step") continue;
+            const int index = e["index"];
+            if ((index == 2 || index == 7 || index == 9 || index == 13 || index == 16) && !answered.count(index)) {
+                window = &e;
+                break;
+            }
+        }
+        if (!window) break;
+        const int index = (*window)["index"];
+        const int at = (*window)["frame"];
+        answered.insert(index);
+        if (index == 7 || index == 13) {
+            s.push_back({at + 20, "down", 0.4f, 0.4f});
+            s.push_back({at + 21, "move", 0.55f, 0.4f});
+            s.push_back({at + 22, "up", 0.7f, 0.4f});
+        } else if (index == 16) {
+            for (int k = 0; k < 12; ++k, ++finalTaps) Tap(s, at + 5 + 18 * k);  // 0.3 s apart, within the 4 s
+        } else {
+            Tap(s, at + 45);
+        }
+    }
+    EXPECT_EQ(answered.size(), 5u) << "both timing taps, both swipes and the final phase";
+    std::vector<int> steps;
+    for (const auto& e : Only(events, "bonus_step")) steps.push_back(e["index"]);
+    ASSERT_EQ(steps.size(), 17u);
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(steps[static_cast<size_t>(i)], i);
+    bool beheaded = false;
+    for (const auto& e : Only(events, "character")) beheaded = beheaded || (e["kind"] == "collosal_titan" && e["action"] == "behead");
+    EXPECT_TRUE(beheaded);
+    const auto ends = Only(events, "level_end");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]["win"], true);
+    const auto multipliers = Only(events, "combat_multiplier");
+    ASSERT_EQ(multipliers.size(), static_cast<size_t>(2 + finalTaps)) << "two windows and every final tap";
+    const float multiplier = multipliers.back()["value"];
+    EXPECT_GE(multiplier, 1.0f + 2.0f + 2.0f * static_cast<float>(finalTaps));
+    const auto rewards = Only(events, "level_reward");
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_FLOAT_EQ(rewards[0]["multiplier"].get<float>(), multiplier);
+    const int reward = static_cast<int>(70.0f * multiplier);
+    EXPECT_EQ(rewards[0]["reward"].get<int>(), reward);
+
+    const auto prefs = nlohmann::json::parse(probes::ReadFile(data.File("prefs.json")));
+    const auto saved = nlohmann::json::parse(prefs["Data"].get<std::string>());
+    EXPECT_EQ(saved["Game"]["Coins"]["Value"], 100 + reward) << "the credited reward is in the saved state";
+    EXPECT_EQ(saved["Game"]["Level"]["Value"], 8);
+}
+
+}  // namespace
