@@ -20,7 +20,7 @@ if(STOMPLINE_UNITY)
   # target in one batch and so shows every such clash at once.
   set(STOMPLINE_UNITY_ALONE
     src/platform/tween/Ease.cpp src/player/PlayerVfxManager.cpp
-    src/combat/PlayerDodgeCombat.cpp src/combat/PlayerTapCombat.cpp
+    src/combat/PlayerDodgeCombat.cpp src/combat/PlayerTapCombat.cpp src/combat/PlayerBonusCombat.cpp
     src/app/render/StbImpl.cpp
     tests/core/SceneSingletonTest.cpp
     tests/platform/LifecycleTest.cpp tests/platform/RoutineTest.cpp tests/platform/SceneManagerTest.cpp
@@ -29,7 +29,7 @@ if(STOMPLINE_UNITY)
     tests/platform/fx/ParticleSystemTest.cpp tests/platform/fx/TrailRendererTest.cpp
     tests/player/contacts/PlayerStepHandlerTest.cpp tests/player/contacts/PlayerCollisionHandlerTest.cpp
     tests/app/RunnerTest.cpp tests/app/GameLoopRunTest.cpp tests/app/window/WindowRunTest.cpp
-    tests/meta/ShopTest.cpp tests/ui/LevelScreensTest.cpp tests/presentation/PresentationSceneFileTest.cpp
+    tests/combat/DodgeBinaryTest.cpp tests/meta/ShopTest.cpp tests/ui/LevelScreensTest.cpp tests/presentation/PresentationSceneFileTest.cpp
     tests/world/InteractableTest.cpp tests/save/SaveLoadSystemTest.cpp)
   set_source_files_properties(${STOMPLINE_UNITY_ALONE} TARGET_DIRECTORY ${STOMPLINE_UNITY_TARGETS}
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
