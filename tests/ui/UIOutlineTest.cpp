@@ -26,7 +26,9 @@ TEST(UIOutline, RingPairsInnerAndOuterPointsRoundTheRoundedRect) {
         // Inner points lie on the rect's edge or inside it.
         EXPECT_GE(v[i].position.x, -1e-3f);
         EXPECT_LE(v[i].position.x, 200 + 1e-3f);
-        if (i >= 2) EXPECT_GE(v[i].uv.x, v[i - 2].uv.x) << "u grows round the perimeter";
+        if (i >= 2) {
+            EXPECT_GE(v[i].uv.x, v[i - 2].uv.x) << "u grows round the perimeter";
+        }
     }
     EXPECT_TRUE(outline.centre().empty());
 }
