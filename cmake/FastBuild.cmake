@@ -20,7 +20,6 @@ if(STOMPLINE_UNITY)
   # target in one batch and so shows every such clash at once.
   set(STOMPLINE_UNITY_ALONE
     src/platform/tween/Ease.cpp src/player/PlayerVfxManager.cpp
-    src/combat/PlayerDodgeCombat.cpp src/combat/PlayerTapCombat.cpp src/combat/PlayerBonusCombat.cpp
     src/app/render/StbImpl.cpp
     tests/core/SceneSingletonTest.cpp
     tests/platform/LifecycleTest.cpp tests/platform/RoutineTest.cpp tests/platform/SceneManagerTest.cpp

@@ -6,6 +6,12 @@
 #include "platform/data/FieldSet.h"
 #include "player/PlayerController.h"
 #include "presentation/CameraShakePreset.h"
+#include "ui/MenuUI.h"
+
+CombatUI* CombatBehavior::Display() {
+    MenuUI* menu = MenuUI::InstanceOrNull();
+    return menu ? menu->CombatUI() : nullptr;
+}
 
 void CombatBehavior::SetHitCameraShake(CameraShakePreset* preset) { hitCameraShake.Reset(preset); }
 void CombatBehavior::SetTimeScalePreset(::TimeScalePreset* preset) { timeScalePreset.Reset(preset); }

@@ -2,6 +2,7 @@
 #include "platform/object/Component.h"
 
 class CameraShakePreset;
+class CombatUI;
 class CombatPlace;
 class EnemyController;
 class PlayerController;
@@ -46,5 +47,7 @@ public:
     void Fields(sl::FieldSet& f) override;
 
 protected:
+    // The duel display of the services scene; null when no screen registry is loaded (tests).
+    static CombatUI* Display();
     CombatBehavior() = default;
 };

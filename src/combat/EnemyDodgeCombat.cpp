@@ -23,17 +23,9 @@
 #include "presentation/CameraShakePreset.h"
 #include "presentation/CameraShaker.h"
 #include "ui/CombatUI.h"
-#include "ui/MenuUI.h"
 #include "ui/UIFormat.h"
 
 SL_REGISTER_COMPONENT(EnemyDodgeCombat);
-
-namespace {
-CombatUI* Display() {
-    MenuUI* menu = MenuUI::InstanceOrNull();
-    return menu ? menu->CombatUI() : nullptr;
-}
-}  // namespace
 
 void EnemyDodgeCombat::Fields(sl::FieldSet& f) {
     CombatBehavior::Fields(f);

@@ -25,7 +25,6 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraShaker.h"
 #include "ui/CombatUI.h"
-#include "ui/MenuUI.h"
 
 SL_REGISTER_COMPONENT(EnemyTapCombat);
 
@@ -95,8 +94,7 @@ void EnemyTapCombat::Hit(int health, int maxHealth) {
     EnemyController* enemy = Enemy();
     if (EnemyVfxManager* vfx = enemy ? enemy->VfxManager() : nullptr) vfx->PlayHitVfx();
     if (EnemyAnimator* anim = enemy ? enemy->Animator() : nullptr) anim->PlayHitAnimation();
-    MenuUI* menu = MenuUI::InstanceOrNull();
-    if (CombatUI* ui = menu ? menu->CombatUI() : nullptr) {
+    if (CombatUI* ui = Display()) {
         ui->SetEnemyHealth(maxHealth > 0 ? static_cast<float>(health) / static_cast<float>(maxHealth) : 0.0f);
     }
 }

@@ -31,18 +31,10 @@
 #include "presentation/CameraShakePreset.h"
 #include "presentation/CameraShaker.h"
 #include "ui/CombatUI.h"
-#include "ui/MenuUI.h"
 #include "ui/UIFormat.h"
 #include "world/MultiplierUI.h"
 
 SL_REGISTER_COMPONENT(PlayerBonusCombat);
-
-namespace {
-CombatUI* Display() {
-    MenuUI* menu = MenuUI::InstanceOrNull();
-    return menu ? menu->CombatUI() : nullptr;
-}
-}  // namespace
 
 void Moves::Fields(sl::FieldSet& f) {
     f.Field("Description", Description);

@@ -23,16 +23,8 @@
 #include "presentation/CameraController.h"
 #include "presentation/CameraShaker.h"
 #include "ui/CombatUI.h"
-#include "ui/MenuUI.h"
 
 SL_REGISTER_COMPONENT(PlayerDodgeCombat);
-
-namespace {
-CombatUI* Display() {
-    MenuUI* menu = MenuUI::InstanceOrNull();
-    return menu ? menu->CombatUI() : nullptr;
-}
-}  // namespace
 
 void PlayerDodgeCombat::Fields(sl::FieldSet& f) {
     CombatBehavior::Fields(f);

@@ -21,16 +21,8 @@
 #include "presentation/CameraController.h"
 #include "presentation/CameraShaker.h"
 #include "ui/CombatUI.h"
-#include "ui/MenuUI.h"
 
 SL_REGISTER_COMPONENT(PlayerTapCombat);
-
-namespace {
-CombatUI* Display() {
-    MenuUI* menu = MenuUI::InstanceOrNull();
-    return menu ? menu->CombatUI() : nullptr;
-}
-}  // namespace
 
 void PlayerTapCombat::Fields(sl::FieldSet& f) {
     CombatBehavior::Fields(f);

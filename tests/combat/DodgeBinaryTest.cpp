@@ -12,83 +12,35 @@
 #include <set>
 #include <sstream>
 
-#include "tests/app/GameProcess.h"
+#include "tests/combat/ScriptedDuelRun.h"
 
 namespace {
 
 constexpr int kFrames = 2800;
 
-struct ScriptLine {
-    int frame;
-    std::string action;
-    float x, y;
-};
+using duelrun::Only;
+using duelrun::ScriptLine;
+using duelrun::Tap;
 
-class DodgeBinary : public ::testing::Test {
+class DodgeBinary : public duelrun::ScriptedDuelRun {
 protected:
     // The game's content with level 3 reduced to its duel: no pick-ups or traps on the way, and a
     // trigger that any form passes, so the scripts play the duel and nothing else.
     void SetUp() override {
-        namespace fs = std::filesystem;
-        fs::copy(STOMPLINE_CONTENT_DIR, content, fs::copy_options::recursive);
-        const std::string level = content + "/scenes/level03.json";
-        auto scene = nlohmann::ordered_json::parse(probes::ReadFile(level));
-        for (auto& object : scene["objects"]) {
-            if (object.value("name", "") != "TrackItems") continue;
-            nlohmann::ordered_json kept = nlohmann::ordered_json::array();
-            for (auto& item : object["children"]) {
-                if (item.value("name", "") != "Duel") continue;
-                for (auto& part : item["children"]) {
-                    if (!part.contains("components")) continue;
-                    for (auto& component : part["components"]) {
-                        if (component.value("type", "") == "CombatTrigger") component["failTransformation"] = -1;
-                    }
+        KeepOnlyTheDuel("level03.json", [](nlohmann::ordered_json& duel) {
+            for (auto& part : duel["children"]) {
+                if (!part.contains("components")) continue;
+                for (auto& component : part["components"]) {
+                    if (component.value("type", "") == "CombatTrigger") component["failTransformation"] = -1;
                 }
-                kept.push_back(item);
             }
-            object["children"] = kept;
-        }
-        std::ofstream(level) << scene.dump(1);
+        });
     }
     // Level 3 saved as the level to play; written again before every run.
-    void SaveLevelThree() {
-        std::ofstream out(data.File("prefs.json"));
-        out << R"({"Brisvale.ConsentAnswered": 1, "Data": "{\"Game\":{\"Level\":{\"Value\":3}}}"})";
-    }
     std::vector<nlohmann::json> Play(const std::vector<ScriptLine>& lines) {
-        SaveLevelThree();
-        std::vector<ScriptLine> sorted = lines;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
-        {
-            std::ofstream out(script);
-            for (const ScriptLine& l : sorted) out << l.frame << ' ' << l.action << ' ' << l.x << ' ' << l.y << '\n';
-        }
-        const probes::Result r = probes::RunGame({"--headless", "--frames", std::to_string(kFrames), "--data-dir", data.path(),
-                                                  "--content", content, "--trace", trace, "--script", script});
-        EXPECT_EQ(r.code, 0) << r.err;
-        std::istringstream lines_(r.err + r.out);
-        for (std::string line; std::getline(lines_, line);) EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
-        std::vector<nlohmann::json> events;
-        std::istringstream in(probes::ReadFile(trace));
-        for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
-        return events;
+        return ScriptedDuelRun::Play(lines, R"({"Brisvale.ConsentAnswered": 1, "Data": "{\"Game\":{\"Level\":{\"Value\":3}}}"})",
+                                     kFrames);
     }
-    static std::vector<nlohmann::json> Only(const std::vector<nlohmann::json>& events, const std::string& name) {
-        std::vector<nlohmann::json> out;
-        for (const auto& e : events) {
-            if (e["event"] == name) out.push_back(e);
-        }
-        return out;
-    }
-    static void Tap(std::vector<ScriptLine>& s, int frame) {
-        s.push_back({frame, "down", 0.5f, 0.4f});
-        s.push_back({frame + 2, "up", 0.5f, 0.4f});
-    }
-
-    probes::TempDir data;
-    const std::string script = data.File("dodge.txt");
-    const std::string trace = data.File("trace.jsonl");
-    const std::string content = data.File("content");
 };
 
 TEST_F(DodgeBinary, AScriptThatOnlyStartsTheRunLosesToTheHammer) {
