@@ -1,5 +1,6 @@
 // Heap allocations made per created object (a game object with one component), counted by
-// replacing the global allocation function in this benchmark program.
+// replacing the global allocation function in this benchmark program, and the pool blocks it
+// takes (game objects and components come from a pool, which asks the heap for whole chunks).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/loop/World.h"
+#include "platform/memory/BlockPool.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
@@ -44,7 +46,7 @@ public:
 
 void BM_CreateObjects(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    long long made = 0, allocated = 0;
+    long long made = 0, allocated = 0, blocks = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<sl::World>();
@@ -58,14 +60,17 @@ void BM_CreateObjects(benchmark::State& state) {
         world->Tick(1.0 / 60.0);
         state.ResumeTiming();
         const long long before = allocations.load();
+        const size_t blocksBefore = sl::memory::ObjectPool().stats().blocksMade;
         for (int i = 0; i < count; ++i) scene->CreateGameObject(name).AddComponent<Ticker>();
         allocated += allocations.load() - before;
+        blocks += static_cast<long long>(sl::memory::ObjectPool().stats().blocksMade - blocksBefore);
         made += count;
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
     }
     state.counters["allocs_per_object"] = static_cast<double>(allocated) / static_cast<double>(made);
+    state.counters["pool_blocks_per_object"] = static_cast<double>(blocks) / static_cast<double>(made);
 }
 BENCHMARK(BM_CreateObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/memory/BlockPool.h"
+
 namespace sl {
 
 class Object;
@@ -74,6 +76,17 @@ public:
     virtual ~Object() { detail::objectTable.Release(handle_); }
 
     const ObjectHandle& handle() const { return handle_; }
+
+    // Game objects and components come from one pool, so the ones made in a row lie side by side
+    // and a frame walking them in creation order walks memory in order.
+    static void* operator new(std::size_t size) { return memory::ObjectPool().Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { memory::ObjectPool().Free(p, size); }
+    // Over-aligned types keep the heap's aligned forms.
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
+
     // True once Destroy() has been asked for; the object itself goes at the end of the frame.
     bool IsDestroyPending() const { return destroyPending_; }
 

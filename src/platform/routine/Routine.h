@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/memory/BlockPool.h"
+
 namespace sl {
 
 class Component;
@@ -22,6 +24,9 @@ public:
     struct promise_type {
         RoutineState* state = nullptr;
         std::exception_ptr error;
+        // Frames of routines started in a row lie side by side: resuming them walks memory in order.
+        static void* operator new(std::size_t size) { return memory::RoutineFramePool().Allocate(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { memory::RoutineFramePool().Free(p, size); }
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -58,21 +63,25 @@ private:
     Handle handle_;
 };
 
-// What the scheduler keeps per started routine.
+// What the scheduler keeps per started routine. What a frame reads for every routine comes
+// first and together; the condition and the awaited routine are only read for those waits.
 struct RoutineState {
     Routine::Handle handle;
-    Component* host = nullptr;
     RoutineScheduler* scheduler = nullptr;
+    double resumeAt = 0;        // game or real time, by wait kind
+    long long frameArmed = -1;  // frame in which the wait began
     WaitKind wait = WaitKind::None;
-    double resumeAt = 0;              // game or real time, by wait kind
-    long long frameArmed = -1;        // frame in which the wait began
-    std::function<bool()> until;
-    std::shared_ptr<RoutineState> awaited;  // routine this one waits for
-    RoutineState* waiter = nullptr;         // routine that waits for this one
-    bool ownsAwaited = false;               // child started by co_await Routine: stops with this one
     bool running = false;
     bool done = false;
     bool stopped = false;
+    bool ownsAwaited = false;   // child started by co_await Routine: stops with this one
+    bool untilNegated = false;  // WaitWhile: resume once the condition turns false
+    Component* host = nullptr;
+    std::unique_ptr<std::function<bool()>> until;
+    RoutineState* waiter = nullptr;         // routine that waits for this one
+    std::shared_ptr<RoutineState> awaited;  // routine this one waits for
+
+    bool UntilMet() const { return until && (*until)() != untilNegated; }
 };
 
 // Handle of a started routine; empty by default. Reads as finished once the routine ends or stops.
@@ -94,7 +103,7 @@ private:
 
 namespace detail {
 void ArmWait(RoutineState* s, WaitKind kind, double seconds);
-void ArmUntil(RoutineState* s, std::function<bool()> pred);
+void ArmUntil(RoutineState* s, std::function<bool()>* owned, bool negated);
 void ArmAwait(RoutineState* s, std::shared_ptr<RoutineState> other, bool owns);
 std::shared_ptr<RoutineState> StartChild(RoutineState* parent, Routine&& child);
 }  // namespace detail
@@ -156,10 +165,7 @@ struct WaitUntil {
         delete std::exchange(predicate, nullptr);
         return true;
     }
-    void await_suspend(Routine::Handle h) {
-        detail::ArmUntil(h.promise().state, std::move(*predicate));
-        delete std::exchange(predicate, nullptr);
-    }
+    void await_suspend(Routine::Handle h) { detail::ArmUntil(h.promise().state, std::exchange(predicate, nullptr), false); }
     void await_resume() const noexcept {}
 };
 
@@ -174,11 +180,7 @@ struct WaitWhile {
         delete std::exchange(predicate, nullptr);
         return true;
     }
-    void await_suspend(Routine::Handle h) {
-        std::function<bool()> p = std::move(*predicate);
-        delete std::exchange(predicate, nullptr);
-        detail::ArmUntil(h.promise().state, [p = std::move(p)] { return !p(); });
-    }
+    void await_suspend(Routine::Handle h) { detail::ArmUntil(h.promise().state, std::exchange(predicate, nullptr), true); }
     void await_resume() const noexcept {}
 };
 

@@ -15,9 +15,10 @@ constexpr double kTimeEpsilon = 1e-6;  // sums of 1/60 steps land a hair short o
 
 namespace detail {
 void ArmWait(RoutineState* s, WaitKind kind, double seconds) { s->scheduler->Arm(s, kind, seconds); }
-void ArmUntil(RoutineState* s, std::function<bool()> pred) {
+void ArmUntil(RoutineState* s, std::function<bool()>* owned, bool negated) {
     s->wait = WaitKind::Until;
-    s->until = std::move(pred);
+    s->until.reset(owned);
+    s->untilNegated = negated;
     // Polled from the next frame on, like every other wait: one step per routine per frame.
     s->frameArmed = s->scheduler->CurrentFrame();
 }
@@ -60,7 +61,8 @@ RoutineHandle RoutineScheduler::Start(Component* host, Routine&& body) {
 
 std::shared_ptr<RoutineState> RoutineScheduler::Launch(Component* host, Routine&& body) {
     if (!body.valid()) return nullptr;
-    auto state = std::make_shared<RoutineState>();
+    // States of routines started in a row lie side by side, like their frames.
+    auto state = std::allocate_shared<RoutineState>(PoolAllocator<RoutineState, memory::RoutineStatePool>{});
     state->handle = body.Release();
     state->host = host;
     state->scheduler = this;
@@ -73,9 +75,10 @@ std::shared_ptr<RoutineState> RoutineScheduler::Launch(Component* host, Routine&
 
 void RoutineScheduler::Step(RoutineState* s) {
     if (s->done || s->stopped || s->running) return;
-    s->wait = WaitKind::None;
-    s->until = nullptr;
-    ReleaseAwaited(s);
+    // Only these waits own anything; the others leave the state's second line untouched.
+    const WaitKind was = std::exchange(s->wait, WaitKind::None);
+    if (was == WaitKind::Until) s->until.reset();
+    if (was == WaitKind::Routine) ReleaseAwaited(s);
     s->running = true;
     s->handle.resume();
     s->running = false;
@@ -155,7 +158,7 @@ bool RoutineScheduler::Ready(const RoutineState* s, bool endOfFrame) const {
             return !endOfFrame && t.frameCount() > s->frameArmed &&
                    t.realtimeSinceStartup() + kTimeEpsilon >= s->resumeAt;
         case WaitKind::Until:
-            return !endOfFrame && t.frameCount() > s->frameArmed && s->until && s->until();
+            return !endOfFrame && t.frameCount() > s->frameArmed && s->UntilMet();
         case WaitKind::Routine:
             return !s->awaited || s->awaited->done;
     }
@@ -171,7 +174,7 @@ void RoutineScheduler::ResumeFramePhase() {
             if (world_.time().frameCount() <= s->frameArmed) continue;
             bool ready = false;
             try {
-                ready = s->until && s->until();
+                ready = s->UntilMet();
             } catch (const std::exception& e) {
                 Log::Error("Exception in wait condition of {}: {}", s->host ? s->host->DebugName() : "?", e.what());
                 StopState(s);
