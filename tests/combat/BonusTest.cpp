@@ -29,7 +29,6 @@
 #include "save/SaveLoadSystem.h"
 #include "tests/core/level/LevelTestWorld.h"
 #include "ui/CombatUI.h"
-#include "ui/LoadingUI.h"
 #include "ui/MenuUI.h"
 #include "world/CollosalTitan.h"
 #include "world/MultiplierUI.h"
@@ -43,20 +42,10 @@ class BonusDuel : public LevelWorld {
 protected:
     void Start(int levelNumber = kBonusLevel) {
         ASSERT_TRUE(StartLevel(levelNumber, true));
-        sl::GameObject* holder = world().scenes().GetSceneAt(0)->Find("Loading");
-        const auto covering = [holder] {
-            LoadingUI* loading = holder ? holder->GetComponent<LoadingUI>() : nullptr;
-            return loading && loading->loadingScreen && loading->loadingScreen->gameObject().activeInHierarchy();
-        };
-        for (int i = 0; i < 600 && covering(); ++i) Frame();
-        ASSERT_FALSE(covering());
+        ASSERT_TRUE(WaitForLoadingCover());
         player = Get<PlayerController>("Player");
         states = Get<PlayerStateHandler>("Player");
         ASSERT_TRUE(player && states);
-    }
-    bool FrameUntil(const std::function<bool()>& done, int maxFrames) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-        return done();
     }
     // From the first touch to the trigger (the runner skips the track), until both sides started.
     void RunIntoTheDuel() {

@@ -22,7 +22,6 @@
 #include "tests/core/level/LevelTestWorld.h"
 #include "transformation/TransformationController.h"
 #include "ui/CombatUI.h"
-#include "ui/LoadingUI.h"
 #include "ui/MenuUI.h"
 
 namespace leveltest {
@@ -34,20 +33,10 @@ class DodgeDuel : public LevelWorld {
 protected:
     void Start(int levelNumber = kDodgeLevel) {
         ASSERT_TRUE(StartLevel(levelNumber, true));
-        sl::GameObject* holder = world().scenes().GetSceneAt(0)->Find("Loading");
-        const auto covering = [holder] {
-            LoadingUI* loading = holder ? holder->GetComponent<LoadingUI>() : nullptr;
-            return loading && loading->loadingScreen && loading->loadingScreen->gameObject().activeInHierarchy();
-        };
-        for (int i = 0; i < 600 && covering(); ++i) Frame();
-        ASSERT_FALSE(covering());
+        ASSERT_TRUE(WaitForLoadingCover());
         player = Get<PlayerController>("Player");
         states = Get<PlayerStateHandler>("Player");
         ASSERT_TRUE(player && states);
-    }
-    bool FrameUntil(const std::function<bool()>& done, int maxFrames) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-        return done();
     }
     // Runs from the first touch to the trigger and until both sides of the duel have started.
     void RunIntoTheDuel() {

@@ -22,7 +22,6 @@
 #include "player/PlayerStateHandler.h"
 #include "tests/core/level/LevelTestWorld.h"
 #include "transformation/TransformationController.h"
-#include "ui/LoadingUI.h"
 #include "ui/MenuUI.h"
 #include "ui/WinUI.h"
 #include "world/Finish.h"
@@ -37,13 +36,7 @@ protected:
     // Loads the level behind the real services scene and waits until the loading cover is gone.
     void Start(int level = 1) {
         ASSERT_TRUE(StartLevel(level, true));
-        sl::GameObject* holder = world().scenes().GetSceneAt(0)->Find("Loading");
-        const auto covering = [holder] {
-            LoadingUI* loading = holder ? holder->GetComponent<LoadingUI>() : nullptr;
-            return loading && loading->loadingScreen && loading->loadingScreen->gameObject().activeInHierarchy();
-        };
-        for (int i = 0; i < 600 && covering(); ++i) Frame();
-        ASSERT_FALSE(covering());
+        ASSERT_TRUE(WaitForLoadingCover());
         player = Get<PlayerController>("Player");
         states = Get<PlayerStateHandler>("Player");
         ASSERT_TRUE(player && states);
@@ -58,10 +51,6 @@ protected:
             Up(0.5f, 0.4f);
             Frame(5);
         }
-        return done();
-    }
-    bool FrameUntil(const std::function<bool()>& done, int maxFrames) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
         return done();
     }
     bool Ended() const { return !Trace("level_end").empty(); }

@@ -10,7 +10,6 @@
 #include "tests/app/GameProcess.h"
 #include "tests/core/flow/LevelTestWorld.h"
 #include "platform/ui/CanvasGroup.h"
-#include "ui/LoadingUI.h"
 #include "ui/LoseUI.h"
 #include "ui/MenuUI.h"
 #include "ui/ReviveUI.h"
@@ -23,17 +22,7 @@ protected:
     void SetUp() override {
         LevelWorld::SetUp();
         ASSERT_TRUE(StartLevel(1, true));
-        WaitForLoadingCover();
-    }
-    // The loading cover takes every touch until it has faded out.
-    void WaitForLoadingCover() {
-        sl::GameObject* holder = world().scenes().GetSceneAt(0)->Find("Loading");
-        const auto covering = [holder] {
-            LoadingUI* loading = holder ? holder->GetComponent<LoadingUI>() : nullptr;
-            return loading && loading->loadingScreen && loading->loadingScreen->gameObject().activeInHierarchy();
-        };
-        for (int i = 0; i < 600 && covering(); ++i) Frame();
-        ASSERT_FALSE(covering());
+        ASSERT_TRUE(WaitForLoadingCover());
     }
     bool ScreenEvent(const std::string& name, bool shown, size_t atLeast = 1) const {
         size_t n = 0;
@@ -93,7 +82,7 @@ TEST_F(GameRun, ARestartFromTheReviveScreenBringsAFreshRevivalOffer) {
     // Nobody answers: the countdown runs out and restarts the level, past the referee's end.
     ASSERT_TRUE(RunUntilLevelLoaded(1, 900));
     EXPECT_TRUE(Trace("level_end").empty());
-    WaitForLoadingCover();
+    ASSERT_TRUE(WaitForLoadingCover());
     Frame(5);
     ASSERT_EQ(States()->CurrentState(), PlayerState::Tutorial);
     Tap();

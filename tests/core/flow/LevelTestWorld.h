@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/sdk/BrisvaleManager.h"
 #include "save/SaveLoadSystem.h"
 #include "services/AdController.h"
+#include "ui/LoadingUI.h"
 
 namespace leveltest {
 
@@ -126,6 +128,20 @@ protected:
 
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) world_->Tick(kFrame);
+    }
+    // Frames until done() holds; false if it still does not after maxFrames.
+    bool FrameUntil(const std::function<bool()>& done, int maxFrames) {
+        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
+        return done();
+    }
+    // With the real services, the loading screen takes every touch until it has faded out.
+    bool LoadingCoverShown() const {
+        sl::GameObject* holder = world_->scenes().GetSceneAt(0)->Find("Loading");
+        LoadingUI* loading = holder ? holder->GetComponent<LoadingUI>() : nullptr;
+        return loading && loading->loadingScreen && loading->loadingScreen->gameObject().activeInHierarchy();
+    }
+    bool WaitForLoadingCover() {
+        return FrameUntil([this] { return !LoadingCoverShown(); }, 600);
     }
     // Pointer positions as fractions of the screen, from the bottom-left.
     sl::Vec2 At(float x, float y) const {

@@ -11,7 +11,6 @@
 #include "player/PlayerStateHandler.h"
 #include "tests/core/level/LevelTestWorld.h"
 #include "platform/ui/CanvasGroup.h"
-#include "ui/LoadingUI.h"
 
 namespace leveltest {
 namespace {
@@ -21,13 +20,7 @@ protected:
     bool Start(int level, bool realServices = false) {
         if (!StartLevel(level, realServices)) return false;
         player = Get<PlayerController>("Player");
-        // The real loading screen takes the touches until it has faded out.
-        sl::GameObject* holder = world().scenes().GetSceneAt(0)->Find("Loading");
-        const auto covering = [holder] {
-            LoadingUI* loading = holder ? holder->GetComponent<LoadingUI>() : nullptr;
-            return loading && loading->loadingScreen && loading->loadingScreen->gameObject().activeInHierarchy();
-        };
-        for (int i = 0; realServices && i < 600 && covering(); ++i) Frame();
+        if (realServices && !WaitForLoadingCover()) return false;
         return player != nullptr;
     }
     bool RunUntil(const std::string& event, size_t n, int maxFrames) {
