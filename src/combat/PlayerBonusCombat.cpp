@@ -125,40 +125,32 @@ void PlayerBonusCombat::ListenToActions(bool listen) {
     }
 }
 
-void PlayerBonusCombat::ListenToTaps(bool listen) {
-    if (tapWindow_ == listen) return;
-    tapWindow_ = listen;
+namespace {
+// One subscription per change of the flag that says whether a window listens to this input.
+template <class E, class H>
+void ListenToBonusInput(bool& listening, bool listen, E InputSystem::*event, PlayerBonusCombat* self, H handler) {
+    if (listening == listen) return;
+    listening = listen;
     InputSystem* input = InputSystem::InstanceOrNull();
     if (!input) return;
     if (listen) {
-        input->OnMouseDown.Subscribe(this, &PlayerBonusCombat::InputSystem_MouseDown);
+        (input->*event).Subscribe(self, handler);
     } else {
-        input->OnMouseDown.Unsubscribe(this, &PlayerBonusCombat::InputSystem_MouseDown);
+        (input->*event).Unsubscribe(self, handler);
     }
+}
+}  // namespace
+
+void PlayerBonusCombat::ListenToTaps(bool listen) {
+    ListenToBonusInput(tapWindow_, listen, &InputSystem::OnMouseDown, this, &PlayerBonusCombat::InputSystem_MouseDown);
 }
 
 void PlayerBonusCombat::ListenToSwipes(bool listen) {
-    if (swipeWindow_ == listen) return;
-    swipeWindow_ = listen;
-    InputSystem* input = InputSystem::InstanceOrNull();
-    if (!input) return;
-    if (listen) {
-        input->OnSwipe.Subscribe(this, &PlayerBonusCombat::InputSystem_Swipe);
-    } else {
-        input->OnSwipe.Unsubscribe(this, &PlayerBonusCombat::InputSystem_Swipe);
-    }
+    ListenToBonusInput(swipeWindow_, listen, &InputSystem::OnSwipe, this, &PlayerBonusCombat::InputSystem_Swipe);
 }
 
 void PlayerBonusCombat::ListenToFinalTaps(bool listen) {
-    if (finalPhase_ == listen) return;
-    finalPhase_ = listen;
-    InputSystem* input = InputSystem::InstanceOrNull();
-    if (!input) return;
-    if (listen) {
-        input->OnMouseDown.Subscribe(this, &PlayerBonusCombat::Attack);
-    } else {
-        input->OnMouseDown.Unsubscribe(this, &PlayerBonusCombat::Attack);
-    }
+    ListenToBonusInput(finalPhase_, listen, &InputSystem::OnMouseDown, this, &PlayerBonusCombat::Attack);
 }
 
 // --- building blocks ----------------------------------------------------------------------------

@@ -27,7 +27,7 @@
 #include "player/PlayerController.h"
 #include "player/PlayerStateHandler.h"
 #include "save/SaveLoadSystem.h"
-#include "tests/core/level/LevelTestWorld.h"
+#include "tests/combat/DuelWorld.h"
 #include "ui/CombatUI.h"
 #include "ui/MenuUI.h"
 #include "world/CollosalTitan.h"
@@ -38,26 +38,14 @@ namespace {
 
 constexpr int kBonusLevel = 8;
 
-class BonusDuel : public LevelWorld {
+class BonusDuel : public DuelWorld {
 protected:
-    void Start(int levelNumber = kBonusLevel) {
-        ASSERT_TRUE(StartLevel(levelNumber, true));
-        ASSERT_TRUE(WaitForLoadingCover());
-        player = Get<PlayerController>("Player");
-        states = Get<PlayerStateHandler>("Player");
-        ASSERT_TRUE(player && states);
-    }
+    void Start(int levelNumber = kBonusLevel) { StartDuelLevel(levelNumber); }
     // From the first touch to the trigger (the runner skips the track), until both sides started.
     void RunIntoTheDuel() {
-        for (int i = 0; i < 20 && states->CurrentState() == PlayerState::Tutorial; ++i) {
-            Tap();
-            Frame(4);
-        }
-        CombatTrigger* trigger = Get<CombatTrigger>("TrackItems/Duel/CombatTrigger");
+        CombatTrigger* trigger = SkipToTheTrigger();
         ASSERT_NE(trigger, nullptr);
         ASSERT_EQ(trigger->triggerState, PlayerState::BonusCombat);
-        const sl::Vec3 at = player->transform().position();
-        player->transform().SetPosition({at.x, at.y, trigger->transform().position().z - 8.0f});
         ASSERT_TRUE(FrameUntil([this] { return states->CurrentState() == PlayerState::BonusCombat; }, 600));
         ASSERT_TRUE(FrameUntil([this] { return player->CombatController()->CombatStateEnable(); }, 200));
         side = dynamic_cast<PlayerBonusCombat*>(player->CombatController()->Behavior());
@@ -73,15 +61,6 @@ protected:
         if (actions) actions->OnActionCompleteEvent.Unsubscribe(this);
         actions = nullptr;
         LevelWorld::TearDown();
-    }
-    // A swipe of a quarter screen: press, drag and release on three frames.
-    void Swipe(float dx, float dy) {
-        Down(0.5f, 0.4f);
-        Frame();
-        MoveTo(0.5f + dx / 2, 0.4f + dy / 2);
-        Frame();
-        Up(0.5f + dx, 0.4f + dy);
-        Frame();
     }
     bool UntilTapWindow() { return FrameUntil([this] { return side->TapWindowOpen(); }, 900); }
     bool UntilSwipeWindow() { return FrameUntil([this] { return side->SwipeWindowOpen(); }, 900); }
@@ -113,8 +92,6 @@ protected:
         SwipeRightLater();
         ASSERT_TRUE(UntilFinalPhase());
     }
-    bool Ended() const { return !Trace("level_end").empty(); }
-    EnemyController* Enemy() const { return referee()->enemyController.Get(); }
     CollosalTitan* Colossus() const { return Get<CollosalTitan>("Colossus"); }
     std::vector<int> Steps() const {
         std::vector<int> out;
@@ -122,8 +99,6 @@ protected:
         return out;
     }
 
-    PlayerController* player = nullptr;
-    PlayerStateHandler* states = nullptr;
     PlayerBonusCombat* side = nullptr;
     EnemyBonusCombat* rival = nullptr;
     ActionHandler* actions = nullptr;

@@ -19,7 +19,7 @@
 #include "player/PlayerAnimator.h"
 #include "player/PlayerController.h"
 #include "player/PlayerStateHandler.h"
-#include "tests/core/level/LevelTestWorld.h"
+#include "tests/combat/DuelWorld.h"
 #include "transformation/TransformationController.h"
 #include "ui/CombatUI.h"
 #include "ui/MenuUI.h"
@@ -29,28 +29,14 @@ namespace {
 
 constexpr int kDodgeLevel = 3;
 
-class DodgeDuel : public LevelWorld {
+class DodgeDuel : public DuelWorld {
 protected:
-    void Start(int levelNumber = kDodgeLevel) {
-        ASSERT_TRUE(StartLevel(levelNumber, true));
-        ASSERT_TRUE(WaitForLoadingCover());
-        player = Get<PlayerController>("Player");
-        states = Get<PlayerStateHandler>("Player");
-        ASSERT_TRUE(player && states);
-    }
+    void Start(int levelNumber = kDodgeLevel) { StartDuelLevel(levelNumber); }
     // Runs from the first touch to the trigger and until both sides of the duel have started.
     void RunIntoTheDuel() {
-        // On some levels a hint takes the first touch.
-        for (int i = 0; i < 20 && states->CurrentState() == PlayerState::Tutorial; ++i) {
-            Tap();
-            Frame(4);
-        }
-        // The duel is what is tested here: the runner skips the track's traps and arrives in a
-        // form that can win (the track stays clear of them just before the trigger).
-        CombatTrigger* trigger = Get<CombatTrigger>("TrackItems/Duel/CombatTrigger");
+        // The runner arrives in a form that can win.
+        CombatTrigger* trigger = SkipToTheTrigger();
         ASSERT_NE(trigger, nullptr);
-        const sl::Vec3 at = player->transform().position();
-        player->transform().SetPosition({at.x, at.y, trigger->transform().position().z - 8.0f});
         player->TransformationController()->currentTransformIndex = trigger->failTransformation + 1;
         ASSERT_TRUE(FrameUntil([this] { return states->CurrentState() == PlayerState::DodgeCombat; }, 3000));
         ASSERT_TRUE(FrameUntil([this] { return player->CombatController()->CombatStateEnable(); }, 200));
@@ -58,15 +44,6 @@ protected:
         side = dynamic_cast<PlayerDodgeCombat*>(player->CombatController()->Behavior());
         rival = dynamic_cast<EnemyDodgeCombat*>(Enemy()->CombatController()->CombatBehavior());
         ASSERT_TRUE(side && rival);
-    }
-    // A swipe of a quarter screen: press, drag and release on three frames.
-    void Swipe(float dx, float dy) {
-        Down(0.5f, 0.4f);
-        Frame();
-        MoveTo(0.5f + dx / 2, 0.4f + dy / 2);
-        Frame();
-        Up(0.5f + dx, 0.4f + dy);
-        Frame();
     }
     void SwipeLeft() { Swipe(-0.25f, 0); }
     void SwipeRight() { Swipe(0.25f, 0); }
@@ -79,8 +56,6 @@ protected:
             SwipeRight();
         }
     }
-    bool Ended() const { return !Trace("level_end").empty(); }
-    EnemyController* Enemy() const { return referee()->enemyController.Get(); }
     ::HealthHandler* EnemyHealth() const { return Enemy()->CombatController()->HealthHandler(); }
     ::HealthHandler* PlayerHealth() const { return player->CombatController()->HealthHandler(); }
     CombatPlace* Place(const std::string& name) const { return Get<CombatPlace>("TrackItems/Duel/Place" + name); }
@@ -109,8 +84,6 @@ protected:
         return stop();
     }
 
-    PlayerController* player = nullptr;
-    PlayerStateHandler* states = nullptr;
     PlayerDodgeCombat* side = nullptr;
     EnemyDodgeCombat* rival = nullptr;
 };

@@ -20,7 +20,7 @@
 #include "player/PlayerAnimator.h"
 #include "player/PlayerController.h"
 #include "player/PlayerStateHandler.h"
-#include "tests/core/level/LevelTestWorld.h"
+#include "tests/combat/DuelWorld.h"
 #include "transformation/TransformationController.h"
 #include "ui/MenuUI.h"
 #include "ui/WinUI.h"
@@ -31,16 +31,9 @@
 namespace leveltest {
 namespace {
 
-class Duel : public LevelWorld {
+class Duel : public DuelWorld {
 protected:
-    // Loads the level behind the real services scene and waits until the loading cover is gone.
-    void Start(int level = 1) {
-        ASSERT_TRUE(StartLevel(level, true));
-        ASSERT_TRUE(WaitForLoadingCover());
-        player = Get<PlayerController>("Player");
-        states = Get<PlayerStateHandler>("Player");
-        ASSERT_TRUE(player && states);
-    }
+    void Start(int level = 1) { StartDuelLevel(level); }
     // A tap (press and release) every six frames until done() holds; false after maxFrames.
     template <class F>
     bool TapUntil(F done, int maxFrames = 4000) {
@@ -53,8 +46,6 @@ protected:
         }
         return done();
     }
-    bool Ended() const { return !Trace("level_end").empty(); }
-    EnemyController* Enemy() const { return referee()->enemyController.Get(); }
     ::HealthHandler* EnemyHealth() const { return Enemy()->CombatController()->HealthHandler(); }
     ::Finish* Line() const { return referee()->finish.Get(); }
     // Runs to the trigger without taps (the first one started the run) and until the duel has begun
@@ -64,9 +55,6 @@ protected:
         ASSERT_TRUE(FrameUntil([this] { return states->CurrentState() == PlayerState::TapCombat; }, 3000));
         ASSERT_TRUE(FrameUntil([this] { return Enemy()->CombatController()->combatEnable; }, 200));
     }
-
-    PlayerController* player = nullptr;
-    PlayerStateHandler* states = nullptr;
 };
 
 TEST_F(Duel, TappingThroughLevelOneBeatsAndThrowsTheEnemyAndTheRewardFollowsTheFinish) {

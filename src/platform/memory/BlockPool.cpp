@@ -20,16 +20,18 @@ void* BlockPool::Allocate(size_t size) {
         ++stats_.blocksMade;
         return block;
     }
-    SizeClass& c = classes_[ClassOf(size)];
+    const size_t index = ClassOf(size);
+    const size_t blockSize = (index + 1) * kGranule;
+    SizeClass& c = classes_[index];
     void* block;
     if (c.free) {
         block = c.free;
         c.free = c.free->next;
     } else if (c.next != c.end) {
         block = c.next;
-        c.next += (ClassOf(size) + 1) * kGranule;
+        c.next += blockSize;
     } else {
-        block = Refill(c, (ClassOf(size) + 1) * kGranule);
+        block = Refill(c, blockSize);
     }
     ++stats_.blocksInUse;
     ++stats_.blocksMade;
