@@ -16,8 +16,8 @@ void PoolObject::SetPoolParent(sl::Transform* parent) { poolParent.Reset(parent)
 void PoolObject::OnObjectReuse() {
     destroyActivated = false;
     // A copy handed out again while its timed return still runs would be taken back early.
-    if (pending_) StopRoutine(pending_);
-    pending_ = {};
+    if (pending_.IsRunning()) StopRoutine(pending_);
+    pending_.Clear();
 }
 
 void PoolObject::Destroy() {
@@ -37,6 +37,5 @@ void PoolObject::Destroy(float t) {
 
 sl::Routine PoolObject::DestroyAfter(float t) {
     co_await sl::WaitForSeconds(t);
-    pending_ = {};
     Destroy();
 }

@@ -31,6 +31,7 @@
 #include "platform/device/Log.h"
 #include "platform/device/Prefs.h"
 #include "platform/device/Trace.h"
+#include "platform/ui/InputField.h"
 #include "platform/loop/World.h"
 
 namespace stompline {
@@ -267,7 +268,17 @@ private:
                     keepGoing = false;
                     break;
                 case SDL_KEYDOWN:
+                    if (TypingAllowed() && world_->System<sl::TextInput>().wantsText()) {
+                        sl::TextInput& typing = world_->System<sl::TextInput>();
+                        if (e.key.keysym.sym == SDLK_BACKSPACE) typing.Erase();
+                        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) typing.Submit();
+                        if (e.key.keysym.sym == SDLK_ESCAPE) typing.Submit();  // leaves the field, not the game
+                        break;
+                    }
                     if (e.key.keysym.sym == SDLK_ESCAPE) keepGoing = false;
+                    break;
+                case SDL_TEXTINPUT:
+                    if (TypingAllowed()) world_->System<sl::TextInput>().Type(e.text.text);
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_.Release(pointerEvents_);
@@ -282,8 +293,19 @@ private:
         if (script_.empty() && !offscreen_) {
             for (const sl::PointerEvent& p : pointerEvents_) world_->pointer().Queue(p);
         }
+        // The keyboard (on a phone, the on-screen one) is asked for while a text box has it.
+        const bool wantsText = TypingAllowed() && world_->System<sl::TextInput>().wantsText();
+        if (wantsText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+            if (wantsText) {
+                SDL_StartTextInput();
+            } else {
+                SDL_StopTextInput();
+            }
+        }
         return keepGoing;
     }
+
+    bool TypingAllowed() const { return script_.empty() && !offscreen_; }
 
     void DrawFrame() {
         const int w = viewport_.drawableWidth, h = viewport_.drawableHeight;

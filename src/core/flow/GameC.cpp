@@ -1,5 +1,6 @@
 #include "core/flow/GameC.h"
 
+#include "core/GameLoopRequests.h"
 #include "core/Routines.h"
 #include "core/flow/LevelsController.h"
 #include "core/flow/TimeManager.h"
@@ -24,12 +25,22 @@ void GameC::Awake() {
 }
 
 void GameC::Start() {
+    GameLoopRequests::OnLoadLevelRequested.Subscribe(this, &GameC::GameLoopRequests_LoadLevelRequested);
     sl::BrisvaleManager* sdk = sl::BrisvaleManager::Instance();
     if (sdk && sdk->NeedToShowGDPR()) {
         sdk->OnGDPRInitalized.Subscribe(this, &GameC::Init);
         return;
     }
     Init();
+}
+
+void GameC::OnDestroy() {
+    GameLoopRequests::OnLoadLevelRequested.Unsubscribe(this, &GameC::GameLoopRequests_LoadLevelRequested);
+}
+
+// The saved level number is set by the asker.
+void GameC::GameLoopRequests_LoadLevelRequested(int) {
+    LoadLevel();
 }
 
 void GameC::Init() {
@@ -68,6 +79,7 @@ void GameC::LevelsController_LevelLoaded() {
                                            {"build_index", scene ? scene->buildIndex() : -1},
                                            {"name", scene ? scene->name() : std::string()}});
     OnLevelLoaded.Invoke(level);
+    GameLoopRequests::OnLevelLoaded.Invoke(level);
     if (!firstLevelIsLoaded) {
         firstLevelIsLoaded = true;
         OnFirstLevelLoaded.Invoke();
