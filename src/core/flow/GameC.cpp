@@ -1,5 +1,6 @@
 #include "core/flow/GameC.h"
 
+#include "core/LevelEvents.h"
 #include "core/Routines.h"
 #include "core/flow/LevelsController.h"
 #include "core/flow/TimeManager.h"
@@ -68,6 +69,7 @@ void GameC::LevelsController_LevelLoaded() {
                                            {"build_index", scene ? scene->buildIndex() : -1},
                                            {"name", scene ? scene->name() : std::string()}});
     OnLevelLoaded.Invoke(level);
+    LevelEvents::Of(world()).OnLevelLoaded.Invoke(level);
     if (!firstLevelIsLoaded) {
         firstLevelIsLoaded = true;
         OnFirstLevelLoaded.Invoke();

@@ -1,0 +1,18 @@
+#pragma once
+#include "core/Event.h"
+#include "platform/loop/World.h"
+#include "platform/loop/WorldSystem.h"
+
+// What the game loop tells about levels, for listeners on lower floors that may not include it.
+// One per world: world.System<LevelEvents>().
+class LevelEvents : public sl::WorldSystem {
+public:
+    explicit LevelEvents(sl::World& w) : WorldSystem(w) {}
+    bool RunsIn(sl::FramePhase) const override { return false; }
+    void Run(sl::FramePhase, float) override {}
+
+    // A level scene finished loading; the saved level number (as GameC::OnLevelLoaded).
+    Event<int> OnLevelLoaded;
+
+    static LevelEvents& Of(sl::World& world) { return world.System<LevelEvents>(); }
+};
