@@ -648,7 +648,8 @@ def developer_tools():
     fps = {"id": "fpsCounter", "name": "FPSCounter", "active": False, "components": [
         rt((1, 1), None, (-30, -200), (300, 70)),
         {"type": "Text", "text": "0 FPS", "fontSize": 48, "alignment": "MiddleRight", "color": "#ffd43bff",
-         "raycastTarget": False}]}
+         "raycastTarget": False},
+        {"type": "FPSCounter", "refresh": 0.5}]}
     debugger = {"id": "mediationDebugger", "name": "MediationDebugger", "components": [
         rt(stretch=True, size=(0, 0)),
         {"type": "MediationDebuggerUI", "panel": "mediationPanel", "report": "mediationReport"}],

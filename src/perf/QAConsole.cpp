@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "core/GameLoopRequests.h"
+#include "core/LevelEvents.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
@@ -35,14 +35,14 @@ void QAConsole::Fields(sl::FieldSet& f) {
 
 void QAConsole::Start() {
     Bind(true);
-    GameLoopRequests::OnLevelLoaded.Subscribe(this, &QAConsole::WriteLevelName);
+    LevelEvents::Of(world()).OnLevelLoaded.Subscribe(this, &QAConsole::WriteLevelName);
     if (sl::GameObject* panel = qaPanel.Get()) panel->SetActive(isOpen);
     WriteLevelName(0);  // a level may have loaded before the panel was first shown
 }
 
 void QAConsole::OnDestroy() {
     Bind(false);
-    GameLoopRequests::OnLevelLoaded.Unsubscribe(this, &QAConsole::WriteLevelName);
+    LevelEvents::Of(world()).OnLevelLoaded.Unsubscribe(this, &QAConsole::WriteLevelName);
 }
 
 void QAConsole::Bind(bool on) {
@@ -112,7 +112,7 @@ void QAConsole::LoadLevel() {
     Say("Loading level " + std::to_string(parsed.level));
     world().trace().Write("qa", {{"command", "load_level"}, {"text", typed}, {"accepted", true}, {"level", parsed.level}});
     SLS::Data().Game.Level.SetValue(parsed.level);
-    GameLoopRequests::OnLoadLevelRequested.Invoke(parsed.level);
+    LevelEvents::Of(world()).OnLoadLevelRequested.Invoke(parsed.level);
 }
 
 void QAConsole::AddCoins() {

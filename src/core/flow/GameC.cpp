@@ -1,6 +1,6 @@
 #include "core/flow/GameC.h"
 
-#include "core/GameLoopRequests.h"
+#include "core/LevelEvents.h"
 #include "core/Routines.h"
 #include "core/flow/LevelsController.h"
 #include "core/flow/TimeManager.h"
@@ -25,7 +25,7 @@ void GameC::Awake() {
 }
 
 void GameC::Start() {
-    GameLoopRequests::OnLoadLevelRequested.Subscribe(this, &GameC::GameLoopRequests_LoadLevelRequested);
+    LevelEvents::Of(world()).OnLoadLevelRequested.Subscribe(this, &GameC::LevelEvents_LoadLevelRequested);
     sl::BrisvaleManager* sdk = sl::BrisvaleManager::Instance();
     if (sdk && sdk->NeedToShowGDPR()) {
         sdk->OnGDPRInitalized.Subscribe(this, &GameC::Init);
@@ -35,11 +35,11 @@ void GameC::Start() {
 }
 
 void GameC::OnDestroy() {
-    GameLoopRequests::OnLoadLevelRequested.Unsubscribe(this, &GameC::GameLoopRequests_LoadLevelRequested);
+    LevelEvents::Of(world()).OnLoadLevelRequested.Unsubscribe(this, &GameC::LevelEvents_LoadLevelRequested);
 }
 
 // The saved level number is set by the asker.
-void GameC::GameLoopRequests_LoadLevelRequested(int) {
+void GameC::LevelEvents_LoadLevelRequested(int) {
     LoadLevel();
 }
 
@@ -79,7 +79,7 @@ void GameC::LevelsController_LevelLoaded() {
                                            {"build_index", scene ? scene->buildIndex() : -1},
                                            {"name", scene ? scene->name() : std::string()}});
     OnLevelLoaded.Invoke(level);
-    GameLoopRequests::OnLevelLoaded.Invoke(level);
+    LevelEvents::Of(world()).OnLevelLoaded.Invoke(level);
     if (!firstLevelIsLoaded) {
         firstLevelIsLoaded = true;
         OnFirstLevelLoaded.Invoke();

@@ -28,7 +28,7 @@ public:
 private:
     void Init();
     void LevelsController_LevelLoaded();
-    void GameLoopRequests_LoadLevelRequested(int level);
+    void LevelEvents_LoadLevelRequested(int level);
     void AfterLevel();
     // Ends the slow-motion moments of the level being left and sets the time scale to 1.
     void LeaveSlowMotion();
