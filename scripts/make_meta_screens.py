@@ -633,7 +633,7 @@ def developer_tools():
     panel = {"id": "developerPanel", "name": "DeveloperPanel", "active": False, "components": [
         rt(stretch=True, size=(0, 0)),
         # Not a raycast target: the settings' hold element under it stays in reach to hide it.
-        {"type": "Image", "color": "#000000d9", "raycastTarget": False}],
+        {"type": "Image", "color": "#000000e6", "raycastTarget": False}],
         "children": [
             label("Title", "Developer panel", 72, top, row(-60), (1000, 110)),
             label("Hint", "Hold 5 s in the settings again to hide", 36, top, row(-175), (1000, 60), color="#adb5bdff"),
@@ -646,8 +646,8 @@ def developer_tools():
     panel["children"][2]["overrides"][""]["RectTransform"].update({"anchoredPosition": [0, -255], "sizeDelta": [460, 100]})
     panel["children"][3]["components"][0]["anchoredPosition"] = [0, -380]
     fps = {"id": "fpsCounter", "name": "FPSCounter", "active": False, "components": [
-        rt((1, 1), None, (-30, -200), (300, 70)),
-        {"type": "Text", "text": "0 FPS", "fontSize": 48, "alignment": "MiddleRight", "color": "#ffd43bff",
+        rt((0, 0), None, (30, 165), (300, 64)),
+        {"type": "Text", "text": "0 FPS", "fontSize": 44, "alignment": "MiddleLeft", "color": "#ffd43bff",
          "raycastTarget": False},
         {"type": "FPSCounter", "refresh": 0.5}]}
     debugger = {"id": "mediationDebugger", "name": "MediationDebugger", "components": [
@@ -668,7 +668,7 @@ def developer_tools():
           "levelNum": "qaLevelNum", "addCoinsButton": "addCoins", "removeCoinsButton": "clearCoins",
           "showFPSButton": "showFps", "FPSCounter": "fpsCounter", "coinAmount": 1000, "message": "qaMessage"}
     return {"root": {"name": "DeveloperTools", "components": [{"type": "Canvas", "sortOrder": 60}, qa],
-                     "children": [fps, panel, debugger]}}
+                     "children": [panel, debugger, fps]}}  # the counter drawn over both
 
 
 if __name__ == "__main__":

@@ -48,10 +48,11 @@ std::string BrisvaleManager::MediationDebuggerReport() const {
     out += "Network: " + settings_.networkName + "\n";
     out += std::string("Mode: ") + mode + "\n";
     out += std::string("Rewarded ready: ") + (adverts_.IsRewardedAdReady() ? "yes" : "no") + "\n";
-    out += std::string("Banner: ") + (adverts_.bannerVisible() ? "shown" : "hidden") + " (" + settings_.bannerUnit + ")\n";
+    out += std::string("Banner: ") + (adverts_.bannerVisible() ? "shown" : "hidden") + "\n";
     out += "Playing: " + (adverts_.playing() ? adverts_.kind() : std::string("nothing")) + "\n";
-    out += "Interstitial (" + settings_.interstitialUnit + "): " + counts(i) + "\n";
-    out += "Rewarded (" + settings_.rewardedUnit + "): " + counts(r);
+    out += "Interstitials: " + counts(i) + "\n";
+    out += "Rewarded: " + counts(r) + "\n";
+    out += "Units: " + settings_.bannerUnit + ", " + settings_.interstitialUnit + ", " + settings_.rewardedUnit;
     return out;
 }
 
