@@ -426,13 +426,13 @@ def pooled_burst(oid, name, color, count, speed, lifetime):
 
 def effect_pools(scene):
     """The level's pools, and every placed house and character pointed at its pooled effect."""
-    used = set()
+    used = {}
 
     def visit(o):
         for kind, (component, template) in POOLED_EFFECTS.items():
             if o.get("prefab") == TRACK_KIT % kind:
                 o.setdefault("overrides", {}).setdefault("", {}).setdefault(component, {})["pooledVfx"] = template
-                used.add(template)
+                used[template] = used.get(template, 0) + 1
         for c in o.get("children", []):
             visit(c)
 
@@ -442,7 +442,8 @@ def effect_pools(scene):
         return
     templates = {"smashDust": pooled_burst("smashDust", "SmashDust", [0.8, 0.74, 0.62], 20, 4.0, 1.0),
                  "catchPoof": pooled_burst("catchPoof", "CatchPoof", [0.95, 0.9, 0.8], 12, 3.0, 1.0)}
-    pools = [{"name": templates[t]["name"], "template": t, "count": 4} for t in sorted(used)]
+    # Three copies cover the effects of one second of the run (an effect lasts one).
+    pools = [{"name": templates[t]["name"], "template": t, "count": min(used[t], 3)} for t in sorted(used)]
     scene["objects"].append({"name": "Pools", "components": [
         {"type": "PoolManager"}, {"type": "PoolGenerator", "pools": pools}],
         "children": [templates[t] for t in sorted(used)]})

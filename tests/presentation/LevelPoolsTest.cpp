@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <algorithm>
 #include <vector>
 
 #include "platform/object/Scene.h"
@@ -19,12 +20,12 @@ TEST_F(LevelPoolsTest, SmashedHousesShareTheLevelsPooledDustAndItGoesBackWhenDon
     ASSERT_NE(level, nullptr);
     sl::GameObject* holder = level->Find("Pools/SmashDust pool");
     ASSERT_NE(holder, nullptr);
-    ASSERT_EQ(holder->transform().childCount(), 4);
     std::vector<DestructableHouse*> houses;
     for (sl::GameObject* root : level->GetRootGameObjects()) {
         for (auto* h : root->GetComponentsInChildren<DestructableHouse>()) houses.push_back(h);
     }
     ASSERT_GE(houses.size(), 1u);
+    EXPECT_EQ(holder->transform().childCount(), std::min<int>(static_cast<int>(houses.size()), 3));
     EXPECT_EQ(houses[0]->gameObject().transform().Find("Dust"), nullptr) << "no dust of its own";
 
     const uint64_t made = world_->gameObjectsMade();
