@@ -87,6 +87,15 @@ TEST_F(DeveloperPanelTest, TheAdvertDebuggerOpensOnceAfterAFiveSecondHoldAndNotB
     const std::string report = Label("DeveloperTools/MediationDebugger/Panel/Box/Report");
     EXPECT_NE(report.find("Mode: always"), std::string::npos) << report;
     EXPECT_NE(report.find("Rewarded ready: yes"), std::string::npos) << report;
+    EXPECT_NE(report.find("Rewarded: 0 asked, 0 shown, 0 failed"), std::string::npos) << report;
+    // The screen follows the stand-in while it is open.
+    sdk->ShowRewarded([](const std::string&, const std::string&, int) {}, "qa", 0);
+    Frames(2);
+    EXPECT_NE(Label("DeveloperTools/MediationDebugger/Panel/Box/Report").find("Playing: rewarded"), std::string::npos);
+    ASSERT_TRUE(RunUntil([&] { return !sdk->advertPlaying(); }, 1200));
+    Frames(2);
+    const std::string after = Label("DeveloperTools/MediationDebugger/Panel/Box/Report");
+    EXPECT_NE(after.find("Rewarded: 1 asked, 1 shown, 0 failed"), std::string::npos) << after;
     Tap("DeveloperTools/MediationDebugger/Panel/Box/Close");
     EXPECT_FALSE(sdk->mediationDebuggerOpen());
     EXPECT_FALSE(Visible("DeveloperTools/MediationDebugger/Panel"));
