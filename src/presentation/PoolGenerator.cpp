@@ -18,7 +18,10 @@ void PoolGenerator::Fields(sl::FieldSet& f) { f.Field("pools", pools); }
 void PoolGenerator::Start() {
     PoolManager* manager = PoolManager::Instance();
     if (!manager) return;
-    for (const PoolData& p : pools) {
-        if (PoolObject* t = p.prefab.Get()) manager->CreatePool(&t->gameObject(), p.count);
+    for (PoolData& p : pools) {
+        PoolObject* t = p.prefab.Get();
+        if (!t) continue;
+        if (p.name.empty()) p.name = t->gameObject().name();  // the label follows the template
+        manager->CreatePool(&t->gameObject(), p.count);
     }
 }
