@@ -99,13 +99,17 @@ std::string ResolveRefTarget(GameObject* object, const std::string& componentTyp
 // wrong types; in Describe mode it only records the names.
 class FieldSet {
 public:
-    enum class Mode { Read, Describe };
+    enum class Mode { Read, Describe, Inspect };
+    // Inspect mode: each field's name and its current value as text (developer tools).
+    using Inspector = std::function<void(const char* name, const std::string& value)>;
 
     // Read mode over a JSON object.
     FieldSet(const nlohmann::json& source, LoadContext& ctx, std::string where)
         : mode_(Mode::Read), source_(&source), ctx_(&ctx), where_(std::move(where)) {}
     // Describe mode.
     FieldSet() : mode_(Mode::Describe) {}
+    // Inspect mode.
+    explicit FieldSet(Inspector inspector) : mode_(Mode::Inspect), inspector_(std::move(inspector)) {}
 
     Mode mode() const { return mode_; }
     const std::vector<std::string>& names() const { return names_; }
@@ -113,6 +117,7 @@ public:
     template <class T>
     void Field(const char* name, T& value) {
         names_.emplace_back(name);
+        if (mode_ == Mode::Inspect) return inspector_(name, Text(value));
         if (mode_ != Mode::Read || ctx_->failed()) return;
         const nlohmann::json* member = detail::MemberOf(*source_, name);
         if (!member) return;
@@ -124,6 +129,12 @@ public:
     template <class E>
     void Enum(const char* name, E& value, std::initializer_list<std::pair<const char*, E>> table) {
         names_.emplace_back(name);
+        if (mode_ == Mode::Inspect) {
+            for (const auto& [n, v] : table) {
+                if (v == value) return inspector_(name, n);
+            }
+            return inspector_(name, std::to_string(static_cast<int>(value)));
+        }
         if (mode_ != Mode::Read || ctx_->failed()) return;
         const nlohmann::json* member = detail::MemberOf(*source_, name);
         if (!member) return;
@@ -225,6 +236,60 @@ private:
 
     void ReadColor(const nlohmann::json& j, Color& c, const std::string& where);
 
+    static std::string Number(double v);
+    template <class T>
+    static std::string Text(const T& value) {
+        if constexpr (std::is_same_v<T, bool>) {
+            return value ? "true" : "false";
+        } else if constexpr (std::is_enum_v<T>) {
+            return std::to_string(static_cast<long long>(value));
+        } else if constexpr (std::is_integral_v<T>) {
+            return std::to_string(value);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            return Number(static_cast<double>(value));
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return "\"" + value + "\"";
+        } else if constexpr (std::is_same_v<T, PrefabRef>) {
+            return value.empty() ? "none" : value.path;
+        } else if constexpr (std::is_same_v<T, Vec2>) {
+            return "[" + Number(value.x) + ", " + Number(value.y) + "]";
+        } else if constexpr (std::is_same_v<T, Vec3>) {
+            return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + "]";
+        } else if constexpr (std::is_same_v<T, Vec4>) {
+            return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + ", " + Number(value.w) + "]";
+        } else if constexpr (std::is_same_v<T, Quat>) {
+            return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + ", " + Number(value.w) + "]";
+        } else if constexpr (std::is_same_v<T, Color>) {
+            return "rgba(" + Number(value.r) + ", " + Number(value.g) + ", " + Number(value.b) + ", " + Number(value.a) + ")";
+        } else if constexpr (detail::IsRef<T>::value) {
+            return RefText(value);
+        } else if constexpr (detail::IsVector<T>::value) {
+            std::string out = "[";
+            for (size_t i = 0; i < value.size(); ++i) {
+                if (i == 8) return out + ", ... " + std::to_string(value.size()) + " in all]";
+                out += (i ? ", " : "") + Text(value[i]);
+            }
+            return out + "]";
+        } else if constexpr (detail::HasFields<T>::value) {
+            std::string out = "{";
+            FieldSet nested([&out](const char* n, const std::string& v) { out += (out.size() > 1 ? ", " : "") + std::string(n) + ": " + v; });
+            const_cast<T&>(value).Fields(nested);
+            return out + "}";
+        } else {
+            return "?";
+        }
+    }
+    template <class T>
+    static std::string RefText(const Ref<T>& ref) {
+        const T* t = ref.Get();
+        if (!t) return "none";
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return t->name();
+        } else {
+            return t->gameObject().name();
+        }
+    }
+
     template <class T>
     void ReadRef(const nlohmann::json& j, Ref<T>& ref, const std::string& where) {
         ctx_->DropRefsInto(&ref, &ref + 1);
@@ -263,6 +328,7 @@ private:
     std::string where_;
     std::set<std::string> seen_;
     std::vector<std::string> names_;
+    Inspector inspector_;
 };
 
 }  // namespace sl
