@@ -102,12 +102,18 @@ void DevOverlay::DrawTree(sl::GameObject& object) {
     ImGui::PushID(&object);
     const bool active = object.activeInHierarchy();
     if (!active) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    // The runner opens at first, with its controller, so a glance shows fields at work.
+    const bool player = object.tag() == "Player";
+    if (player) ImGui::SetNextItemOpen(true, ImGuiCond_FirstUseEver);
     const bool opened = ImGui::TreeNode("object", "%s", object.name().c_str());
     if (!active) ImGui::PopStyleColor();
     if (opened) {
         const sl::Vec3 p = object.transform().position();
         ImGui::TextDisabled("position %.2f %.2f %.2f", p.x, p.y, p.z);
-        for (const auto& c : object.components()) DrawComponent(*c);
+        for (const auto& c : object.components()) {
+            if (player && c->TypeName() == "PlayerMoveHandler") ImGui::SetNextItemOpen(true, ImGuiCond_FirstUseEver);
+            DrawComponent(*c);
+        }
         for (sl::Transform* child : object.transform().children()) DrawTree(child->gameObject());
         ImGui::TreePop();
     }
@@ -129,7 +135,7 @@ void DevOverlay::DrawPhases() {
             sum += ordered[i];
         }
         const std::string overlay = filled_ ? std::to_string(sum / static_cast<float>(filled_)).substr(0, 5) + " ms" : "";
-        ImGui::PlotLines(label, ordered.data(), static_cast<int>(filled_), 0, overlay.c_str(), 0.0f, peak * 1.1f, ImVec2(0, 28));
+        ImGui::PlotLines(label, ordered.data(), static_cast<int>(filled_), 0, overlay.c_str(), 0.0f, peak * 1.1f, ImVec2(0, 18));
     };
     plot("frame", frameMs_);
     for (size_t p = 0; p < sl::FrameProfile::kPhases; ++p) plot(sl::ProfilePhaseName(static_cast<sl::ProfilePhase>(p)), phaseMs_[p]);
@@ -165,7 +171,7 @@ void DevOverlay::Draw(sl::World& world, const gfx::SceneRenderStats& stats) {
     ImGui::NewFrame();
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(std::min(screen.x - 16, 520.0f), screen.y * 0.55f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(std::min(screen.x - 16, 520.0f), screen.y * 0.85f), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Developer (F1)")) {
         DrawStatus(world, stats);
         if (ImGui::CollapsingHeader("Frame phases", ImGuiTreeNodeFlags_DefaultOpen)) DrawPhases();
