@@ -10,7 +10,7 @@
 #include "platform/object/Scene.h"
 #include "platform/ui/Text.h"
 
-namespace {
+namespace perftest {
 
 TEST(SmoothedFrameTime, FixedStepsReadExactlyTheirStepAndRealFramesAreAveraged) {
     sl::World world;
@@ -100,4 +100,4 @@ TEST(FPSCounter, WithHalfASecondRefreshChangesAboutTwiceASecond) {
     for (size_t k = 1; k < renewals.size(); ++k) EXPECT_GE(renewals[k] - renewals[k - 1], 25) << "renewal " << k;
 }
 
-}  // namespace
+}  // namespace perftest

@@ -110,7 +110,9 @@ struct FieldSlot {
 class FieldSet {
 public:
     // Collect: records where each field of the visited instance lives (FieldSlot), in list order.
-    enum class Mode { Read, Describe, Collect };
+    enum class Mode { Read, Describe, Inspect, Collect };
+    // Inspect mode: each field's name and its current value as text (developer tools).
+    using Inspector = std::function<void(const char* name, const std::string& value)>;
 
     // Read mode over a JSON object.
     FieldSet(const nlohmann::json& source, LoadContext& ctx, std::string where)
@@ -149,6 +151,8 @@ public:
             to = from;
         }
     }
+    // Inspect mode.
+    explicit FieldSet(Inspector inspector) : mode_(Mode::Inspect), inspector_(std::move(inspector)) {}
 
     Mode mode() const { return mode_; }
     const std::vector<std::string>& names() const { return names_; }
@@ -157,6 +161,7 @@ public:
     void Field(const char* name, T& value) {
         if (mode_ == Mode::Collect) return Collect(value);
         names_.emplace_back(name);
+        if (mode_ == Mode::Inspect) return inspector_(name, Text(value));
         if (mode_ != Mode::Read || ctx_->failed()) return;
         const nlohmann::json* member = detail::MemberOf(*source_, name);
         if (!member) return;
@@ -169,6 +174,12 @@ public:
     void Enum(const char* name, E& value, std::initializer_list<std::pair<const char*, E>> table) {
         if (mode_ == Mode::Collect) return Collect(value);
         names_.emplace_back(name);
+        if (mode_ == Mode::Inspect) {
+            for (const auto& [n, v] : table) {
+                if (v == value) return inspector_(name, n);
+            }
+            return inspector_(name, std::to_string(static_cast<int>(value)));
+        }
         if (mode_ != Mode::Read || ctx_->failed()) return;
         const nlohmann::json* member = detail::MemberOf(*source_, name);
         if (!member) return;
@@ -296,6 +307,64 @@ private:
 
     void ReadColor(const nlohmann::json& j, Color& c, const std::string& where);
 
+    static std::string Number(double v);
+    template <class T>
+    static std::string Text(const T& value) {
+        if constexpr (std::is_same_v<T, bool>) {
+            return value ? "true" : "false";
+        } else if constexpr (std::is_enum_v<T>) {
+            return std::to_string(static_cast<long long>(value));
+        } else if constexpr (std::is_integral_v<T>) {
+            return std::to_string(value);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            return Number(static_cast<double>(value));
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return "\"" + value + "\"";
+        } else if constexpr (std::is_same_v<T, PrefabRef>) {
+            return value.empty() ? "none" : value.path;
+        } else if constexpr (std::is_same_v<T, Vec2>) {
+            return "[" + Number(value.x) + ", " + Number(value.y) + "]";
+        } else if constexpr (std::is_same_v<T, Vec3>) {
+            return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + "]";
+        } else if constexpr (std::is_same_v<T, Vec4>) {
+            return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + ", " + Number(value.w) + "]";
+        } else if constexpr (std::is_same_v<T, Quat>) {
+            return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + ", " + Number(value.w) + "]";
+        } else if constexpr (std::is_same_v<T, Color>) {
+            return "rgba(" + Number(value.r) + ", " + Number(value.g) + ", " + Number(value.b) + ", " + Number(value.a) + ")";
+        } else if constexpr (detail::IsRef<T>::value) {
+            return RefText(value);
+        } else if constexpr (detail::IsVector<T>::value) {
+            std::string out = "[";
+            for (size_t i = 0; i < value.size(); ++i) {
+                if (i == 8) return out + ", ... " + std::to_string(value.size()) + " in all]";
+                out += (i ? ", " : "") + Text(value[i]);
+            }
+            return out + "]";
+        } else if constexpr (detail::HasFields<T>::value) {
+            std::string out = "{";
+            FieldSet nested([&out](const char* n, const std::string& v) { out += (out.size() > 1 ? ", " : "") + std::string(n) + ": " + v; });
+            const_cast<T&>(value).Fields(nested);
+            return out + "}";
+        } else {
+            return "?";
+        }
+    }
+    template <class T>
+    static std::string RefText(const Ref<T>& ref) {
+        const T* t = ref.Get();
+        if (!t) return "none";
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return t->name();
+        } else if constexpr (requires { t->gameObject(); }) {
+            return t->gameObject().name();
+        } else if (const auto* c = dynamic_cast<const Component*>(t)) {
+            return c->gameObject().name();  // an interface a component implements
+        } else {
+            return "?";
+        }
+    }
+
     template <class T>
     void ReadRef(const nlohmann::json& j, Ref<T>& ref, const std::string& where) {
         ctx_->DropRefsInto(&ref, &ref + 1);
@@ -335,6 +404,7 @@ private:
     std::set<std::string> seen_;
     std::vector<std::string> names_;
     std::vector<FieldSlot>* slots_ = nullptr;
+    Inspector inspector_;
 };
 
 }  // namespace sl
