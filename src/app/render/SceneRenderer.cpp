@@ -227,7 +227,8 @@ bool IsSoftwareRenderer() {
 bool SceneRenderer::Init(std::string& error) {
     // Software rasterizers run their vertex pipeline once per instance, so there one large draw of
     // pre-transformed triangles is many times faster; GPUs get instancing.
-    expanded_ = IsSoftwareRenderer();
+    softwareRasterizer_ = IsSoftwareRenderer();
+    expanded_ = softwareRasterizer_;
     if (const char* path = std::getenv("STOMPLINE_DRAW_PATH")) {
         if (std::strcmp(path, "instanced") == 0) expanded_ = false;
         if (std::strcmp(path, "expanded") == 0) expanded_ = true;
@@ -750,6 +751,11 @@ void SceneRenderer::Upscale(GLuint target, int width, int height, bool followLat
     glUseProgram(upscaleProgram_.get());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source.colorTexture());
+    // A software rasterizer pays by the texel: one lookup instead of four makes the stretch cheaper
+    // than the pixels the smaller scene saves. GPUs filter for nothing.
+    const GLint filter = softwareRasterizer_ ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glUniform1i(upscaleScene_, 0);
     glBindVertexArray(skyVao_.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -73,6 +73,7 @@ private:
     std::array<MeshData, kPrimitiveKinds * kDetailLevels> meshData_;
     MeshTable meshTable_{};
     bool expanded_ = false;
+    bool softwareRasterizer_ = false;
     ExpandedBatches expandedBatches_;
     VertexArray expandedVao_, casterVao_;
     Buffer expandedVertices_, expandedIndices_, casterVertices_, casterIndices_;
