@@ -117,9 +117,12 @@ LEVELS = [
         coins R 4
         saw L
         silly M
+        doors
         rest 3
         gap R
         coins M 4
+        saw R
+        doors
         """, need=0, enemy=dict(health=100, damage=16, delay=2.0), hint="swing"),
     level(5, "vale", "Spike pits and cannons", "spike pits; cannons cost progress", """
         grow M 5
@@ -139,7 +142,7 @@ LEVELS = [
         spikes R
         doors
         """, need=2, enemy=dict(health=150, damage=20, delay=1.9), hint="spikes"),
-    level(6, "canyon", "The gate: only a grown titan breaks it", "the final gate (form 2)", """
+    level(6, "canyon", "The gate: only a grown titan breaks it", "the final gate (form 2); red items", """
         grow L 5
         & coins R 4
         house M
@@ -148,6 +151,7 @@ LEVELS = [
         wall
         spikes L
         villagers M R
+        neg M
         grow M 4
         & coins L 3
         cannon R
@@ -183,6 +187,7 @@ LEVELS = [
         coins L 4
         saw R
         villagers L
+        doors
         rest 3
         gap R
         coins M 5
@@ -352,6 +357,7 @@ LEVELS = [
         & coins M 4
         hunter R
         neg M
+        house L
         grow R 6
         hunter L
         saw M

@@ -336,12 +336,12 @@ def beat_objects(cfg, k, kind, args, z):
 
 def track_beats(cfg):
     items = []
-    gates = 0
-    for k, (kind, args, z) in enumerate(cfg["layout"]["beats"]):
+    beats = cfg["layout"]["beats"]
+    last_gate = max([k for k, (kind, _, _) in enumerate(beats) if kind == "gate"], default=-1)
+    for k, (kind, args, z) in enumerate(beats):
         if kind == "gate":
-            # The first gate keeps the plain name: the level's final wall.
-            items.extend(final_wall(cfg, "FinalWall" if gates == 0 else "FinalWall%d" % gates, z + 4.0, int(args[0])))
-            gates += 1
+            # The last gate before the duel is the level's final wall; earlier ones are form gates.
+            items.extend(final_wall(cfg, "FinalWall" if k == last_gate else "FormGate%02d" % k, z + 4.0, int(args[0])))
             continue
         items.extend(beat_objects(cfg, k, kind, args, z))
     return items
@@ -462,8 +462,8 @@ DUEL_GAP = 4.6              # between the two fighters
 DUEL_ENEMY_WAITS = 2.5      # the enemy waits this far beyond its place and walks in
 FINISH_AHEAD = 7.0          # first finish segment, beyond the enemy's place (clear of where it waits)
 # Enough segments that the highest REWARD upgrade (x26.0: segment 26 x 5 - 4) has one of its own,
-# so every purchase moves the limit wall; short, so the row stays a readable ruler.
-FINISH_SEGMENTS = 127
+# so every purchase moves the limit wall, and a few beyond it; short, so the row reads as a ruler.
+FINISH_SEGMENTS = 130
 FINISH_SEGMENT_LENGTH = 1.2
 FINISH_LABEL_EVERY = 5      # a label on every segment that completes a whole multiplier
 FINISH_WALL_EVERY = 10
