@@ -88,7 +88,7 @@ LEVELS = [
         doors
         grow M 4
         house L
-        """, need=2, enemy=dict(health=125, damage=19, delay=2.0), hint="saw"),
+        """, need=2, enemy=dict(health=125, damage=19, delay=2.0), hint="hold"),
     level(3, "vale", "The hammer: dodge the enemy's blows", "the dodge duel", """
         grow M 5
         & coins R 4
@@ -227,7 +227,7 @@ LEVELS = [
         wall
         colossus
         doors
-        """, need=3, enemy=dict(health=325, damage=22, delay=1.8)),
+        """, need=3, enemy=dict(health=325, damage=22, delay=1.8), hint="tap"),
     level(11, "marsh", "Marsh run: traps close together", "a faster dodge enemy", """
         grow R 5
         & coins L 4
@@ -263,7 +263,7 @@ LEVELS = [
         rest 2
         gap R
         coins L 4
-        """, need=0, enemy=dict(health=150, damage=18, delay=1.8)),
+        """, need=0, enemy=dict(health=150, damage=18, delay=1.8), hint="double"),
     level(13, "marsh", "The hands of giants", "titan hands; the gate asks for form 3", """
         grow M 6
         & coins R 4
@@ -317,7 +317,7 @@ LEVELS = [
         saw R
         spikes M
         grow M 5
-        """, need=3, dodge=dict(health=175, damage=50, attacks=3, stun=1.8)),
+        """, need=3, dodge=dict(health=175, damage=50, attacks=3, stun=1.8), hint="hammer3"),
     level(16, "frost", "The frost colossus", "the bonus duel on a harder road", """
         coins R 5
         log 1.1
@@ -349,6 +349,7 @@ LEVELS = [
         grow M 6
         spikes L
         grow R 6
+        saw M
         wall
         grow M 5
         """, need=4, enemy=dict(health=500, damage=26, delay=1.6), hint="form4"),
@@ -368,6 +369,7 @@ LEVELS = [
         grow L 6
         spikes R
         hunter L
+        spikes M
         grow M 6
         gate 3
         grow R 5
@@ -423,11 +425,12 @@ LEVELS = [
         grow R 6
         spikes L
         spikes M
+        saw R
         grow L 6
         colossus
         grow M 6
         wall
-        """, need=4, enemy=dict(health=575, damage=28, delay=1.5)),
+        """, need=4, enemy=dict(health=575, damage=28, delay=1.5), hint="ember"),
     level(22, "ember", "Fire gauntlet", "saws and pits in turn, two gates", """
         grow M 6
         & coins R 4
@@ -470,18 +473,21 @@ LEVELS = [
         """, need=4, enemy=dict(health=650, damage=30, delay=1.4), hint="last"),
 ]
 
-# Start hints: by level, the typed text a level shows before its first touch (levels 1 and 3 use
-# the drag and swipe hands).
+# Start hints: the hands (drag on level 1, hold to steer finely on the saw's level, swipe before the
+# first dodge duel, tap before a tougher duel) and the typed warnings of the levels that bring
+# something new.
 HINT_TEXTS = {
-    "saw": "SAW BLADES KILL: STEER AROUND!",
     "swing": "STEER INTO THE BLUE RING TO SWING!",
     "spikes": "SPIKE PITS KILL: STEER AROUND!",
     "gate": "GROW BEFORE THE GATE!",
     "log": "WATCH THE LOGS SWING!",
     "bonus": "TAP IN TIME, SWIPE RIGHT!",
     "shrink": "RED ITEMS SHRINK YOU!",
+    "double": "TWO GAPS IN A ROW: KEEP TO THE RINGS!",
     "gate3": "THIS GATE NEEDS FORM 3!",
+    "hammer3": "THE HAMMER FALLS THREE TIMES NOW!",
     "form4": "GROW TO FORM 4 FOR THE DUEL!",
     "gate4": "ONLY FORM 4 BREAKS THIS GATE!",
+    "ember": "EVERYTHING AT ONCE: STAY SHARP!",
     "last": "THE LAST STAND: GROW TO THE TOP!",
 }

@@ -41,9 +41,9 @@ FORM_COLLIDER_MAX_RADIUS = 1.2  # the largest titan still passes a trap in the m
 
 
 def form_requirements(n):
-    """Units that fill the bar in each form of level n: a little more with every few levels."""
-    first = 5 + n // 4
-    return [first, first + 3, first + 6, first + 9]
+    """Units that fill the bar in each form of level n: one more every eight levels."""
+    first = 4 + n // 8
+    return [first, first + 2, first + 4, first + 6]
 
 
 def level_settings(n):
@@ -1312,13 +1312,58 @@ def bonus_duel(scene, cfg):
 SCENE_PATCHES.append(bonus_duel)
 
 
+# --- Checks of the level set ---------------------------------------------------------------------
+
+MAX_SHARED = 0.30    # share of deadly things and set pieces two levels may have at the same place
+ITEM_MARGIN = 1.3    # positive items on a titan level against the units its duel's form needs
+
+
+def placements(cfg):
+    """What a player meets where: deadly things and set pieces by kind, lane and 6 m of track."""
+    out = set()
+    for kind, args, z in cfg["layout"]["beats"]:
+        if kind not in DEADLY and kind not in SET_PIECES:
+            continue
+        lanes = args if kind in ("spikes", "villagers") else args[:1]
+        if kind in ("log", "gate", "wall", "doors", "colossus", "gap") or not lanes:
+            lanes = ["-"] if kind != "gap" else args[:1]
+        for lane in lanes:
+            out.add((kind, lane, int(z // 6)))
+    return out
+
+
+def check_levels(configs):
+    faults = []
+    seen = {n: placements(c) for n, c in configs.items()}
+    for a in configs:
+        for b in configs:
+            if a < b and seen[a] and seen[b]:
+                shared = len(seen[a] & seen[b]) / min(len(seen[a]), len(seen[b]))
+                if shared > MAX_SHARED:
+                    faults.append("levels %d and %d share %.0f%% of their layout" % (a, b, 100 * shared))
+    for n, cfg in configs.items():
+        if cfg["human"]:
+            continue
+        need = cfg["design"]["need"]
+        units = sum(cfg["requirements"][:need - 1])
+        items = sum(int(args[1]) for kind, args, _ in cfg["layout"]["beats"] if kind == "grow")
+        if items < units * ITEM_MARGIN:
+            faults.append("level %d: %d positive items for the %d units form %d needs" % (n, items, units, need))
+        for kind, args, _ in cfg["layout"]["beats"]:
+            if kind == "spikes" and "L" in args and "R" in args:
+                faults.append("level %d: spike pits in both side lanes leave a big titan no way" % n)
+    if faults:
+        raise SystemExit("make_levels.py: " + "; ".join(faults))
+
+
 def main():
+    configs = {n: level_settings(n) for n in range(1, LEVEL_COUNT + 1)}
+    check_levels(configs)
     os.makedirs(os.path.join(CONTENT, "scenes"), exist_ok=True)
     write_duel_assets()
     write_bonus_assets()
     scenes = ["scenes/boot.json"]
-    for n in range(1, LEVEL_COUNT + 1):
-        cfg = level_settings(n)
+    for n, cfg in configs.items():
         path = "scenes/%s.json" % cfg["name"]
         with open(os.path.join(CONTENT, path), "w") as f:
             f.write(dump({"generated": GENERATED, **level_scene(cfg)}))
