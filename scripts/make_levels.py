@@ -1079,6 +1079,9 @@ SCENE_PATCHES.append(dodge_duel)
 # row: the taps' multiplier is the reward multiplier.
 
 BONUS_LEVELS = (8, 16)
+# Multiplier of each final-phase blow: about twenty blows in the 4 s, so a good finish pays about
+# three times an un-upgraded tap level (x5.4) and about what a fully upgraded finish row does.
+BONUS_TAP_STEP = 0.5
 BONUS_TITAN_SCALE = 4.5
 BONUS_ARENA_WIDTH = 40.0
 BONUS_ARENA_LENGTH = 44.0
@@ -1289,7 +1292,7 @@ def bonus_player(scene, cfg):
         {"type": "PlayerBonusCombat", "actionHandler": {"ref": "player/model", "type": "ActionHandler"},
          "attackHandler": {"ref": "player/model", "type": "AttackHandler"},
          "moves": [{"Description": d, "Curve": curve, "Duration": t} for d, t in BONUS_MOVES],
-         "knockdownDuration": 4, "slashCameraShake": "shakes/hit", "multiplierStep": 2, "attackCooldown": 0.2,
+         "knockdownDuration": 4, "slashCameraShake": "shakes/hit", "multiplierStep": BONUS_TAP_STEP, "attackCooldown": 0.2,
          "hitCameraShake": "shakes/medium", "timeScalePreset": "slowHit"}]})
     fighter = player["overrides"][""]["PlayerCombatController"]
     for entry in fighter["combatStates"]:

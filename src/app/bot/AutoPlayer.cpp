@@ -15,6 +15,7 @@
 #include "combat/TapTimeBar.h"
 #include "core/flow/LevelManager.h"
 #include "core/flow/Tutorial.h"
+#include "ui/SdkDialogsUI.h"
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
@@ -128,6 +129,7 @@ void WorldBox::Add(const WorldBox& o) {
 void AutoPlayer::Emit(sl::World& world, std::vector<ScriptEvent>& out, sl::PointerAction a, float x, float y) {
     out.push_back({world.time().frameCount(), a, Fraction(x), Fraction(y)});
     down_ = a != sl::PointerAction::Up;
+    if (a == sl::PointerAction::Down) downAt_ = world.time().frameCount();
     fx_ = Fraction(x);
     fy_ = Fraction(y);
 }
@@ -197,6 +199,21 @@ bool AutoPlayer::PressButton(sl::World& world, sl::Button* button, std::vector<S
 bool AutoPlayer::EndScreens(sl::World& world, std::vector<ScriptEvent>& out) {
     MenuUI* menu = MenuUI::InstanceOrNull();
     if (!menu) return false;
+    // The store-rating prompt covers the level: close it, as a player who does not rate would.
+    if (sl::Scene* services = world.scenes().GetSceneByBuildIndex(0)) {
+        for (sl::GameObject* root : services->GetRootGameObjects()) {
+            for (auto* prompt : root->GetComponentsInChildren<Ondrel::UI::RatingPromptUI>(false)) {
+                sl::GameObject* panel = prompt->panel.Get();
+                if (!panel || !panel->activeInHierarchy()) continue;
+                for (sl::Button* button : panel->GetComponentsInChildren<sl::Button>(false)) {
+                    if (button->gameObject().name() == "Close" && PressButton(world, button, out)) {
+                        Release(world, out);
+                        return true;
+                    }
+                }
+            }
+        }
+    }
     if (auto* revive = menu->ReviveUI(); revive && revive->IsShown()) {
         // A revival by advert first; without one, the screen's way on.
         if (PressButton(world, revive->reviveButton.Get(), out)) return true;
@@ -550,6 +567,12 @@ std::vector<ScriptEvent> AutoPlayer::Decide(sl::World& world) {
             const Tutorial* start = referee->tutorial.Get();
             if (start && start->CurrentPhase() != TutorialPhase::Start) break;
             float x = 0.5f, y = 0.3f;
+            // A press made while the level was still starting is not the first touch: let go and
+            // press again.
+            if (down_ && now - downAt_ > 10) {
+                Release(world, out);
+                break;
+            }
             if (!down_ && FreeSpot(world, x, y)) Emit(world, out, sl::PointerAction::Down, x, y);
             break;
         }

@@ -71,6 +71,7 @@ private:
     long long gatheredAt_ = -1000;
     // The finger.
     bool down_ = false;
+    long long downAt_ = 0;  // frame of the last press
     float fx_ = 0.5f, fy_ = 0.3f;
     std::vector<ScriptEvent> pending_;  // events planned for later frames
     long long busyUntil_ = 0;           // no new gesture before this frame
