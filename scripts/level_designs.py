@@ -90,6 +90,7 @@ LEVELS = [
         house L
         """, need=2, enemy=dict(health=125, damage=19, delay=2.0), hint="hold"),
     level(3, "vale", "The hammer: dodge the enemy's blows", "the dodge duel", """
+        rest 3
         grow M 5
         & coins R 4
         doors
@@ -177,11 +178,12 @@ LEVELS = [
         """, need=3, dodge=dict(health=125, damage=50, attacks=2, stun=2.0), hint="log"),
     level(8, "canyon", "The colossus: a finishing sequence", "the bonus duel", """
         coins M 5
-        rest 3
+        rest 7
         gap L
         coins R 4
         spikes L
         silly M
+        saw M
         rest 3
         gap M
         coins L 4
@@ -282,7 +284,7 @@ LEVELS = [
         gate 3
         wall
         """, need=3, enemy=dict(health=400, damage=24, delay=1.7), hint="gate3"),
-    level(14, "marsh", "Cannon barrage", "cannons in every lane", """
+    level(14, "marsh", "Cannon barrage", "cannons in every lane; a ball at an empty bar costs a form", """
         grow L 6
         & coins M 4
         cannon R
@@ -299,8 +301,9 @@ LEVELS = [
         log 1.0
         grow M 5
         wall
-        """, need=3, enemy=dict(health=425, damage=24, delay=1.7)),
+        """, need=3, downgrade=True, enemy=dict(health=425, damage=24, delay=1.7)),
     level(15, "marsh", "Slalom of pits", "longer hammer series", """
+        rest 3
         grow M 6
         & coins L 4
         spikes R
@@ -311,6 +314,7 @@ LEVELS = [
         spikes L
         spikes M
         & coins R 3
+        rest 4
         villagers L R
         wall
         grow L 5
@@ -353,16 +357,15 @@ LEVELS = [
         wall
         grow M 5
         """, need=4, enemy=dict(health=500, damage=26, delay=1.6), hint="form4"),
-    level(18, "frost", "Hunters' ambush", "hunters with form drops", """
-        grow L 6
+    level(18, "frost", "Hunters' ambush", "a hunter at every turn", """
+        grow L 7
         & coins M 4
         hunter R
-        neg M
         house L
-        grow R 6
+        grow R 7
         hunter L
         saw M
-        grow M 6
+        grow M 7
         & coins L 3
         neg L R
         hunter R
@@ -373,7 +376,7 @@ LEVELS = [
         grow M 6
         gate 3
         grow R 5
-        """, need=4, downgrade=True, enemy=dict(health=525, damage=26, delay=1.6)),
+        """, need=4, enemy=dict(health=525, damage=26, delay=1.6)),
     level(19, "frost", "The ice gate", "the gate asks for form 4", """
         grow M 6
         & coins L 4

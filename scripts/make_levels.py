@@ -1321,18 +1321,38 @@ MAX_SHARED = 0.30    # share of deadly things and set pieces two levels may have
 ITEM_MARGIN = 1.3    # positive items on a titan level against the units its duel's form needs
 
 
+PLACED_KINDS = {"LogTrap": "log", "SawBlade": "saw", "SpikesPit": "spikes", "Cannon": "cannon", "BrickWall": "wall",
+                "House": "house", "Doors": "doors", "TitanHand": "titan_hand", "Hunter": "hunter",
+                "CollosalTitan": "collosal_titan"}
+
+
 def placements(cfg):
-    """What a player meets where: deadly things and set pieces by kind, lane and 6 m of track."""
-    out = set()
-    for kind, args, z in cfg["layout"]["beats"]:
-        if kind not in DEADLY and kind not in SET_PIECES:
-            continue
-        lanes = args if kind in ("spikes", "villagers") else args[:1]
-        if kind in ("log", "gate", "wall", "doors", "colossus", "gap") or not lanes:
-            lanes = ["-"] if kind != "gap" else args[:1]
-        for lane in lanes:
-            out.add((kind, lane, int(z // 6)))
+    """What a player meets where: deadly things and set pieces by kind and position on the track."""
+    out = []
+    for o in track_beats(cfg):
+        prefab = o.get("prefab", "")
+        kind = PLACED_KINDS.get(prefab[len("prefabs/track/"):-len(".json")]) if prefab.startswith("prefabs/track/") else None
+        if o["name"].startswith("Gap"):
+            kind = "gap"
+        if kind:
+            out.append((kind, o["position"][0], o["position"][2]))
+    if cfg["number"] in BONUS_LEVELS:
+        out.append(("collosal_titan", 0.0, bonus_layout(cfg)[1]))
     return out
+
+
+def shared_share(a, b):
+    """Share of two levels' placements at the same place: same kind, within 2 m along and 0.8 m
+    across, counted over both levels."""
+    used = [False] * len(b)
+    matched = 0
+    for kind, x, z in a:
+        for j, (k2, x2, z2) in enumerate(b):
+            if not used[j] and k2 == kind and abs(z2 - z) <= 2.0 and abs(x2 - x) <= 0.8:
+                used[j] = True
+                matched += 1
+                break
+    return 2.0 * matched / (len(a) + len(b)) if a and b else 0.0
 
 
 def check_levels(configs):
@@ -1340,8 +1360,8 @@ def check_levels(configs):
     seen = {n: placements(c) for n, c in configs.items()}
     for a in configs:
         for b in configs:
-            if a < b and seen[a] and seen[b]:
-                shared = len(seen[a] & seen[b]) / min(len(seen[a]), len(seen[b]))
+            if a < b:
+                shared = shared_share(seen[a], seen[b])
                 if shared > MAX_SHARED:
                     faults.append("levels %d and %d share %.0f%% of their layout" % (a, b, 100 * shared))
     for n, cfg in configs.items():
