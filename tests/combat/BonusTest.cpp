@@ -291,7 +291,7 @@ TEST_P(EveryBonusDuel, IsWonAtTheHeadCut) {
     ASSERT_TRUE(FrameUntil([this] { return Ended(); }, 900));
     EXPECT_EQ(Trace("level_end")[0]["win"], true);
     EXPECT_TRUE(Colossus()->Beheaded());
-    EXPECT_NEAR(referee()->finishMultiplier, 1 + 5 + 5 + 2, 1e-4f);
+    EXPECT_NEAR(referee()->finishMultiplier, 1 + 5 + 5 + side->multiplierStep, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryBonusDuel, ::testing::Values(8, 16),
