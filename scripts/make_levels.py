@@ -469,9 +469,9 @@ FINISH_LABEL_EVERY = 5      # a label on every segment that completes a whole mu
 FINISH_WALL_EVERY = 10
 # The throw: 5 x power + PUSH_PER_POWER x tap power metres. With power 1 a full tap passes the
 # x5.0 limit wall (segment 21), so the first REWARD purchases pay at once; from about the third
-# one the POWER upgrade has to keep up. At PUSH_SPEED the longest throw lasts under 6 s.
+# one the POWER upgrade has to keep up. At PUSH_SPEED the longest throw lasts about 5 s.
 PUSH_PER_POWER = 30.0
-PUSH_SPEED = 27.0
+PUSH_SPEED = 30.0
 FINISH_GRADIENT = [(0.0, [0.30, 0.80, 0.35]), (0.35, [0.98, 0.85, 0.20]), (0.7, [0.98, 0.45, 0.15]),
                    (1.0, [0.85, 0.15, 0.55])]
 

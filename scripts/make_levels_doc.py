@@ -147,6 +147,13 @@ def main():
     for i in range(0, len(row), 4):
         lines.append(" ".join(row[i:i + 4]))
         lines.append("")
+    lines += ["## Played", "",
+              "Levels 7, 13 and 17 played by the bot in the window (`--autoplay`), at 540x960 and 450x975, at "
+              "several frames of the run: the dodge duel of level 7, the throw down the finish row of level 13 "
+              "(labels every whole multiplier, the limit wall at x5.0), the colossal titan of level 17 on the "
+              "frost road. After the win the window goes on to the next level of the saved game.", ""]
+    shots = sorted(f for f in os.listdir(os.path.join(ROOT, "docs", "levels", "play")) if f.endswith(".png"))
+    lines += [" ".join("![%s](levels/play/%s)" % (f[:-4], f) for f in shots), ""]
     lines += ["## Economy", "",
               "The finish row has %d segments of %.1f m; the REWARD upgrade puts the limit wall on segment round(5 x value"
               " - 4), so each of its 35 purchases (x5.0 to x26.0) moves the wall three segments, and x26.0 stands on "
@@ -168,8 +175,8 @@ def main():
         lines.append("| %d | %s | x%.1f | %d | %s | %d | x%.1f | %d |" % (n, kind, mult, earned, bought or "-", power, reward, bank))
     lines += ["", "Over the 23 levels such a player earns %d coins. The bonus finish (x14 for a good player) pays about "
               "2.6 times an un-upgraded tap level (x5.4) and about half of what a fully upgraded finish row pays; "
-              "with two blows of multiplier per final tap it paid 7.6 times a tap level, more than all the "
-              "upgrades of the first ten levels together, so a final blow now adds 0.5." % total, ""]
+              "with two blows of multiplier per final tap it paid x41 (2,881 coins, 7.6 times a tap level and more "
+              "than the first seven levels together), so a final blow now adds 0.5." % total, ""]
     with open(DOC, "w") as f:
         f.write("\n".join(lines))
 
