@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "combat/CombatPlace.h"
 #include "combat/EnemyCombatController.h"
@@ -27,6 +25,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "player/InputSystem.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInputHandler.h"
@@ -38,6 +37,7 @@
 #include "ui/LoseUI.h"
 #include "ui/MenuUI.h"
 #include "ui/ReviveUI.h"
+#include "ui/SdkDialogsUI.h"
 #include "ui/WinUI.h"
 #include "world/CannonBall.h"
 #include "world/CannonController.h"
@@ -166,7 +166,6 @@ bool AutoPlayer::FreeSpot(sl::World& world, float& x, float& y) const {
     sl::EventSystem& events = world.System<sl::EventSystem>();
     for (const auto& s : kSpots) {
         const sl::RaycastResult hit = events.Raycast({s[0] * w, s[1] * h});
-        if (std::getenv("BOT_DEBUG") && world.time().frameCount() % 60 == 0) std::fprintf(stderr, "frame %lld spot %.2f %.2f hits %s\n", world.time().frameCount(), s[0], s[1], hit ? hit.object->name().c_str() : "-");
         if (hit && hit.object->GetComponentInParent<InputSystem>()) {
             x = s[0];
             y = s[1];
@@ -192,6 +191,28 @@ bool AutoPlayer::PressButton(sl::World& world, sl::Button* button, std::vector<S
     const float h = static_cast<float>(std::max(world.time().screenHeight(), 1));
     Tap(world, out, r.center().x / w, r.center().y / h);
     return true;
+}
+
+bool AutoPlayer::Dialogs(sl::World& world, std::vector<ScriptEvent>& out) {
+    sl::Scene* services = world.scenes().GetSceneByBuildIndex(0);
+    if (!services) return false;
+    // The publisher's dialogs lie over the game: consent is given, the rating prompt closed.
+    std::vector<std::pair<sl::GameObject*, const char*>> open;
+    for (sl::GameObject* root : services->GetRootGameObjects()) {
+        for (auto* c : root->GetComponentsInChildren<Ondrel::UI::ConsentDialogUI>(true)) open.emplace_back(c->panel.Get(), "ccept");
+        for (auto* r : root->GetComponentsInChildren<Ondrel::UI::RatingPromptUI>(true)) open.emplace_back(r->panel.Get(), "lose");
+    }
+    for (const auto& [panel, wanted] : open) {
+        if (!panel || !panel->activeInHierarchy()) continue;
+        for (sl::Button* b : panel->GetComponentsInChildren<sl::Button>()) {
+            bool match = false;
+            for (sl::Text* t : b->gameObject().GetComponentsInChildren<sl::Text>()) match |= t->parsedText().find(wanted) != std::string::npos;
+            if (match && PressButton(world, b, out)) return true;
+        }
+        Release(world, out);
+        return true;
+    }
+    return false;
 }
 
 bool AutoPlayer::EndScreens(sl::World& world, std::vector<ScriptEvent>& out) {
@@ -538,7 +559,7 @@ std::vector<ScriptEvent> AutoPlayer::Decide(sl::World& world) {
     if (referee && now - gatheredAt_ >= 30) Gather(world);
     Observe(world);
     if (!pending_.empty() || now < busyUntil_) return out;
-    if (EndScreens(world, out)) return out;
+    if (Dialogs(world, out) || EndScreens(world, out)) return out;
     PlayerStateHandler* states = referee ? referee->stateHandler.Get() : nullptr;
     PlayerController* player = referee ? referee->playerController.Get() : nullptr;
     if (!states || !player) {
@@ -549,8 +570,11 @@ std::vector<ScriptEvent> AutoPlayer::Decide(sl::World& world) {
         case PlayerState::Tutorial: {
             const Tutorial* start = referee->tutorial.Get();
             if (start && start->CurrentPhase() != TutorialPhase::Start) break;
+            // A touch that did not start the run (it met the last level's surface) is lifted
+            // and tried again.
             float x = 0.5f, y = 0.3f;
-            if (!down_ && FreeSpot(world, x, y)) Emit(world, out, sl::PointerAction::Down, x, y);
+            if (down_) Release(world, out);
+            else if (FreeSpot(world, x, y)) Emit(world, out, sl::PointerAction::Down, x, y);
             break;
         }
         case PlayerState::Running:

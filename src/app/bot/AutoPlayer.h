@@ -59,6 +59,7 @@ private:
     void Duel(sl::World& world, PlayerController& player, std::vector<ScriptEvent>& out);
     bool PressButton(sl::World& world, sl::Button* button, std::vector<ScriptEvent>& out);
     bool EndScreens(sl::World& world, std::vector<ScriptEvent>& out);
+    bool Dialogs(sl::World& world, std::vector<ScriptEvent>& out);
     void Tap(sl::World& world, std::vector<ScriptEvent>& out, float x, float y);
     void Swipe(sl::World& world, std::vector<ScriptEvent>& out, float dx, float dy);
     void Release(sl::World& world, std::vector<ScriptEvent>& out);
