@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include "combat/CombatPlace.h"
 #include "combat/EnemyCombatController.h"
@@ -313,6 +316,10 @@ void AutoPlayer::Observe(sl::World& world) {
         t.history.emplace_back(now, box);
         if (t.history.front().first < now - kHistory) t.history.erase(t.history.begin());
         if (t.moving && t.kind != Kind::Ball && now - t.periodCheckedAt > 0.5) EstimatePeriod(t, now);
+        if (std::getenv("BOT_DEBUG") && dynamic_cast<LogTrap*>(owner) && world.time().frameCount() % 6 == 0) {
+            const WorldBox f = BoxAt(t, now + 0.5);
+            std::fprintf(stderr, "log %p t %.3f x %.2f y %.2f z %.1f pred+0.5 x %.2f period %.2f span %.2f\n", (void*)owner, now, box.Center().x, box.Center().y, box.Center().z, f.Center().x, t.period, now - t.history.front().first);
+        }
     }
 }
 
@@ -374,6 +381,22 @@ WorldBox AutoPlayer::BoxAt(const Thing& t, double time) const {
         while (past > now) past -= t.period;
         return Nearest(h, past);
     }
+    if (t.period > 0) {
+        // It repeats, but not a whole round has been seen: anywhere it has been, or is heading.
+        WorldBox all;
+        for (const auto& s : h) all.Add(s.second);
+        if (h.size() >= 2) {
+            const auto& [t1, b1] = h.back();
+            const auto& [t0, b0] = h[h.size() - 2];
+            const sl::Vec3 v = (b1.Center() - b0.Center()) / static_cast<float>(std::max(t1 - t0, 1e-4));
+            WorldBox ahead = b1;
+            const sl::Vec3 shift = v * static_cast<float>(std::min(time - now, t.period * 0.5));
+            ahead.min += shift;
+            ahead.max += shift;
+            all.Add(ahead);
+        }
+        return all;
+    }
     // Not known to repeat: straight on at its present speed.
     if (h.size() < 2) return h.back().second;
     const auto& [t1, b1] = h.back();
@@ -429,34 +452,62 @@ float AutoPlayer::ChooseX(sl::World& world, PlayerController& player) {
 
     float bestX = x0;
     double bestScore = -1e30;
+    const double step = 1.0 / 60.0;
+    const int steps = static_cast<int>((kHorizon + 1.0) / step) + 1;
+    std::vector<float> path(static_cast<size_t>(steps));
     for (int i = 0; i < kCandidates; ++i) {
         const float x = minX + (maxX - minX) * static_cast<float>(i) / (kCandidates - 1);
         double score = -0.6 * std::abs(x - chosenX_) - 0.3 * std::abs(x - x0);
-        const float dir = x > x0 ? 1.0f : -1.0f, reach = std::abs(x - x0);
-        for (const Ahead& a : ahead) {
+        // The glide: at full speed far from the target, easing in over its last stretch.
+        float px = x0;
+        for (int k = 0; k < steps; ++k) {
+            path[static_cast<size_t>(k)] = px;
+            const float rest = x - px;
+            px += std::copysign(std::min(std::abs(rest), std::min(lateral * static_cast<float>(step), std::abs(rest) * 0.17f)), rest);
+        }
+        // 0: clear; 1: only within the margin kept from deadly things; 2: the runner meets it.
+        const auto hits = [&](const Ahead& a) {
             const Thing& t = *a.thing;
-            const bool deadly = t.value <= kDeadly;
-            const float margin = deadly ? kDeadlyMargin : 0.0f;
-            bool hit = false;
-            const double step = 1.0 / 60.0;
-            for (double s = a.t0; s <= a.t1 + 1e-9 && !hit; s += step) {
-                const float px = x0 + dir * std::min(lateral * static_cast<float>(s), reach);
-                const sl::Vec3 at(px, p.y, p.z + speed * static_cast<float>(s));
+            const float margin = t.value <= kDeadly ? kDeadlyMargin : 0.0f;
+            int worst = 0;
+            for (double s = a.t0; s <= a.t1 + 1e-9; s += step) {
+                const size_t k = std::min(static_cast<size_t>(s / step), path.size() - 1);
+                const sl::Vec3 at(path[k], p.y, p.z + speed * static_cast<float>(s));
                 WorldBox me{at + lo, at + hi, true};
+                const WorldBox it = t.moving ? BoxAt(t, now + s) : a.box;
+                if (me.Overlaps(it)) return 2;
                 me.min.x -= margin;
                 me.max.x += margin;
-                WorldBox it = t.moving ? BoxAt(t, now + s) : a.box;
-                hit = me.Overlaps(it);
+                if (margin > 0 && me.Overlaps(it)) worst = 1;
             }
-            if (!hit) continue;
-            // The nearer the harm, the less time to mend it.
+            return worst;
+        };
+        // A swing carries the runner over what lies beyond it.
+        double swingAt = 1e30;
+        for (const Ahead& a : ahead) {
+            if (a.thing->kind == Kind::Swing && a.t0 < swingAt && hits(a) == 2) swingAt = a.t0;
+        }
+        for (const Ahead& a : ahead) {
+            const Thing& t = *a.thing;
+            if (t.kind != Kind::Swing && a.t0 > swingAt) continue;
+            const int met = hits(a);
+            if (met == 0) continue;
+            const bool deadly = t.value <= kDeadly;
+            // The nearer the harm, the less time to mend it; a close shave costs a little.
             const double weight = deadly ? 2.0 - a.t0 / (kHorizon + 1.0) : 1.0 / (1.0 + a.t0);
-            score += t.value * weight;
+            score += t.value * weight * (met == 2 ? 1.0 : 0.05);
         }
         if (score > bestScore) {
             bestScore = score;
             bestX = x;
         }
+    }
+    if (std::getenv("BOT_DEBUG2")) {
+        std::string logs;
+        for (const Ahead& a : ahead) {
+            if (dynamic_cast<const LogTrap*>(a.thing->owner.Get())) logs += fmt::format(" log z{:.1f} x{:.2f} t0 {:.2f} t1 {:.2f} period {:.2f}", a.thing->history.back().second.Center().z, a.thing->history.back().second.Center().x, a.t0, a.t1, a.thing->period);
+        }
+        if (!logs.empty()) std::fprintf(stderr, "f %lld p %.2f %.2f %.2f v %.1f body %.2f..%.2f y %.2f..%.2f best %.2f score %.0f%s\n", world.time().frameCount(), p.x, p.y, p.z, speed, lo.x, hi.x, lo.y, hi.y, bestX, bestScore, logs.c_str());
     }
     chosenX_ = bestX;
     hasChoice_ = true;
