@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
-#include <cstdio>
-#include <cstdlib>
 
 #include "combat/CombatPlace.h"
 #include "combat/EnemyCombatController.h"
@@ -276,6 +273,7 @@ void AutoPlayer::Gather(sl::World& world) {
         for (auto* c : root->GetComponentsInChildren<SpikesPitTrap>()) add(c, Kind::Deadly, kDeadly);
         for (auto* c : root->GetComponentsInChildren<GapTrap>()) add(c, Kind::Gap, kDeadly);
         for (auto* c : root->GetComponentsInChildren<SwingTrigger>()) add(c, Kind::Swing, 1.0e5f);
+        for (auto* c : root->GetComponentsInChildren<LandTrigger>()) add(c, Kind::Land, 0.0f);
         for (auto* c : root->GetComponentsInChildren<CannonBall>()) add(c, Kind::Ball, -60.0f);
         for (auto* c : root->GetComponentsInChildren<CollectableItem>()) {
             add(c, c->itemType == ItemType::Positive ? Kind::Good : Kind::Bad,
@@ -316,10 +314,6 @@ void AutoPlayer::Observe(sl::World& world) {
         t.history.emplace_back(now, box);
         if (t.history.front().first < now - kHistory) t.history.erase(t.history.begin());
         if (t.moving && t.kind != Kind::Ball && now - t.periodCheckedAt > 0.5) EstimatePeriod(t, now);
-        if (std::getenv("BOT_DEBUG") && dynamic_cast<LogTrap*>(owner) && world.time().frameCount() % 6 == 0) {
-            const WorldBox f = BoxAt(t, now + 0.5);
-            std::fprintf(stderr, "log %p t %.3f x %.2f y %.2f z %.1f pred+0.5 x %.2f period %.2f span %.2f\n", (void*)owner, now, box.Center().x, box.Center().y, box.Center().z, f.Center().x, t.period, now - t.history.front().first);
-        }
     }
 }
 
@@ -422,92 +416,111 @@ float AutoPlayer::ChooseX(sl::World& world, PlayerController& player) {
     }
     if (!body.valid) body = {p - sl::Vec3(0.5f, 0.0f, 0.5f), p + sl::Vec3(0.5f, 2.0f, 0.5f), true};
     const sl::Vec3 lo = body.min - p, hi = body.max - p;
-    const bool swinging = player.SwingHandler() && player.SwingHandler()->Swinging();
+    const bool swingingNow = player.SwingHandler() && player.SwingHandler()->Swinging();
+    const float landSpeed = std::max(LandTrigger::RunningSpeed(player), 0.5f);
     const double now = world.time().timeAsDouble();
     const float x0 = p.x;
     if (!hasChoice_) chosenX_ = x0;
 
     struct Ahead {
         const Thing* thing;
-        double t0, t1;
-        WorldBox box;
+        WorldBox box;  // now; for a moving thing, stretched along the track for the timing
+        float zFrom, zTo;  // runner root z while it may meet the thing
     };
-    std::vector<Ahead> ahead;
+    std::vector<Ahead> ahead, swings, lands;
+    const float reachZ = p.z + static_cast<float>(kHorizon) * std::max(speed, 20.0f) + 10.0f;
     for (const Thing& t : things_) {
         const sl::Component* owner = t.owner.Get();
         if (!Alive(owner) || t.history.empty()) continue;
         if (const auto* ib = dynamic_cast<const InteractableBehavior*>(owner); ib && !ib->InteractionAvailable()) continue;
-        if (t.kind == Kind::Gap && swinging) continue;
         WorldBox box = t.history.back().second;
-        if (t.moving) {
-            // Where it may be while the runner passes: ahead of it or behind it in time.
-            box.min.z -= 6.0f;
-            box.max.z += 6.0f;
+        const float stretch = t.moving ? 6.0f : 0.0f;
+        Ahead a{&t, box, box.min.z - stretch - hi.z, box.max.z + stretch - lo.z};
+        if (a.zTo < p.z || a.zFrom > reachZ) continue;
+        if (t.kind == Kind::Swing) swings.push_back(a);
+        if (t.kind == Kind::Land) {
+            lands.push_back(a);
+            continue;
         }
-        const double t0 = (box.min.z - (p.z + hi.z)) / speed;
-        const double t1 = (box.max.z - (p.z + lo.z)) / speed;
-        if (t1 < 0 || t0 > kHorizon) continue;
-        ahead.push_back({&t, std::max(0.0, t0), std::min(t1, kHorizon + 1.0), box});
+        ahead.push_back(a);
     }
 
+    const double step = 1.0 / 60.0;
+    const int steps = static_cast<int>(kHorizon / step) + 1;
+    struct At {
+        float x, z;
+        bool flying;
+    };
+    std::vector<At> path(static_cast<size_t>(steps));
+    const auto bodyAt = [&](float x, float z) { return WorldBox{sl::Vec3(x, p.y, z) + lo, sl::Vec3(x, p.y, z) + hi, true}; };
     float bestX = x0;
     double bestScore = -1e30;
-    const double step = 1.0 / 60.0;
-    const int steps = static_cast<int>((kHorizon + 1.0) / step) + 1;
-    std::vector<float> path(static_cast<size_t>(steps));
     for (int i = 0; i < kCandidates; ++i) {
         const float x = minX + (maxX - minX) * static_cast<float>(i) / (kCandidates - 1);
         double score = -0.6 * std::abs(x - chosenX_) - 0.3 * std::abs(x - x0);
-        // The glide: at full speed far from the target, easing in over its last stretch.
-        float px = x0;
+        // The way there: the glide at full speed far from the target, easing in over its last
+        // stretch; a swing spot on the way carries the runner fast until it lands.
+        float px = x0, pz = p.z, v = speed;
+        bool flying = swingingNow;
+        const Ahead* usedSwing = nullptr;
         for (int k = 0; k < steps; ++k) {
-            path[static_cast<size_t>(k)] = px;
+            const WorldBox me = bodyAt(px, pz);
+            if (!flying) {
+                for (const Ahead& a : swings) {
+                    if (&a != usedSwing && me.Overlaps(a.box)) {
+                        flying = true;
+                        usedSwing = &a;
+                        v = static_cast<const SwingTrigger*>(a.thing->owner.Get())->flySpeed;
+                        score += a.thing->value / (1.0 + k * step);
+                    }
+                }
+            } else {
+                for (const Ahead& a : lands) {
+                    if (me.Overlaps(a.box)) {
+                        flying = false;
+                        v = landSpeed;
+                    }
+                }
+            }
+            path[static_cast<size_t>(k)] = {px, pz, flying};
             const float rest = x - px;
             px += std::copysign(std::min(std::abs(rest), std::min(lateral * static_cast<float>(step), std::abs(rest) * 0.17f)), rest);
-        }
-        // 0: clear; 1: only within the margin kept from deadly things; 2: the runner meets it.
-        const auto hits = [&](const Ahead& a) {
-            const Thing& t = *a.thing;
-            const float margin = t.value <= kDeadly ? kDeadlyMargin : 0.0f;
-            int worst = 0;
-            for (double s = a.t0; s <= a.t1 + 1e-9; s += step) {
-                const size_t k = std::min(static_cast<size_t>(s / step), path.size() - 1);
-                const sl::Vec3 at(path[k], p.y, p.z + speed * static_cast<float>(s));
-                WorldBox me{at + lo, at + hi, true};
-                const WorldBox it = t.moving ? BoxAt(t, now + s) : a.box;
-                if (me.Overlaps(it)) return 2;
-                me.min.x -= margin;
-                me.max.x += margin;
-                if (margin > 0 && me.Overlaps(it)) worst = 1;
-            }
-            return worst;
-        };
-        // A swing carries the runner over what lies beyond it.
-        double swingAt = 1e30;
-        for (const Ahead& a : ahead) {
-            if (a.thing->kind == Kind::Swing && a.t0 < swingAt && hits(a) == 2) swingAt = a.t0;
+            pz += v * static_cast<float>(step);
         }
         for (const Ahead& a : ahead) {
             const Thing& t = *a.thing;
-            if (t.kind != Kind::Swing && a.t0 > swingAt) continue;
-            const int met = hits(a);
-            if (met == 0) continue;
+            if (t.kind == Kind::Swing) continue;  // counted on the way
             const bool deadly = t.value <= kDeadly;
+            const float margin = deadly ? kDeadlyMargin : 0.0f;
+            // 0: clear; 1: only within the margin kept from deadly things; 2: the runner meets it.
+            int met = 0;
+            double first = 0;
+            auto k = std::lower_bound(path.begin(), path.end(), a.zFrom, [](const At& s, float z) { return s.z < z; });
+            for (; k != path.end() && k->z <= a.zTo && met < 2; ++k) {
+                if (t.kind == Kind::Gap && k->flying) continue;
+                const double s = static_cast<double>(k - path.begin()) * step;
+                WorldBox me = bodyAt(k->x, k->z);
+                const WorldBox it = t.moving ? BoxAt(t, now + s) : a.box;
+                int here = me.Overlaps(it) ? 2 : 0;
+                if (here == 0 && margin > 0) {
+                    me.min.x -= margin;
+                    me.max.x += margin;
+                    here = me.Overlaps(it) ? 1 : 0;
+                }
+                if (here > met) {
+                    met = here;
+                    first = s;
+                }
+            }
+            if (met == 0) continue;
             // The nearer the harm, the less time to mend it; a close shave costs a little.
-            const double weight = deadly ? 2.0 - a.t0 / (kHorizon + 1.0) : 1.0 / (1.0 + a.t0);
+            const double weight = deadly ? 2.0 - first / (kHorizon + 1.0) : 1.0 / (1.0 + first);
             score += t.value * weight * (met == 2 ? 1.0 : 0.05);
         }
         if (score > bestScore) {
             bestScore = score;
             bestX = x;
         }
-    }
-    if (std::getenv("BOT_DEBUG2")) {
-        std::string logs;
-        for (const Ahead& a : ahead) {
-            if (dynamic_cast<const LogTrap*>(a.thing->owner.Get())) logs += fmt::format(" log z{:.1f} x{:.2f} t0 {:.2f} t1 {:.2f} period {:.2f}", a.thing->history.back().second.Center().z, a.thing->history.back().second.Center().x, a.t0, a.t1, a.thing->period);
-        }
-        if (!logs.empty()) std::fprintf(stderr, "f %lld p %.2f %.2f %.2f v %.1f body %.2f..%.2f y %.2f..%.2f best %.2f score %.0f%s\n", world.time().frameCount(), p.x, p.y, p.z, speed, lo.x, hi.x, lo.y, hi.y, bestX, bestScore, logs.c_str());
     }
     chosenX_ = bestX;
     hasChoice_ = true;

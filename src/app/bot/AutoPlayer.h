@@ -35,7 +35,7 @@ public:
     std::vector<ScriptEvent> Decide(sl::World& world);
 
     // What the track looks like to the bot, for the docs and tests.
-    enum class Kind { Deadly, Gap, Swing, Good, Bad, Ball, Smash };
+    enum class Kind { Deadly, Gap, Swing, Land, Good, Bad, Ball, Smash };
     struct Thing {
         sl::Ref<sl::Component> owner;
         Kind kind = Kind::Bad;
