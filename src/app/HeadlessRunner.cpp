@@ -162,7 +162,7 @@ int RunReplay(const LaunchOptions& given) {
     Recording rec;
     std::string error;
     if (!LoadRecording(given.replayPath, rec, error)) {
-        std::fprintf(stderr, "stompline: %s\n", error.c_str());
+        PrintError(error);
         return kExitBadInput;
     }
     LaunchOptions o = given;

@@ -109,6 +109,10 @@ bool LoadRecording(const std::string& path, Recording& out, std::string& error) 
         error = path + ": cannot be read (not a regular file)";
         return false;
     }
+    if (std::filesystem::file_size(path, ec) > (256u << 20)) {
+        error = path + ": cannot be read (larger than 256 MiB: not a recording)";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = path + ": cannot be read";

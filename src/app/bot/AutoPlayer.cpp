@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "combat/CombatPlace.h"
 #include "combat/EnemyCombatController.h"
@@ -15,7 +13,6 @@
 #include "combat/TapTimeBar.h"
 #include "core/flow/LevelManager.h"
 #include "core/flow/Tutorial.h"
-#include "ui/SdkDialogsUI.h"
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
@@ -28,6 +25,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "player/InputSystem.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInputHandler.h"
@@ -129,7 +127,6 @@ void WorldBox::Add(const WorldBox& o) {
 void AutoPlayer::Emit(sl::World& world, std::vector<ScriptEvent>& out, sl::PointerAction a, float x, float y) {
     out.push_back({world.time().frameCount(), a, Fraction(x), Fraction(y)});
     down_ = a != sl::PointerAction::Up;
-    if (a == sl::PointerAction::Down) downAt_ = world.time().frameCount();
     fx_ = Fraction(x);
     fy_ = Fraction(y);
 }
@@ -168,7 +165,6 @@ bool AutoPlayer::FreeSpot(sl::World& world, float& x, float& y) const {
     sl::EventSystem& events = world.System<sl::EventSystem>();
     for (const auto& s : kSpots) {
         const sl::RaycastResult hit = events.Raycast({s[0] * w, s[1] * h});
-        if (std::getenv("BOT_DEBUG") && world.time().frameCount() % 60 == 0) std::fprintf(stderr, "frame %lld spot %.2f %.2f hits %s\n", world.time().frameCount(), s[0], s[1], hit ? hit.object->name().c_str() : "-");
         if (hit && hit.object->GetComponentInParent<InputSystem>()) {
             x = s[0];
             y = s[1];
@@ -196,24 +192,31 @@ bool AutoPlayer::PressButton(sl::World& world, sl::Button* button, std::vector<S
     return true;
 }
 
+bool AutoPlayer::Dialogs(sl::World& world, std::vector<ScriptEvent>& out) {
+    sl::Scene* services = world.scenes().GetSceneByBuildIndex(0);
+    if (!services) return false;
+    // The publisher's dialogs lie over the game: consent is given, the rating prompt closed.
+    std::vector<std::pair<sl::GameObject*, const char*>> open;
+    for (sl::GameObject* root : services->GetRootGameObjects()) {
+        for (auto* c : root->GetComponentsInChildren<Ondrel::UI::ConsentDialogUI>(true)) open.emplace_back(c->panel.Get(), "ccept");
+        for (auto* r : root->GetComponentsInChildren<Ondrel::UI::RatingPromptUI>(true)) open.emplace_back(r->panel.Get(), "lose");
+    }
+    for (const auto& [panel, wanted] : open) {
+        if (!panel || !panel->activeInHierarchy()) continue;
+        for (sl::Button* b : panel->GetComponentsInChildren<sl::Button>()) {
+            bool match = false;
+            for (sl::Text* t : b->gameObject().GetComponentsInChildren<sl::Text>()) match |= t->parsedText().find(wanted) != std::string::npos;
+            if (match && PressButton(world, b, out)) return true;
+        }
+        Release(world, out);
+        return true;
+    }
+    return false;
+}
+
 bool AutoPlayer::EndScreens(sl::World& world, std::vector<ScriptEvent>& out) {
     MenuUI* menu = MenuUI::InstanceOrNull();
     if (!menu) return false;
-    // The store-rating prompt covers the level: close it, as a player who does not rate would.
-    if (sl::Scene* services = world.scenes().GetSceneByBuildIndex(0)) {
-        for (sl::GameObject* root : services->GetRootGameObjects()) {
-            for (auto* prompt : root->GetComponentsInChildren<Ondrel::UI::RatingPromptUI>(false)) {
-                sl::GameObject* panel = prompt->panel.Get();
-                if (!panel || !panel->activeInHierarchy()) continue;
-                for (sl::Button* button : panel->GetComponentsInChildren<sl::Button>(false)) {
-                    if (button->gameObject().name() == "Close" && PressButton(world, button, out)) {
-                        Release(world, out);
-                        return true;
-                    }
-                }
-            }
-        }
-    }
     if (auto* revive = menu->ReviveUI(); revive && revive->IsShown()) {
         // A revival by advert first; without one, the screen's way on.
         if (PressButton(world, revive->reviveButton.Get(), out)) return true;
@@ -269,6 +272,7 @@ void AutoPlayer::Gather(sl::World& world) {
         for (auto* c : root->GetComponentsInChildren<SpikesPitTrap>()) add(c, Kind::Deadly, kDeadly);
         for (auto* c : root->GetComponentsInChildren<GapTrap>()) add(c, Kind::Gap, kDeadly);
         for (auto* c : root->GetComponentsInChildren<SwingTrigger>()) add(c, Kind::Swing, 1.0e5f);
+        for (auto* c : root->GetComponentsInChildren<LandTrigger>()) add(c, Kind::Land, 0.0f);
         for (auto* c : root->GetComponentsInChildren<CannonBall>()) add(c, Kind::Ball, -60.0f);
         for (auto* c : root->GetComponentsInChildren<CollectableItem>()) {
             add(c, c->itemType == ItemType::Positive ? Kind::Good : Kind::Bad,
@@ -370,6 +374,22 @@ WorldBox AutoPlayer::BoxAt(const Thing& t, double time) const {
         while (past > now) past -= t.period;
         return Nearest(h, past);
     }
+    if (t.period > 0) {
+        // It repeats, but not a whole round has been seen: anywhere it has been, or is heading.
+        WorldBox all;
+        for (const auto& s : h) all.Add(s.second);
+        if (h.size() >= 2) {
+            const auto& [t1, b1] = h.back();
+            const auto& [t0, b0] = h[h.size() - 2];
+            const sl::Vec3 v = (b1.Center() - b0.Center()) / static_cast<float>(std::max(t1 - t0, 1e-4));
+            WorldBox ahead = b1;
+            const sl::Vec3 shift = v * static_cast<float>(std::min(time - now, t.period * 0.5));
+            ahead.min += shift;
+            ahead.max += shift;
+            all.Add(ahead);
+        }
+        return all;
+    }
     // Not known to repeat: straight on at its present speed.
     if (h.size() < 2) return h.back().second;
     const auto& [t1, b1] = h.back();
@@ -395,59 +415,106 @@ float AutoPlayer::ChooseX(sl::World& world, PlayerController& player) {
     }
     if (!body.valid) body = {p - sl::Vec3(0.5f, 0.0f, 0.5f), p + sl::Vec3(0.5f, 2.0f, 0.5f), true};
     const sl::Vec3 lo = body.min - p, hi = body.max - p;
-    const bool swinging = player.SwingHandler() && player.SwingHandler()->Swinging();
+    const bool swingingNow = player.SwingHandler() && player.SwingHandler()->Swinging();
+    const float landSpeed = std::max(LandTrigger::RunningSpeed(player), 0.5f);
     const double now = world.time().timeAsDouble();
     const float x0 = p.x;
     if (!hasChoice_) chosenX_ = x0;
 
     struct Ahead {
         const Thing* thing;
-        double t0, t1;
-        WorldBox box;
+        WorldBox box;  // now; for a moving thing, stretched along the track for the timing
+        float zFrom, zTo;  // runner root z while it may meet the thing
     };
-    std::vector<Ahead> ahead;
+    std::vector<Ahead> ahead, swings, lands;
+    const float reachZ = p.z + static_cast<float>(kHorizon) * std::max(speed, 20.0f) + 10.0f;
     for (const Thing& t : things_) {
         const sl::Component* owner = t.owner.Get();
         if (!Alive(owner) || t.history.empty()) continue;
         if (const auto* ib = dynamic_cast<const InteractableBehavior*>(owner); ib && !ib->InteractionAvailable()) continue;
-        if (t.kind == Kind::Gap && swinging) continue;
         WorldBox box = t.history.back().second;
-        if (t.moving) {
-            // Where it may be while the runner passes: ahead of it or behind it in time.
-            box.min.z -= 6.0f;
-            box.max.z += 6.0f;
+        const float stretch = t.moving ? 6.0f : 0.0f;
+        Ahead a{&t, box, box.min.z - stretch - hi.z, box.max.z + stretch - lo.z};
+        if (a.zTo < p.z || a.zFrom > reachZ) continue;
+        if (t.kind == Kind::Swing) swings.push_back(a);
+        if (t.kind == Kind::Land) {
+            lands.push_back(a);
+            continue;
         }
-        const double t0 = (box.min.z - (p.z + hi.z)) / speed;
-        const double t1 = (box.max.z - (p.z + lo.z)) / speed;
-        if (t1 < 0 || t0 > kHorizon) continue;
-        ahead.push_back({&t, std::max(0.0, t0), std::min(t1, kHorizon + 1.0), box});
+        ahead.push_back(a);
     }
 
+    const double step = 1.0 / 60.0;
+    const int steps = static_cast<int>(kHorizon / step) + 1;
+    struct At {
+        float x, z;
+        bool flying;
+    };
+    std::vector<At> path(static_cast<size_t>(steps));
+    const auto bodyAt = [&](float x, float z) { return WorldBox{sl::Vec3(x, p.y, z) + lo, sl::Vec3(x, p.y, z) + hi, true}; };
     float bestX = x0;
     double bestScore = -1e30;
     for (int i = 0; i < kCandidates; ++i) {
         const float x = minX + (maxX - minX) * static_cast<float>(i) / (kCandidates - 1);
         double score = -0.6 * std::abs(x - chosenX_) - 0.3 * std::abs(x - x0);
-        const float dir = x > x0 ? 1.0f : -1.0f, reach = std::abs(x - x0);
+        // The way there: the glide at full speed far from the target, easing in over its last
+        // stretch; a swing spot on the way carries the runner fast until it lands.
+        float px = x0, pz = p.z, v = speed;
+        bool flying = swingingNow;
+        const Ahead* usedSwing = nullptr;
+        for (int k = 0; k < steps; ++k) {
+            const WorldBox me = bodyAt(px, pz);
+            if (!flying) {
+                for (const Ahead& a : swings) {
+                    if (&a != usedSwing && me.Overlaps(a.box)) {
+                        flying = true;
+                        usedSwing = &a;
+                        v = static_cast<const SwingTrigger*>(a.thing->owner.Get())->flySpeed;
+                        score += a.thing->value / (1.0 + k * step);
+                    }
+                }
+            } else {
+                for (const Ahead& a : lands) {
+                    if (me.Overlaps(a.box)) {
+                        flying = false;
+                        v = landSpeed;
+                    }
+                }
+            }
+            path[static_cast<size_t>(k)] = {px, pz, flying};
+            const float rest = x - px;
+            px += std::copysign(std::min(std::abs(rest), std::min(lateral * static_cast<float>(step), std::abs(rest) * 0.17f)), rest);
+            pz += v * static_cast<float>(step);
+        }
         for (const Ahead& a : ahead) {
             const Thing& t = *a.thing;
+            if (t.kind == Kind::Swing) continue;  // counted on the way
             const bool deadly = t.value <= kDeadly;
             const float margin = deadly ? kDeadlyMargin : 0.0f;
-            bool hit = false;
-            const double step = 1.0 / 60.0;
-            for (double s = a.t0; s <= a.t1 + 1e-9 && !hit; s += step) {
-                const float px = x0 + dir * std::min(lateral * static_cast<float>(s), reach);
-                const sl::Vec3 at(px, p.y, p.z + speed * static_cast<float>(s));
-                WorldBox me{at + lo, at + hi, true};
-                me.min.x -= margin;
-                me.max.x += margin;
-                WorldBox it = t.moving ? BoxAt(t, now + s) : a.box;
-                hit = me.Overlaps(it);
+            // 0: clear; 1: only within the margin kept from deadly things; 2: the runner meets it.
+            int met = 0;
+            double first = 0;
+            auto k = std::lower_bound(path.begin(), path.end(), a.zFrom, [](const At& s, float z) { return s.z < z; });
+            for (; k != path.end() && k->z <= a.zTo && met < 2; ++k) {
+                if (t.kind == Kind::Gap && k->flying) continue;
+                const double s = static_cast<double>(k - path.begin()) * step;
+                WorldBox me = bodyAt(k->x, k->z);
+                const WorldBox it = t.moving ? BoxAt(t, now + s) : a.box;
+                int here = me.Overlaps(it) ? 2 : 0;
+                if (here == 0 && margin > 0) {
+                    me.min.x -= margin;
+                    me.max.x += margin;
+                    here = me.Overlaps(it) ? 1 : 0;
+                }
+                if (here > met) {
+                    met = here;
+                    first = s;
+                }
             }
-            if (!hit) continue;
-            // The nearer the harm, the less time to mend it.
-            const double weight = deadly ? 2.0 - a.t0 / (kHorizon + 1.0) : 1.0 / (1.0 + a.t0);
-            score += t.value * weight;
+            if (met == 0) continue;
+            // The nearer the harm, the less time to mend it; a close shave costs a little.
+            const double weight = deadly ? 2.0 - first / (kHorizon + 1.0) : 1.0 / (1.0 + first);
+            score += t.value * weight * (met == 2 ? 1.0 : 0.05);
         }
         if (score > bestScore) {
             bestScore = score;
@@ -555,7 +622,7 @@ std::vector<ScriptEvent> AutoPlayer::Decide(sl::World& world) {
     if (referee && now - gatheredAt_ >= 30) Gather(world);
     Observe(world);
     if (!pending_.empty() || now < busyUntil_) return out;
-    if (EndScreens(world, out)) return out;
+    if (Dialogs(world, out) || EndScreens(world, out)) return out;
     PlayerStateHandler* states = referee ? referee->stateHandler.Get() : nullptr;
     PlayerController* player = referee ? referee->playerController.Get() : nullptr;
     if (!states || !player) {
@@ -566,14 +633,11 @@ std::vector<ScriptEvent> AutoPlayer::Decide(sl::World& world) {
         case PlayerState::Tutorial: {
             const Tutorial* start = referee->tutorial.Get();
             if (start && start->CurrentPhase() != TutorialPhase::Start) break;
+            // A touch that did not start the run (it met the last level's surface) is lifted
+            // and tried again.
             float x = 0.5f, y = 0.3f;
-            // A press made while the level was still starting is not the first touch: let go and
-            // press again.
-            if (down_ && now - downAt_ > 10) {
-                Release(world, out);
-                break;
-            }
-            if (!down_ && FreeSpot(world, x, y)) Emit(world, out, sl::PointerAction::Down, x, y);
+            if (down_) Release(world, out);
+            else if (FreeSpot(world, x, y)) Emit(world, out, sl::PointerAction::Down, x, y);
             break;
         }
         case PlayerState::Running:

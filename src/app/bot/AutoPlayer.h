@@ -35,7 +35,7 @@ public:
     std::vector<ScriptEvent> Decide(sl::World& world);
 
     // What the track looks like to the bot, for the docs and tests.
-    enum class Kind { Deadly, Gap, Swing, Good, Bad, Ball, Smash };
+    enum class Kind { Deadly, Gap, Swing, Land, Good, Bad, Ball, Smash };
     struct Thing {
         sl::Ref<sl::Component> owner;
         Kind kind = Kind::Bad;
@@ -59,6 +59,7 @@ private:
     void Duel(sl::World& world, PlayerController& player, std::vector<ScriptEvent>& out);
     bool PressButton(sl::World& world, sl::Button* button, std::vector<ScriptEvent>& out);
     bool EndScreens(sl::World& world, std::vector<ScriptEvent>& out);
+    bool Dialogs(sl::World& world, std::vector<ScriptEvent>& out);
     void Tap(sl::World& world, std::vector<ScriptEvent>& out, float x, float y);
     void Swipe(sl::World& world, std::vector<ScriptEvent>& out, float dx, float dy);
     void Release(sl::World& world, std::vector<ScriptEvent>& out);
@@ -71,7 +72,6 @@ private:
     long long gatheredAt_ = -1000;
     // The finger.
     bool down_ = false;
-    long long downAt_ = 0;  // frame of the last press
     float fx_ = 0.5f, fy_ = 0.3f;
     std::vector<ScriptEvent> pending_;  // events planned for later frames
     long long busyUntil_ = 0;           // no new gesture before this frame

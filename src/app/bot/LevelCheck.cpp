@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Cli.h"
+#include "app/CliValues.h"
 #include "app/HeadlessRunner.h"
 #include "app/bot/AutoPlayer.h"
 #include "app/bot/LevelCheck.h"
@@ -202,12 +203,12 @@ int CheckLevels(const LaunchOptions& o) {
     std::vector<sl::BuildEntry> build;
     std::string error;
     if (!sl::LoadBuildList(o.contentDir + "/build.json", build, error)) {
-        std::fprintf(stderr, "stompline: %s\n", error.c_str());
+        PrintError(error);
         return kExitBadInput;
     }
     const int count = static_cast<int>(build.size()) - 1;
     if (count < 1) {
-        std::fprintf(stderr, "stompline: %s/build.json: no level after the services scene\n", o.contentDir.c_str());
+        PrintError(o.contentDir + "/build.json: no level after the services scene");
         return kExitBadInput;
     }
     const std::filesystem::path temp = std::filesystem::temp_directory_path() / fmt::format("stompline-check-{}", ::getpid());
@@ -304,7 +305,7 @@ int CheckLevels(const LaunchOptions& o) {
     }
     for (const LevelCheckResult& r : results) {
         if (r.fault.empty()) continue;
-        std::fprintf(stderr, "stompline: %s: %s\n", r.tally.name.c_str(), r.fault.c_str());
+        PrintError(r.tally.name + ": " + r.fault);
         ++faults;
     }
     double worst = 0;
@@ -313,8 +314,8 @@ int CheckLevels(const LaunchOptions& o) {
             const double share = OverlapShare(results[i].things, results[j].things);
             worst = std::max(worst, share);
             if (share > kMaxShare) {
-                std::fprintf(stderr, "stompline: %s and %s: %.0f%% of their deadly objects and set pieces stand at the same places (at most %.0f%%)\n",
-                             results[i].tally.name.c_str(), results[j].tally.name.c_str(), share * 100.0, kMaxShare * 100.0);
+                PrintError(fmt::format("{} and {}: {:.0f}% of their deadly objects and set pieces stand at the same places (at most {:.0f}%)",
+                                       results[i].tally.name, results[j].tally.name, share * 100.0, kMaxShare * 100.0));
                 ++faults;
             }
         }
