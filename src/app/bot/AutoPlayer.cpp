@@ -37,6 +37,7 @@
 #include "ui/LoseUI.h"
 #include "ui/MenuUI.h"
 #include "ui/ReviveUI.h"
+#include "ui/SdkDialogsUI.h"
 #include "ui/WinUI.h"
 #include "world/CannonBall.h"
 #include "world/CannonController.h"
