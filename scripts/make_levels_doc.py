@@ -150,8 +150,8 @@ def main():
     lines += ["## Played", "",
               "Levels 7, 13 and 17 played by the bot in the window (`--autoplay`), at 540x960 and 450x975, at "
               "several frames of the run: the dodge duel of level 7, the throw down the finish row of level 13 "
-              "(labels every whole multiplier, the limit wall at x5.0), the colossal titan of level 17 on the "
-              "frost road. After the win the window goes on to the next level of the saved game.", ""]
+              "(labels every whole multiplier, the limit wall at x5.0) and its win screen, the colossal titan of "
+              "level 17 on the frost road. After the win the window goes on to the next level of the saved game.", ""]
     shots = sorted(f for f in os.listdir(os.path.join(ROOT, "docs", "levels", "play")) if f.endswith(".png"))
     lines += [" ".join("![%s](levels/play/%s)" % (f[:-4], f) for f in shots), ""]
     lines += ["## Economy", "",
