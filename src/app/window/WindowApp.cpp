@@ -140,6 +140,7 @@ public:
         if (!quietRun) audio_.OpenInBackground(sl::AudioSystem::kSampleRate);
         Mark(&WindowStartTimes::audio);
         shadows_ = options_.shadows;
+        bot_.SetShopping(options_.shop);
         script_ = options_.script;
         if (options_.bench && script_.empty()) {
             script_ = SweepingFinger(kBenchTouchFrame, kBenchWarmupFrames + BenchFrames() + 1);
