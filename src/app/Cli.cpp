@@ -113,6 +113,7 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     std::string levels;
     app.add_flag("--autoplay", o.autoplay, "The bot plays: it steers, fights and goes on through the end screens");
     app.add_option("--levels", levels, "With --autoplay: stop after this many levels are won");
+    app.add_flag("--shop", o.shop, "With --autoplay: before each run the bot buys the upgrades its coins pay for");
     app.add_flag("--check-levels", o.checkLevels,
                  "Check every level of the build list and play each with the bot; one line per level, 2 on a fault");
     app.add_option("--record", o.recordPath, "Window: write the pointer input and each frame's time to this file");
@@ -149,6 +150,7 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         else o.levels = static_cast<int>(n);
         if (problem.empty() && !o.autoplay) problem = "--levels: only with --autoplay";
     }
+    if (problem.empty() && o.shop && !o.autoplay) problem = "--shop: only with --autoplay";
     if (problem.empty()) {
         const std::pair<const char*, const std::string*> paths[] = {{"--record", &o.recordPath}, {"--replay", &o.replayPath}};
         for (const auto& [name, value] : paths) {

@@ -132,6 +132,7 @@ int RunHeadless(const LaunchOptions& o) {
     const long long frames = o.frames > 0 ? o.frames : o.autoplay ? kAutoplayFramesPerLevel * levels : 600;
     size_t cursor = 0;
     AutoPlayer bot;
+    bot.SetShopping(o.shop);
     std::unique_ptr<RunTally> tally;
     if (o.autoplay) tally = std::make_unique<RunTally>(*world);
     InstallQuitSignals();

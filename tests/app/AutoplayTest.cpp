@@ -111,6 +111,25 @@ TEST(Autoplay, PlaysLevelsInARowThroughTheEndScreens) {
     EXPECT_EQ(r.out.find("level04"), std::string::npos) << r.out;
 }
 
+TEST(Autoplay, ShopBuysTheUpgradesTheCoinsPayForBeforeTheRun) {
+    TempDir plain, shopping;
+    for (const TempDir* d : {&plain, &shopping}) {
+        nlohmann::json prefs = nlohmann::json::object();
+        prefs["Brisvale.ConsentAnswered"] = 1;
+        prefs["Data"] = R"({"Game":{"Level":{"Value":2},"Coins":{"Value":5000}}})";
+        WriteFile(d->File("prefs.json"), prefs.dump());
+    }
+    const Result a = RunGame({"--headless", "--autoplay", "--data-dir", plain.path(), "--trace", plain.File("t")});
+    const Result b = RunGame({"--headless", "--autoplay", "--shop", "--data-dir", shopping.path(), "--trace", shopping.File("t")});
+    ASSERT_EQ(a.code, 0) << a.err;
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(ReadFile(plain.File("t")).find("\"event\":\"upgrade\""), std::string::npos);
+    const std::string trace = ReadFile(shopping.File("t"));
+    EXPECT_NE(trace.find("\"event\":\"upgrade\",\"kind\":\"power\""), std::string::npos);
+    EXPECT_NE(trace.find("\"event\":\"upgrade\",\"kind\":\"multiplier\""), std::string::npos);
+    EXPECT_NE(b.out.find("level02: won"), std::string::npos) << b.out;
+}
+
 TEST(Autoplay, OptionsThatCannotGoTogetherAreOneLine) {
     TempDir data;
     const std::string script = data.File("s.txt");
@@ -120,6 +139,7 @@ TEST(Autoplay, OptionsThatCannotGoTogetherAreOneLine) {
         const char* says;
     } cases[] = {
         {{"--headless", "--levels", "2"}, "--levels: only with --autoplay"},
+        {{"--headless", "--shop"}, "--shop: only with --autoplay"},
         {{"--headless", "--autoplay", "--levels", "0"}, "--levels: expected a whole number of levels"},
         {{"--headless", "--autoplay", "--script", script}, "--autoplay: the bot plays alone"},
         {{"--headless", "--replay", script, "--autoplay"}, "--replay: plays the recorded input alone"},

@@ -24,6 +24,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/InputSystem.h"
@@ -36,6 +37,7 @@
 #include "transformation/TransformationController.h"
 #include "ui/LoseUI.h"
 #include "ui/MenuUI.h"
+#include "ui/MetaUI.h"
 #include "ui/ReviveUI.h"
 #include "ui/SdkDialogsUI.h"
 #include "ui/WinUI.h"
@@ -215,6 +217,17 @@ bool AutoPlayer::Dialogs(sl::World& world, std::vector<ScriptEvent>& out) {
     return false;
 }
 
+bool AutoPlayer::Shop(sl::World& world, std::vector<ScriptEvent>& out) {
+    MenuUI* menu = MenuUI::InstanceOrNull();
+    Ondrel::UI::MetaUI* meta = menu ? menu->MetaUI() : nullptr;
+    if (!meta || !meta->IsShown()) return false;
+    // An upgrade the coins pay for (its price shows the coin, not the advert).
+    const auto paid = [](const sl::Ref<sl::Image>& coin) { return coin && coin->gameObject().activeInHierarchy(); };
+    if (paid(meta->powerBoostCoinIcon) && PressButton(world, meta->PowerBoostButton(), out)) return true;
+    if (paid(meta->multiplierBoostCoinIcon) && PressButton(world, meta->MultiplierBoostButton(), out)) return true;
+    return false;
+}
+
 bool AutoPlayer::EndScreens(sl::World& world, std::vector<ScriptEvent>& out) {
     MenuUI* menu = MenuUI::InstanceOrNull();
     if (!menu) return false;
@@ -310,7 +323,12 @@ void AutoPlayer::Observe(sl::World& world) {
         }
         if (!box.valid) continue;
         if (!t.history.empty() && t.history.back().first >= now) continue;
-        if (!t.history.empty() && glm::length(box.Center() - t.history.front().second.Center()) > 0.05f) t.moving = true;
+        if (!t.moving && !t.history.empty() && glm::length(box.Center() - t.history.front().second.Center()) > 0.05f) {
+            // It has just set off (traps may start with the run): its rest before says nothing
+            // of its round.
+            t.moving = true;
+            t.history.erase(t.history.begin(), t.history.end() - 1);
+        }
         t.history.emplace_back(now, box);
         if (t.history.front().first < now - kHistory) t.history.erase(t.history.begin());
         if (t.moving && t.kind != Kind::Ball && now - t.periodCheckedAt > 0.5) EstimatePeriod(t, now);
@@ -636,6 +654,7 @@ std::vector<ScriptEvent> AutoPlayer::Decide(sl::World& world) {
             if (start && start->CurrentPhase() != TutorialPhase::Start) break;
             // A touch that did not start the run (it met the last level's surface) is lifted
             // and tried again.
+            if (!down_ && shopping_ && Shop(world, out)) break;
             float x = 0.5f, y = 0.3f;
             if (down_) Release(world, out);
             else if (FreeSpot(world, x, y)) Emit(world, out, sl::PointerAction::Down, x, y);

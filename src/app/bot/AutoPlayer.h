@@ -33,6 +33,8 @@ class AutoPlayer {
 public:
     // The events of the frame about to run (their frame is the world's current frame).
     std::vector<ScriptEvent> Decide(sl::World& world);
+    // Before each run, buy the upgrades the coins pay for.
+    void SetShopping(bool shop) { shopping_ = shop; }
 
     // What the track looks like to the bot, for the docs and tests.
     enum class Kind { Deadly, Gap, Swing, Land, Good, Bad, Ball, Smash };
@@ -60,6 +62,7 @@ private:
     bool PressButton(sl::World& world, sl::Button* button, std::vector<ScriptEvent>& out);
     bool EndScreens(sl::World& world, std::vector<ScriptEvent>& out);
     bool Dialogs(sl::World& world, std::vector<ScriptEvent>& out);
+    bool Shop(sl::World& world, std::vector<ScriptEvent>& out);
     void Tap(sl::World& world, std::vector<ScriptEvent>& out, float x, float y);
     void Swipe(sl::World& world, std::vector<ScriptEvent>& out, float dx, float dy);
     void Release(sl::World& world, std::vector<ScriptEvent>& out);
@@ -79,6 +82,7 @@ private:
     bool hasChoice_ = false;
     int dodgedCount_ = -1;  // the hammer blow already dodged
     long long lastTap_ = -1000;
+    bool shopping_ = false;
 };
 
 }  // namespace stompline

@@ -21,6 +21,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Recording.h"
 #include "app/bot/AutoPlayer.h"
+#include "app/bot/RunTally.h"
 #include "app/window/AudioOutput.h"
 #include "app/render/CanvasDrawer.h"
 #include "app/render/FontAtlas.h"
@@ -140,6 +141,8 @@ public:
         if (!quietRun) audio_.OpenInBackground(sl::AudioSystem::kSampleRate);
         Mark(&WindowStartTimes::audio);
         shadows_ = options_.shadows;
+        bot_.SetShopping(options_.shop);
+        if (options_.autoplay) tally_ = std::make_unique<RunTally>(*world_);
         script_ = options_.script;
         if (options_.bench && script_.empty()) {
             script_ = SweepingFinger(kBenchTouchFrame, kBenchWarmupFrames + BenchFrames() + 1);
@@ -163,6 +166,12 @@ public:
         if (recorder_.open() && !recorder_.Close()) {
             std::fprintf(stderr, "stompline: cannot write the recording %s\n", options_.recordPath.c_str());
             if (code == kExitOk) code = kExitBadInput;
+        }
+        if (tally_) {
+            for (const LevelTally& t : tally_->levels()) {
+                if (t.decided || tally_->wins() < options_.levels) std::printf("%s\n", t.Line().c_str());
+            }
+            tally_.reset();
         }
         world_->trace().Flush();
         if (world_->prefs().dirty()) world_->prefs().Save();
@@ -386,6 +395,8 @@ private:
             const bool levelWasUp = world_->scenes().GetSceneByBuildIndex(1) != nullptr;
             Step(dt);
             if (Finished()) break;
+            // --levels: the win screen of the last level asked for is seen, then the run ends.
+            if (tally_ && options_.levels > 0 && tally_->wins() >= options_.levels && tally_->framesSinceDecided() > 150) break;
             if (offscreen_) {
                 if (frameFailed_) {
                     std::fprintf(stderr, "stompline: the OpenGL driver cannot draw offscreen at %dx%d\n", viewport_.drawableWidth,
@@ -486,6 +497,7 @@ private:
     std::vector<ScriptEvent> script_;
     size_t scriptCursor_ = 0;
     AutoPlayer bot_;
+    std::unique_ptr<RunTally> tally_;  // what the bot's levels came to
     RecordingWriter recorder_;
     std::vector<ScriptEvent> live_;  // the player's input of this frame, while recording
     bool offscreen_ = false;
