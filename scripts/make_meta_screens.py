@@ -13,6 +13,8 @@ import os
 import struct
 import zlib
 
+import level_designs
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
 PREFABS = os.path.join(CONTENT, "prefabs", "meta")
@@ -547,14 +549,23 @@ def hints():
         image("Ring", "meta/ring", "#ffffff00", pos=(-12, 62), size=(150, 150), id="hintTapRing"),
         {"id": "hintTapHand", "name": "Hand", "components": [
             rt(size=(150, 150)), {"type": "Image", "sprite": "meta/hand", "color": "#ffffffff", "raycastTarget": False}]}])
-    typed = hint("TypeText", "hintType", [
-        {"type": "Tutorial_TypeText", "text": "hintTypeText", "time": 1.5, "timeType": "FullTime"}], [
-        label("Text", "<b>SMASH THE WALLS!</b>", 76, box=(900, 120), id="hintTypeText", color="#ffd43bff")])
-    # By level number: 1 drag, 2 hold, 3 typed text, 4 (a hunter level) tap, 5 swipe.
-    items = [None, "hintDrag", "hintHold", "hintType", "hintTap", "hintSwipe"]
+    # One typed warning for every level that brings something new (scripts/level_designs.py).
+    texts = []
+    for key, text in level_designs.HINT_TEXTS.items():
+        hid = "hintType_" + key
+        texts.append(hint("Type_" + key, hid, [
+            {"type": "Tutorial_TypeText", "text": hid + "Text", "time": 1.5, "timeType": "FullTime"}], [
+            label("Text", "<b>%s</b>" % text, 64, box=(980, 200), id=hid + "Text", color="#ffd43bff")]))
+    # By level number (scripts/level_designs.py): a hand, or a typed warning where a level brings
+    # something new.
+    hands = {"drag": "hintDrag", "hold": "hintHold", "swipe": "hintSwipe", "tap": "hintTap"}
+    items = [None]
+    for design in level_designs.LEVELS:
+        key = design["hint"]
+        items.append(hands.get(key) or ("hintType_" + key if key else None))
     return {"root": {"name": "Hints", "components": [
         {"type": "Canvas", "sortOrder": 9}, {"type": "TutorialController", "tutorialItems": items}],
-        "children": [drag, hold, typed, tap, swipe]}}
+        "children": [drag, hold, tap, swipe] + texts}}
 
 
 def write(path, doc):
