@@ -194,7 +194,7 @@ void CombatUI::ShowMultiplierText(bool show) {
     sl::Transform* label = multiplierTxt ? &multiplierTxt->transform() : nullptr;
     if (show) {
         AnimateShow(label, true);
-        SetMultiplierText("1,0");
+        SetMultiplierText(Ondrel::UI::FixedOne(1.0f));
     } else {
         AnimateHide(label, true);
     }

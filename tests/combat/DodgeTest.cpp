@@ -16,6 +16,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 #include "player/PlayerAnimator.h"
 #include "player/PlayerController.h"
 #include "player/PlayerStateHandler.h"
@@ -82,6 +83,14 @@ protected:
             Frame(spacing - 2);
         }
         return stop();
+    }
+
+    // Dodges every blow and strikes through as many stuns as it takes, until the enemy is down.
+    bool KnockDown() {
+        return DodgeUntil([this] {
+            if (rival->Stunned()) StrikeUntil([this] { return rival->knocked || !rival->Stunned(); }, 16, 200);
+            return rival->knocked;
+        });
     }
 
     PlayerDodgeCombat* side = nullptr;
@@ -151,6 +160,42 @@ TEST_F(DodgeDuel, TheMultiplierCountsTheBlowsOnTheKnockedDownEnemyAndPaysTheRewa
         ASSERT_EQ(rewards.size(), 1u);
         EXPECT_EQ(rewards[0]["reward"].get<int>(), static_cast<int>(10.0f * kDodgeLevel * player->CombatController()->Multiplier()));
     }
+}
+
+// After the knockdown time the next kick is the last: a swipe made while it swings does not cut it
+// short, whether it comes on the kick's next frame or a little later, and the duel ends won.
+TEST_F(DodgeDuel, ASwipeRightAfterTheLastKickLeavesTheKickToEndTheDuel) {
+    for (int gap : {0, 4}) {
+        SCOPED_TRACE(gap);
+        TearDown();
+        SetUp();
+        Start();
+        ASSERT_NO_FATAL_FAILURE(RunIntoTheDuel());
+        ASSERT_TRUE(KnockDown());
+        ASSERT_TRUE(FrameUntil([this] { return rival->readyToDie; }, 400));
+        Frame(2);
+        Tap();
+        Frame(gap);
+        const size_t dodges = Trace("dodge").size();
+        SwipeLeft();
+        EXPECT_EQ(Trace("dodge").size(), dodges) << "nothing to dodge while the enemy is down";
+        ASSERT_TRUE(FrameUntil([this] { return Ended(); }, 200));
+        EXPECT_EQ(Trace("level_end")[0]["win"], true);
+    }
+}
+
+// The knockdown's multiplier label writes its decimal mark one way, before and after the kicks.
+TEST_F(DodgeDuel, TheMultiplierLabelKeepsOneDecimalMark) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(RunIntoTheDuel());
+    ASSERT_TRUE(KnockDown());
+    const sl::Text* label = MenuUI::Instance()->CombatUI()->multiplierTxt.Get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "x1.0");
+    Frame(20);
+    Tap();
+    ASSERT_TRUE(FrameUntil([this] { return !Trace("combat_multiplier").empty(); }, 120));
+    EXPECT_EQ(label->GetText(), "x2.2");
 }
 
 // The place counts the moment the swipe is made: a jump still in the air when the blow falls
