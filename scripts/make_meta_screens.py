@@ -491,7 +491,8 @@ def meta_tutorials():
              rt((0.5, 1), (0.5, 1), (60, 0), (170, 170)),
              {"type": "Image", "sprite": "meta/hand", "color": "#ffffffff", "raycastTarget": False}]},
              label("Word", "<b>SHOP!</b>", 60, (0.5, 0), (0, 30), (340, 80), color="#ffd43bff", pivot=(0.5, 0))]},
-        pointer("Buy", "buyPointer", (0.5, 0), (0, 590), "BUY!")]}
+        # Pressing on the RANDOM HAT button (bottom left of the hat sheet), the word over it.
+        pointer("Buy", "buyPointer", (0.5, 0), (-210, 200), "BUY!")]}
     return {"root": {"name": "MetaTutorials", "children": [
         blackout, pointers,
         {"name": "UpgradeTutorial", "components": [

@@ -174,6 +174,7 @@ void ShopTutorial::OnDestroy() {
     if (HatShopPanel* panel = shopPanel.Get(); panel && panel->BuyItemButton()) {
         panel->BuyItemButton()->onClick.Unsubscribe(this, &ShopTutorial::PassSecondStep);
     }
+    if (sl::Button* close = CloseButton()) close->onClick.Unsubscribe(this, &ShopTutorial::ShopClosed);
 }
 
 void ShopTutorial::ListenForTheRun(bool listen) {
@@ -229,23 +230,49 @@ void ShopTutorial::PassFirstStep() {
     step_ = 2;
     TraceStep(world(), "shop", "buy");
     SetActive(shopOpenTutorial, false);
-    SetActive(purchasedTutorial, true);
+    if (sl::Button* button = ShopButton()) button->onClick.Unsubscribe(this, &ShopTutorial::PassFirstStep);
     if (sl::Button* tab = shopPanelButton.Get()) tab->Click();
     HatShopPanel* panel = shopPanel.Get();
+    // With every hat owned there is nothing left to buy: nothing to guide, nothing to pay for.
+    if (panel && !panel->CheckLockedHatItems()) {
+        Finish("done");
+        return;
+    }
+    SetActive(purchasedTutorial, true);
     const int saved = SLS::Data().Shop.BuyItemCost.Value();
     CoinsBalance::Add(saved > 0 ? saved : (panel ? panel->BuyHatItemCost() : 0), "tutorial");
-    if (sl::Button* button = ShopButton()) button->onClick.Unsubscribe(this, &ShopTutorial::PassFirstStep);
     if (panel && panel->BuyItemButton()) panel->BuyItemButton()->onClick.Subscribe(this, &ShopTutorial::PassSecondStep);
+    // Closing the shop, or leaving the level, without buying ends the tutorial too.
+    if (sl::Button* close = CloseButton()) close->onClick.Subscribe(this, &ShopTutorial::ShopClosed);
+    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelStartLoading.Subscribe(this, &ShopTutorial::GameC_LevelStartLoading);
 }
 
 void ShopTutorial::PassSecondStep() {
     if (step_ != 2) return;
+    Finish("done");
+}
+
+void ShopTutorial::ShopClosed() {
+    if (step_ != 2) return;
+    Finish("closed");
+}
+
+void ShopTutorial::Finish(const char* how) {
     step_ = 0;
-    TraceStep(world(), "shop", "done");
+    TraceStep(world(), "shop", how);
     SetActive(tutorialBlackout, false);
+    SetActive(shopOpenTutorial, false);
     SetActive(purchasedTutorial, false);
     if (HatShopPanel* panel = shopPanel.Get(); panel && panel->BuyItemButton()) {
         panel->BuyItemButton()->onClick.Unsubscribe(this, &ShopTutorial::PassSecondStep);
     }
+    if (sl::Button* close = CloseButton()) close->onClick.Unsubscribe(this, &ShopTutorial::ShopClosed);
+    ListenForTheRun(false);
     Unsubscribe();
+}
+
+sl::Button* ShopTutorial::CloseButton() const {
+    MenuUI* menu = MenuUI::InstanceOrNull();
+    Ondrel::UI::ShopUI* shop = menu ? menu->ShopUI() : nullptr;
+    return shop ? shop->closeButton.Get() : nullptr;
 }

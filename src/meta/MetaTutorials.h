@@ -68,10 +68,16 @@ private:
     // The run began (or the level was left) instead of the shop being opened: the shade and the
     // pointer go.
     void Abandon();
-    void GameC_LevelStartLoading(int) { if (step_ == 1) Abandon(); }
+    void GameC_LevelStartLoading(int) {
+        if (step_ == 1) Abandon();
+        if (step_ == 2) Finish("closed");
+    }
+    void ShopClosed();
+    void Finish(const char* how);
     void ListenForTheRun(bool listen);
     sl::Ref<sl::Component> input_;
     sl::Button* ShopButton() const;
+    sl::Button* CloseButton() const;
     void Unsubscribe();
     int step_ = 0;
 };

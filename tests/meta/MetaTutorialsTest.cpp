@@ -2,6 +2,7 @@
 
 #include "meta/MetaTutorials.h"
 #include "meta/ShopPanels.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/MetaUI.h"
 #include "ui/ShopUI.h"
@@ -146,6 +147,47 @@ TEST_F(MetaTutorials, LevelEightPaysTheHatShownOnTheBuyButtonAndTheGuidedPurchas
     Tap("ShopCanvas/Shop/Panel/Close");
     Tap("HUD/Level/Panel/Shop");  // a later visit pays nothing
     EXPECT_EQ(Coins(), 0);
+}
+
+// Leaving the shop without buying, or finding nothing left to buy, ends the tutorial: the shade
+// and the pointer go and stay gone after a restart. The pointer presses the RANDOM HAT button.
+TEST_F(MetaTutorials, TheShopTutorialEndsWhenTheShopClosesOrNothingIsLeftToBuy) {
+    struct Case {
+        const char* name;
+        bool everyHatOwned;
+        int coinsAfterOpening;
+    };
+    for (const Case& c : {Case{"closed without buying", false, 1000}, Case{"every hat owned", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        StartRun();
+        SLS::Data().Game.Level.SetValue(8);
+        SLS::Data().Game.FTUE_UpgradeButtonsCompleted.SetValue(true);
+        if (c.everyHatOwned) {
+            for (const auto& item : Find("ShopCanvas/Shop/Controller")->GetComponent<HatShopPanel>()->shopItems) {
+                if (item->Index() != 0) SLS::Data().Shop.UnlockedHats.push_back(item->Index());
+            }
+        }
+        ASSERT_TRUE(RunUntilPlaying());
+        ASSERT_EQ(ShopSteps().Step(), 1);
+        Tap("HUD/Level/Panel/Shop");
+        EXPECT_EQ(Coins(), c.coinsAfterOpening);
+        if (!c.everyHatOwned) {
+            ASSERT_TRUE(Find(kPointers + "Buy")->activeInHierarchy());
+            auto* hand = Find(kPointers + "Buy/Hand")->GetComponent<sl::RectTransform>();
+            auto* buy = Find("ShopCanvas/Shop/Panel/HatsContent/BuyRandom")->GetComponent<sl::RectTransform>();
+            EXPECT_TRUE(buy->ContainsScreenPoint(hand->ScreenCenter())) << "the hand presses the buy button";
+            Tap("ShopCanvas/Shop/Panel/Close");
+        }
+        EXPECT_EQ(ShopSteps().Step(), 0);
+        EXPECT_FALSE(Find("MetaTutorials/Blackout/Shade")->activeSelf());
+        EXPECT_FALSE(Find(kPointers + "Buy")->activeSelf());
+        Game()->RestartLevel();
+        ASSERT_TRUE(RunUntilPlaying());
+        EXPECT_FALSE(Find("MetaTutorials/Blackout/Shade")->activeSelf());
+        EXPECT_FALSE(Find(kPointers + "Buy")->activeSelf());
+    }
 }
 
 }  // namespace
