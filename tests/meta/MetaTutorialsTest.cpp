@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "meta/MetaTutorials.h"
+#include "meta/AbstractShopItem.h"
 #include "meta/ShopPanels.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/ui/ScreensFixture.h"

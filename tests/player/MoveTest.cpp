@@ -140,15 +140,16 @@ TEST_F(Glide, OnFootOnlyASolidWallHoldsTheRunnerBack) {
         walker.forwardSpeed = 0;
         auto& steps = o.AddComponent<MoveStepper>();
         steps.handler = &walker;
-        auto& zone = scene->CreateGameObject("Zone");
-        zone.transform().SetPosition({-0.8f, 0, z});  // its near face 0.4 m to the walker's right
-        auto& box = zone.AddComponent<sl::BoxCollider>();
-        box.SetSize({0.2f, 2.0f, 4.0f});
-        box.SetIsTrigger(c.trigger);
         Frames(1);
         walker.SetTargetLerpValue(0.2f);  // x = -1.5
         Frames(30);
         ASSERT_NEAR(walker.transform().position().x, -1.5f, 1e-4f);
+        auto& zone = scene->CreateGameObject("Zone");
+        zone.transform().SetPosition({-0.95f, 0, z});  // its near face 0.45 m to the walker's right
+        auto& box = zone.AddComponent<sl::BoxCollider>();
+        box.SetSize({0.2f, 2.0f, 4.0f});
+        box.SetIsTrigger(c.trigger);
+        Frames(2);
         walker.SetTargetLerpValue(0.5f);
         Frames(60);
         EXPECT_NEAR(walker.transform().position().x, c.endX, 1e-3f);
