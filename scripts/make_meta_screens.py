@@ -457,13 +457,16 @@ def daily_bonus():
                         color="#ffd43bff"),
                   button("Get", "<b>GET</b>", "#2f9e44ff", (0.5, 0), (0, 50), (460, 150), id="dailyGet", font=64,
                          pivot=(0.5, 0))]}
-    return {"root": {"name": "DailyGift", "components": [{"type": "Canvas", "sortOrder": 45}], "children": [
+    # Under the loading cover (40), so nothing on it can be pressed while a level loads; the shade
+    # takes every touch around the window until the gift is taken.
+    shade = image("Shade", "", "#00000099", stretch=True, size=(0, 0), id="dailyShade", active=False, raycast=True)
+    return {"root": {"name": "DailyGift", "components": [{"type": "Canvas", "sortOrder": 35}], "children": [
         {"name": "Bonus", "components": [
             rt(stretch=True, size=(0, 0)),
-            {"type": "DailyBonusController", "content": "dailyWindow", "bonusText": "dailyAmount",
-             "bonusTextFormat": "+{0}", "getButton": "dailyGet", "dailyBonusAmount": 1000,
-             "dailyBonusAmountPerLevel": 100, "dailyBonusDelayInHours": 24}],
-         "children": [window]}]}}
+            {"type": "DailyBonusController", "content": "dailyWindow", "shade": "dailyShade",
+             "bonusText": "dailyAmount", "bonusTextFormat": "+{0}", "getButton": "dailyGet",
+             "dailyBonusAmount": 1000, "dailyBonusAmountPerLevel": 100, "dailyBonusDelayInHours": 24}],
+         "children": [shade, window]}]}}
 
 
 # --- the upgrade and shop tutorials ----------------------------------------------------------
