@@ -102,6 +102,7 @@ TEST_F(DodgeDuel, ARunnerThatStandsStillIsHitByBothBlowsOfTheFirstSeriesAndLoses
     ASSERT_NO_FATAL_FAILURE(RunIntoTheDuel());
     EXPECT_EQ(Trace("combat_start")[0]["mode"], "DodgeCombat");
     EXPECT_EQ(Trace("combat_start")[0]["enemyWin"], false);
+    EXPECT_FALSE(MenuUI::Instance()->CombatUI()->tooSmallView->gameObject().activeInHierarchy()) << "a form that can win";
     ASSERT_TRUE(FrameUntil([this] { return Ended(); }, 1200));
     EXPECT_EQ(Trace("level_end")[0]["win"], false);
     const auto hammers = Trace("hammer");
@@ -308,11 +309,17 @@ TEST_F(DodgeDuel, ADuelLostInAdvanceShowsNothingIgnoresSwipesAndTheJumpAttackKil
     ASSERT_NE(trigger, nullptr);
     ASSERT_EQ(trigger->triggerState, PlayerState::DodgeCombat);
     player->TransformationController()->currentTransformIndex = trigger->failTransformation;
+    const sl::Transform* warning = MenuUI::Instance()->CombatUI()->tooSmallView.Get();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_FALSE(warning->gameObject().activeInHierarchy());
     trigger->Interact(player);
+    EXPECT_TRUE(warning->gameObject().activeInHierarchy()) << "told at the trigger, before the duel";
     ASSERT_TRUE(FrameUntil([this] { return player->CombatController()->CombatStateEnable(); }, 200));
     SwipeLeft();
     Tap();
     ASSERT_TRUE(FrameUntil([this] { return Ended(); }, 600));
+    Frame(30);
+    EXPECT_FALSE(warning->gameObject().activeInHierarchy()) << "gone once the duel is decided";
     EXPECT_EQ(Trace("level_end")[0]["win"], false);
     EXPECT_TRUE(Trace("dodge").empty());
     EXPECT_TRUE(Trace("hammer").empty()) << "the jump attack, not the hammer";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "meta/ShopItems.h"
 #include "meta/ShopPanels.h"
@@ -101,6 +102,50 @@ TEST_F(Shop, GlovesComeByAdvertAndTappingTheWornPairTakesItOff) {
     EXPECT_FALSE(Outlined("GlovesContent", "Gloves2"));
     TapTile("GlovesContent", "Gloves2");  // owned now: worn again without an advert
     EXPECT_EQ(Data().CurrentGloves.Value(), 2);
+}
+
+// What the shop tells the advert service and analytics, by name: each action once, in order.
+TEST_F(Shop, EveryShopActionSendsItsDesignEventAndNamesItsAdvertReward) {
+    Open();
+    Tap(kPanel + "SkinsTab");
+    SetCoins(1500);
+    TapTile("SkinsContent", "Skin1");
+    Tap(kPanel + "HatsTab");
+    Tap(kPanel + "HatsContent/BuyRandom");
+    Seconds(1.5);
+    Tap(kPanel + "GlovesTab");
+    TapTile("GlovesContent", "Gloves2");
+    Seconds(2.5);
+    Tap(kPanel + "GetGold");
+    Seconds(2.5);
+    std::vector<std::string> design;
+    for (const std::string& line : TraceEvents("analytics")) {
+        const auto e = nlohmann::json::parse(line);
+        if (e["kind"] == "design") design.push_back(e["name"]);
+    }
+    EXPECT_EQ(design, (std::vector<std::string>{"Shop : OpenShop", "Shop : PlayerSkinPurchased: Crimson", "Shop : HatSkinPurchased",
+                                               "Shop : GlovesSkinPurchased: Leather", "Shop : GetGoldRvButton"}));
+    std::vector<std::string> rewards;
+    for (const std::string& line : TraceEvents("ad_request")) rewards.push_back(nlohmann::json::parse(line)["reward"]);
+    EXPECT_EQ(rewards, (std::vector<std::string>{"BuyGlovesItemAtShop", "GetGoldAtShop"}));
+}
+
+// While the stand-in advert plays, its screen names its kind and counts the seconds down; it
+// takes no touch and goes when the advert ends.
+TEST_F(Shop, APlayingAdvertShowsItsOwnScreenWithACountdown) {
+    Open();
+    const std::string screen = "SdkDialogs/Advert/Panel";
+    EXPECT_FALSE(Find(screen)->activeSelf());
+    Tap(kPanel + "GetGold");
+    Frames(1);
+    ASSERT_TRUE(Find(screen)->activeInHierarchy());
+    EXPECT_EQ(Label(screen + "/Kind"), "REWARDED ADVERT");
+    EXPECT_EQ(Label(screen + "/Countdown"), "2");
+    Seconds(1.0);
+    EXPECT_EQ(Label(screen + "/Countdown"), "1");
+    Seconds(1.2);
+    EXPECT_FALSE(Find(screen)->activeSelf());
+    EXPECT_EQ(Coins(), 1000) << "the advert paid";
 }
 
 TEST_F(Shop, NoAdvertReadyForGlovesPlaysTheEffectAndGrantsNothing) {

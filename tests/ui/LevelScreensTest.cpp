@@ -69,6 +69,8 @@ TEST_F(LevelScreens, FirstDeathOffersTheRevivalAfterOneSecondAndTheAdvertRevives
     ASSERT_TRUE(Active(kRevive));
     const size_t loads = Loads();
     Tap(std::string(kRevive) + "/Revive");
+    ASSERT_FALSE(TraceEvents("ad_request").empty());
+    EXPECT_NE(TraceEvents("ad_request").back().find(R"("reward":"Revive")"), std::string::npos);
     ASSERT_TRUE(RunUntil([&] { return !Active(kRevive); }, 300));
     EXPECT_EQ(State(), PlayerState::Revive);
     const float z = RunnerZ();
