@@ -398,8 +398,8 @@ def shop_canvas():
             button("GlovesTab", "<b>GLOVES</b>", "#364fc7ff", (0.5, 1), (290, -190), (270, 100), id="glovesTab", font=44)]
     panel_children = [
         # The runner shows between the two: the equipment changes on it while the shop is open.
-        image("TopBar", "", "#1c2541f2", (0.5, 1), (0, 0), (4000, 320), pivot=(0.5, 1)),
-        image("Sheet", "", "#1c2541f2", (0.5, 0), (0, 0), (4000, SHEET), pivot=(0.5, 0)),
+        image("TopBar", "", "#1c2541ff", (0.5, 1), (0, 0), (4000, 320), pivot=(0.5, 1)),
+        image("Sheet", "", "#1c2541ff", (0.5, 0), (0, 0), (4000, SHEET), pivot=(0.5, 0)),
         label("Title", "<b>SHOP</b>", 84, (0.5, 1), (0, -40), (500, 120), pivot=(0.5, 1)),
         label("Coins", "<sprite=0> 0", 56, (0, 1), (40, -50), (360, 100), id="shopCoins", align="MiddleLeft",
               pivot=(0, 1)),

@@ -100,6 +100,7 @@ void MetaUITutorial::ShowTutorial() {
     TraceStep(world(), "upgrade", "power");
     SetActive(content, true);
     SetActive(powerBoostView, true);
+    CoverHints(true);
     // The panel may have been drawn before the grant: draw it again so both prices are affordable.
     if (panel->IsShown()) panel->Redraw();
     MetaUI_Redraw();
@@ -113,6 +114,12 @@ void MetaUITutorial::MetaUI_Redraw() {
     if (step_ == 1) panel->SetMultiplierButtonInteractable(false);
     if (step_ == 2) panel->SetPowerButtonInteractable(false);
     SetShopButtonInteractable(false);
+}
+
+// One pointer at a time: the start hint waits while the upgrade pointer shows.
+void MetaUITutorial::CoverHints(bool cover) {
+    MenuUI* menu = MenuUI::InstanceOrNull();
+    if (Ondrel::UI::ShopUI* shop = menu ? menu->ShopUI() : nullptr) shop->CoverHints(cover);
 }
 
 void MetaUITutorial::SetShopButtonInteractable(bool interactable) {
@@ -144,6 +151,7 @@ void MetaUITutorial::PassSecondStep() {
     SetShopButtonInteractable(true);
     SetActive(multiplierBoostView, false);
     SetActive(content, false);
+    CoverHints(false);
     // The panel's own rules decide the power button from here (it may have reached its maximum).
     if (panel->IsShown()) panel->Redraw();
 }

@@ -32,6 +32,7 @@ public:
     int Step() const { return step_; }
 
 private:
+    void CoverHints(bool cover);
     // The run began (a touch on the level) or the level was left before the steps were done:
     // the tutorial is over, and it must not leave its pointers on screen or the shop locked.
     void Abandon();

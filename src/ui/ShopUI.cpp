@@ -5,6 +5,7 @@
 #include "platform/data/FieldSet.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/MenuUI.h"
 #include "ui/MetaUI.h"
@@ -27,6 +28,8 @@ void ShopUI::Fields(sl::FieldSet& f) {
     f.Field("getGoldAmountTxt", getGoldAmountTxt);
     f.Field("getGoldButtonNoAdsVfx", getGoldButtonNoAdsVfx);
     f.Field("getGoldTextFormat", getGoldTextFormat);
+    f.Field("tabColor", tabColor);
+    f.Field("selectedTabColor", selectedTabColor);
 }
 
 void ShopUI::Init() {
@@ -97,7 +100,12 @@ void ShopUI::CoverHints(bool cover) {
 
 void ShopUI::ShowOnlyPanel(AbstractShopPanel* selectedPanel) {
     for (const auto& panel : shopPanels) {
-        if (panel) panel->Hide();
+        if (!panel) continue;
+        panel->Hide();
+        sl::Button* tab = panel->selectButton.Get();
+        if (auto* look = tab ? tab->gameObject().GetComponent<sl::Image>() : nullptr) {
+            look->SetColor(panel.Get() == selectedPanel ? selectedTabColor : tabColor);
+        }
     }
     if (selectedPanel) selectedPanel->Show();
 }

@@ -7,6 +7,8 @@
 #include "tests/ui/ScreensFixture.h"
 #include "ui/MetaUI.h"
 #include "ui/ShopUI.h"
+#include "ui/TutorialHints.h"
+#include "ui/TutorialUI.h"
 
 namespace {
 
@@ -106,6 +108,28 @@ TEST_F(MetaTutorials, StartingTheRunInsteadOfOpeningTheShopTakesTheShadeAway) {
     ShopButton()->gameObject().SetActive(true);
     Tap("HUD/Level/Panel/Shop");
     EXPECT_EQ(Coins(), 0) << "a later visit to the shop pays nothing";
+}
+
+// On level 5 of the real content the upgrade pointer is the only one: the start hint's hand and
+// its text wait until both upgrades are bought.
+TEST_F(MetaTutorials, TheUpgradePointerShowsAloneAndTheStartHintFollowsIt) {
+    StartContentRun();
+    SLS::Data().Game.Level.SetValue(5);
+    ASSERT_TRUE(RunUntil([this] { return Upgrade().Step() == 1 && !Find("Loading/Cover")->activeInHierarchy(); }));
+    Frames(2);
+    const auto* hints = Menu()->ShopUI()->tutorialHints.Get();
+    ASSERT_NE(hints, nullptr);
+    ASSERT_GE(hints->currentTutorialNumber, 0);
+    const auto* hint = hints->tutorialItems[static_cast<size_t>(hints->currentTutorialNumber)].Get();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(Find(kPointers + "Upgrade/Power")->activeInHierarchy());
+    EXPECT_FALSE(hint->Playing()) << "no hand while the pointer shows";
+    EXPECT_FALSE(Menu()->TutorialUI()->IsShown()) << "no start text either";
+    Tap("HUD/Meta/Panel/Power");
+    Tap("HUD/Meta/Panel/Multiplier");
+    ASSERT_EQ(Upgrade().Step(), 0);
+    EXPECT_TRUE(hint->Playing()) << "the start hint comes back";
+    EXPECT_TRUE(Menu()->TutorialUI()->IsShown());
 }
 
 TEST_F(MetaTutorials, ReachingLevelFiveAgainShowsNothing) {

@@ -148,6 +148,20 @@ TEST_F(Shop, APlayingAdvertShowsItsOwnScreenWithACountdown) {
     EXPECT_EQ(Coins(), 1000) << "the advert paid";
 }
 
+// The tab of the shown panel stands out; the others share one colour.
+TEST_F(Shop, TheTabOfTheShownPanelIsMarked) {
+    Open();
+    const Ondrel::UI::ShopUI& shop = *Menu()->ShopUI();
+    const auto colour = [this](const std::string& tab) { return Find(kPanel + tab)->GetComponent<sl::Image>()->color(); };
+    for (const char* shown : {"HatsTab", "SkinsTab", "GlovesTab", "HatsTab"}) {
+        SCOPED_TRACE(shown);
+        Tap(kPanel + shown);
+        for (const char* tab : {"SkinsTab", "HatsTab", "GlovesTab"}) {
+            EXPECT_EQ(colour(tab), std::string(tab) == shown ? shop.selectedTabColor : shop.tabColor) << tab;
+        }
+    }
+}
+
 TEST_F(Shop, NoAdvertReadyForGlovesPlaysTheEffectAndGrantsNothing) {
     Open("never");
     Tap(kPanel + "GlovesTab");

@@ -69,6 +69,7 @@ TEST_F(ScreensWorld, EndScreenHidesTheHudAndTheWholeCombatDisplay) {
     Referee()->EndLevel(false);
     EXPECT_FALSE(Find("HUD/Coins")->activeSelf());
     EXPECT_FALSE(Find("HUD/Level")->activeSelf());
+    EXPECT_FALSE(Find("HUD/Settings")->activeSelf()) << "the title takes its place";
     Seconds(0.5);
     for (sl::Transform* element : {combat->tapPowerBarView.Get(), combat->tapTutorialView.Get(),
                                    combat->healthBarPlayerView.Get(), combat->healthBarEnemyView.Get(),
@@ -79,6 +80,7 @@ TEST_F(ScreensWorld, EndScreenHidesTheHudAndTheWholeCombatDisplay) {
     Tap("EndScreens/Lose/Panel/Restart");
     EXPECT_TRUE(Find("HUD/Coins")->activeSelf());
     EXPECT_TRUE(Find("HUD/Level")->activeSelf());
+    EXPECT_TRUE(Find("HUD/Settings")->activeSelf());
     EXPECT_FALSE(combat->tapPowerBarView->gameObject().activeSelf()) << "the combat display stays hidden";
 }
 
