@@ -230,9 +230,10 @@ def hat_model(kind, c):
         parts = [part("Dome", "Sphere", [0, 0.02, 0], [0.31, 0.2, 0.31], c),
                  part("Brim", "Box", [0, 0.0, 0.15], [0.24, 0.02, 0.16], dark)]
     elif kind == "tophat":
-        parts = [part("Brim", "Cylinder", [0, 0.01, 0], [0.38, 0.012, 0.38], [0.12, 0.12, 0.14]),
-                 part("Crown", "Cylinder", [0, 0.14, 0], [0.24, 0.13, 0.24], [0.16, 0.16, 0.18]),
-                 part("Band", "Cylinder", [0, 0.05, 0], [0.245, 0.03, 0.245], [0.8, 0.15, 0.15])]
+        # Brim above the eyes and a low crown, so the hat stays under the form bar over the head.
+        parts = [part("Brim", "Cylinder", [0, 0.05, 0], [0.38, 0.012, 0.38], [0.12, 0.12, 0.14]),
+                 part("Crown", "Cylinder", [0, 0.135, 0], [0.24, 0.085, 0.24], [0.16, 0.16, 0.18]),
+                 part("Band", "Cylinder", [0, 0.08, 0], [0.245, 0.025, 0.245], [0.8, 0.15, 0.15])]
     elif kind == "crown":
         parts = [part("Band", "Cylinder", [0, 0.05, 0], [0.3, 0.05, 0.3], c)]
         for k in range(5):

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "presentation/CameraController.h"
 #include "ui/MenuUI.h"
 #include "ui/MetaUI.h"
 #include "ui/ScreenLinks.h"
@@ -60,6 +61,7 @@ void ShopUI::ShopButtonPressed() {
     if (shopButton) shopButton->gameObject().SetActive(false);
     if (MenuUI* menu = MenuUI::Instance(); menu && menu->MetaUI()) menu->MetaUI()->Hide();
     CoverHints(true);
+    FrameThePreview(true);
     PlayButtonSound();
 }
 
@@ -68,7 +70,16 @@ void ShopUI::CloseButtonPressed() {
     if (shopButton) shopButton->gameObject().SetActive(true);
     if (MenuUI* menu = MenuUI::Instance(); menu && menu->MetaUI()) menu->MetaUI()->Show();
     CoverHints(false);
+    FrameThePreview(false);
     PlayChangePanelSound();
+}
+
+// The runner shows between the shop's bars, a band above the middle of the screen; the level's shop
+// camera frames the whole body there (a level without one keeps its start view).
+void ShopUI::FrameThePreview(bool open) {
+    CameraController* cameras = CameraController::InstanceOrNull();
+    if (!cameras || !cameras->HasCamera(VirtualCameraType::Shop)) return;
+    cameras->ChangeCamera(open ? VirtualCameraType::Shop : VirtualCameraType::Start);
 }
 
 void ShopUI::GetGoldButtonPressed() {

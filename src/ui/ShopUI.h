@@ -56,6 +56,7 @@ public:
 
 private:
     void Unbind();
+    void FrameThePreview(bool open);
     bool hintShownBeforeOpen_ = false;
 };
 
