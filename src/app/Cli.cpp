@@ -123,6 +123,17 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         PrintError(PlainParseError(app, e) + " (see --help)");
         exitCode = kExitBadInput;
         return false;
+    } catch (const std::exception&) {
+        // The parser reads a flag's "=value" as a number and throws outside its own errors for
+        // one out of range (--no-shadows=99999999999999999999).
+        std::string flag;
+        for (int i = 1; i < argc && flag.empty(); ++i) {
+            const std::string arg = argv[i];
+            if (arg.starts_with("--") && arg.find('=') != std::string::npos) flag = arg.substr(0, arg.find('='));
+        }
+        PrintError((flag.empty() ? std::string("a flag") : flag) + ": takes no value here (see --help)");
+        exitCode = kExitBadInput;
+        return false;
     }
     if (const std::string problem = CheckOptionValues(app, o, frames, seed, renderScale, window, consent, ads); !problem.empty()) {
         PrintError(problem);

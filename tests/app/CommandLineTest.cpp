@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{{"--scene", Content("scenes/boot.json")}, "--scene " + Content("scenes/boot.json") + ": this is the services scene"},
         Fault{{"--scene", Content("scenes")}, "--scene " + Content("scenes") + ": cannot be read (it is a folder"},
         Fault{{"--scene", "/no/such/level.json"}, "--scene /no/such/level.json: cannot be read"},
-        Fault{{"--screenshot", "/tmp/never.png"}, "--screenshot: a picture needs the window"}));
+        Fault{{"--screenshot", "/tmp/never.png"}, "--screenshot: a picture needs the window"},
+        Fault{{"--no-shadows=99999999999999999999"}, "--no-shadows: takes no value here"}));
 
 TEST(CommandLine, AFifoGivenAsAFileIsRefusedWithoutWaitingForAWriter) {
     TempDir dir;

@@ -14,9 +14,11 @@
 #include "TempDir.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/data/BuildList.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/device/Files.h"
 #include "platform/device/Log.h"
 #include "platform/device/Prefs.h"
+#include "platform/loop/World.h"
 #include "save/SaveDocument.h"
 
 using probes::ReadFile;
@@ -69,6 +71,22 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableThings,
                                            Unreadable{"device", "cannot be read (it is not a regular file)"},
                                            Unreadable{"folder", "cannot be read (it is a folder, not a file)"},
                                            Unreadable{"missing", "cannot be read (No such file or directory)"}));
+
+// A prefab path that names a device is refused; reading /dev/zero would never end.
+TEST(OutsideFiles, APrefabThatIsADeviceIsRefused) {
+    TempDir content;
+    std::filesystem::create_directories(content.File("prefabs"));
+    std::filesystem::create_symlink("/dev/zero", content.File("prefabs/zero.json"));
+    WriteFile(content.File("scene.json"), R"({"objects": [{"name": "Wall", "prefab": "prefabs/zero.json"}]})");
+    sl::WorldOptions o;
+    o.contentDir = content.path();
+    sl::World world(o);
+    std::string error;
+    EXPECT_FALSE(sl::SceneLoader::Validate(world, content.File("scene.json"), &error));
+    EXPECT_NE(error.find("Wall: prefab: " + content.File("prefabs/zero.json") + ": cannot be read (it is not a regular file)"),
+              std::string::npos)
+        << error;
+}
 
 TEST(OutsideFiles, ANumberNoDoubleHoldsIsAnUnreadableAnimatorNotACrash) {
     TempDir dir;
