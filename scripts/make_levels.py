@@ -439,7 +439,49 @@ def level_scene(cfg):
     scene = {"name": cfg["name"], "objects": objects}
     for patch in SCENE_PATCHES:
         patch(scene, cfg)
+    effect_pools(scene)
     return scene
+
+
+# Effects every object of a kind plays once when smashed or caught: a few pooled copies per level
+# instead of one inside every house and character. kind: (component, pool template id).
+POOLED_EFFECTS = {"House": ("DestructableHouse", "smashDust"), "Villager": ("Villager", "catchPoof"),
+                  "SillyTitan": ("SillyTitan", "catchPoof")}
+
+
+def pooled_burst(oid, name, color, count, speed, lifetime):
+    """An inactive pool template: one burst, back in the pool after its particles are gone."""
+    return {"id": oid, "name": name, "active": False, "components": [
+        {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.2,
+         "startLifetime": 0.6, "startSpeed": speed, "startSize": 0.25, "startColor": list(color) + [1],
+         "gravityModifier": 0.6, "rateOverTime": 0, "bursts": [{"time": 0, "count": count}],
+         "maxParticles": count, "spreadAngle": 80, "simulationSpace": "World"},
+        {"type": "PooledEffect", "lifetime": lifetime}]}
+
+
+def effect_pools(scene):
+    """The level's pools, and every placed house and character pointed at its pooled effect."""
+    used = {}
+
+    def visit(o):
+        for kind, (component, template) in POOLED_EFFECTS.items():
+            if o.get("prefab") == TRACK_KIT % kind:
+                o.setdefault("overrides", {}).setdefault("", {}).setdefault(component, {})["pooledVfx"] = template
+                used[template] = used.get(template, 0) + 1
+        for c in o.get("children", []):
+            visit(c)
+
+    for o in scene["objects"]:
+        visit(o)
+    if not used:
+        return
+    templates = {"smashDust": pooled_burst("smashDust", "SmashDust", [0.8, 0.74, 0.62], 20, 4.0, 1.0),
+                 "catchPoof": pooled_burst("catchPoof", "CatchPoof", [0.95, 0.9, 0.8], 12, 3.0, 1.0)}
+    # Three copies cover the effects of one second of the run (an effect lasts one).
+    pools = [{"name": templates[t]["name"], "template": t, "count": min(used[t], 3)} for t in sorted(used)]
+    scene["objects"].append({"name": "Pools", "components": [
+        {"type": "PoolManager"}, {"type": "PoolGenerator", "pools": pools}],
+        "children": [templates[t] for t in sorted(used)]})
 
 
 def dump(doc):

@@ -25,6 +25,7 @@ struct LaunchOptions {
     bool shadows = true;
     float renderScale = 1.0f;
     bool bench = false;
+    bool devOverlay = false;  // the window's developer overlay open from the start (F1 toggles it)
     bool benchFreshData = false;  // --bench without --data-dir: a fresh folder, removed afterwards
     bool profile = false;       // headless: print the time of each frame phase at the end
     bool checkContent = false;  // check every scene of the build list and exit

@@ -29,6 +29,8 @@
 #include "app/window/PointerInput.h"
 #include "app/render/SceneRenderer.h"
 #include "app/window/Screenshot.h"
+#include "app/window/DevOverlay.h"
+#include "app/window/FrameTimes.h"
 #include "app/render/UiBatch.h"
 #include "app/render/UiRenderer.h"
 #include "app/render/BannerStrip.h"
@@ -37,6 +39,7 @@
 #include "platform/device/Log.h"
 #include "platform/device/Prefs.h"
 #include "platform/device/Trace.h"
+#include "platform/ui/InputField.h"
 #include "platform/loop/World.h"
 
 namespace stompline {
@@ -244,6 +247,9 @@ private:
         }
         SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
         ConfigureSwap();
+        // Without the overlay the game plays on; it is a developer's tool.
+        if (!overlay_.Init(sdl_->window, sdl_->context)) sl::Log::Warning("The developer overlay cannot start");
+        overlay_.SetOpen(options_.devOverlay || (std::getenv("STOMPLINE_DEV_OVERLAY") && *std::getenv("STOMPLINE_DEV_OVERLAY") == '1'));
         sl::Log::Info("Window {}x{} on {}", options_.windowWidth, options_.windowHeight,
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         return true;
@@ -292,12 +298,27 @@ private:
         bool keepGoing = !QuitSignalled();
         pointerEvents_.clear();
         while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
+                overlay_.Toggle();
+                continue;
+            }
+            if (overlay_.Handle(e)) continue;  // a click on the overlay is not the finger
             switch (e.type) {
                 case SDL_QUIT:
                     keepGoing = false;
                     break;
                 case SDL_KEYDOWN:
+                    if (TypingAllowed() && world_->System<sl::TextInput>().wantsText()) {
+                        sl::TextInput& typing = world_->System<sl::TextInput>();
+                        if (e.key.keysym.sym == SDLK_BACKSPACE) typing.Erase();
+                        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) typing.Submit();
+                        if (e.key.keysym.sym == SDLK_ESCAPE) typing.Submit();  // leaves the field, not the game
+                        break;
+                    }
                     if (e.key.keysym.sym == SDLK_ESCAPE) keepGoing = false;
+                    break;
+                case SDL_TEXTINPUT:
+                    if (TypingAllowed()) world_->System<sl::TextInput>().Type(e.text.text);
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_.Release(pointerEvents_);
@@ -321,8 +342,19 @@ private:
                 for (const sl::PointerEvent& p : pointerEvents_) world_->pointer().Queue(p);
             }
         }
+        // The keyboard (on a phone, the on-screen one) is asked for while a text box has it.
+        const bool wantsText = TypingAllowed() && world_->System<sl::TextInput>().wantsText();
+        if (wantsText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+            if (wantsText) {
+                SDL_StartTextInput();
+            } else {
+                SDL_StopTextInput();
+            }
+        }
         return keepGoing;
     }
+
+    bool TypingAllowed() const { return script_.empty() && !offscreen_; }
 
     void DrawFrame() {
         const int w = viewport_.drawableWidth, h = viewport_.drawableHeight;
@@ -337,12 +369,15 @@ private:
         gfx::SceneRenderOptions so;
         so.shadows = shadows_;
         so.renderScale = options_.renderScale;
+        so.upscalePreviousFrame = !offscreen_;  // a screenshot shows its own frame
         scene_.Render(*world_, target, w, h, so);
         uiBatch_.Clear();
         canvas_.Draw(*world_, uiBatch_);
         DrawBannerStrip(*world_, sprites_, uiBatch_, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         ui_.Draw(atlas_, uiBatch_, w, h);
+        overlay_.Sample(*world_);
+        overlay_.Draw(*world_, scene_.stats());
         drawn_ = true;
     }
 
@@ -438,19 +473,33 @@ private:
     // Shadows are measured as set; `--no-shadows` in a second run measures the same frames without.
     int RunBench() {
         const long long first = kBenchWarmupFrames, count = BenchFrames();
-        for (long long i = 0; i < first && !Finished(); ++i) {
-            if (!PollEvents()) return ExitCode();
+        // The world steps fixed frames, but hears how long each really took, so an automatic
+        // quality decision is made on the frame rate this machine draws.
+        auto frameStart = std::chrono::steady_clock::now();
+        double lastFrame = 0;
+        const auto benchFrame = [&] {
+            if (lastFrame > 0) world_->time().ReportRealFrameDuration(lastFrame);
             Step(kFixedFrameTime);
             SDL_GL_SwapWindow(sdl_->window);
+            const auto now = std::chrono::steady_clock::now();
+            lastFrame = Seconds(now - frameStart);
+            frameStart = now;
+        };
+        for (long long i = 0; i < first && !Finished(); ++i) {
+            if (!PollEvents()) return ExitCode();
+            benchFrame();
         }
         glFinish();
         const CpuUse cpuStart = CpuUse::Now();
         const auto start = std::chrono::steady_clock::now();
+        frameStart = start;
         long long frames = 0;
+        std::vector<double> frameTimes;
+        frameTimes.reserve(static_cast<size_t>(count));
         while (frames < count && !Finished()) {
             if (!PollEvents()) return ExitCode();
-            Step(kFixedFrameTime);
-            SDL_GL_SwapWindow(sdl_->window);
+            benchFrame();
+            frameTimes.push_back(lastFrame);
             ++frames;
         }
         glFinish();
@@ -472,6 +521,9 @@ private:
             (cpuEnd.main - cpuStart.main) / n * 1000, (cpuEnd.process - cpuStart.process) / n * 1000, stats.instances,
             stats.casters, stats.triangles, stats.drawCalls + ui_.drawCalls(), scene_.expanded() ? "pre-transformed" : "instanced",
             renderer ? renderer : "?");
+        const FrameTimeSummary summary = SummarizeFrameTimes(frameTimes);
+        std::printf("bench: frame time %.2f ms median, %.2f ms 99th percentile, %.2f ms worst; scene drawn at %dx%d\n",
+                    summary.median * 1000, summary.p99 * 1000, summary.worst * 1000, stats.sceneWidth, stats.sceneHeight);
         std::fflush(stdout);
         return ExitCode();
     }
@@ -482,6 +534,7 @@ private:
     WindowStartTimes* times_;
     const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::unique_ptr<SdlWindow> sdl_;
+    DevOverlay overlay_;  // after the window, so it goes before it
     gfx::FontAtlas atlas_;
     gfx::SpriteLibrary sprites_;
     CanvasDrawer canvas_;

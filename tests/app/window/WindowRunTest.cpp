@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <tuple>
 
 #include <cstdlib>
 #include <filesystem>
@@ -317,6 +318,25 @@ TEST(WindowRun, BenchMeasuresAFixedStretchWithShadowsAsSet) {
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_NE(r.out.find(shadows ? "shadows on:" : "shadows off:"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(" fps over frames 180 to 191 (seed 1, built-in finger;"), std::string::npos) << r.out;
+    }
+}
+
+// Low quality really draws less: no shadow pass and the scene at 75 % of the window; high quality
+// draws both in full. The bench line says what was drawn, and the spread of the frame times.
+TEST(WindowRun, LowQualityDropsShadowsAndDrawsTheSceneAtThreeQuarters) {
+    REQUIRE_XVFB();
+    probes::TempDir dir;
+    const std::string level = std::string(STOMPLINE_CONTENT_DIR) + "/scenes/level01.json";
+    for (const auto& [quality, shadows, scene] : {std::tuple{"low", "shadows off:", "scene drawn at 203x360"},
+                                                 std::tuple{"high", "shadows on:", "scene drawn at 270x480"}}) {
+        const Result r = RunWindowed({"--scene", level, "--consent", "accept", "--data-dir", dir.File(quality), "--bench", "--frames", "3", "--window",
+                                      "270x480", "--quality", quality},
+                                     {});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(shadows), std::string::npos) << quality << ": " << r.out;
+        EXPECT_NE(r.out.find(scene), std::string::npos) << quality << ": " << r.out;
+        EXPECT_NE(r.out.find("ms median, "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("ms 99th percentile, "), std::string::npos) << r.out;
     }
 }
 
