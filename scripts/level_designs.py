@@ -441,6 +441,7 @@ LEVELS = [
         grow L 6
         gate 2
         spikes R
+        food L
         grow R 6
         saw L
         saw M

@@ -36,7 +36,6 @@ TITAN_FORMS = [
     ("Armored", "Armored Titan", 1.96, 1.4, 10.0, 3),
     ("Collosal", "Colossal Titan", 2.744, 1.4, 11.0, 3),
 ]
-LANES = (-1.6, 0.0, 1.6)  # left, middle, right
 FORM_COLLIDER_MAX_RADIUS = 1.2  # the largest titan still passes a trap in the middle lane at the side
 
 
@@ -253,8 +252,6 @@ TRACK_START = 10.0        # first beat, ahead of the start line
 BEAT_LENGTH = {"neg": 5.0, "wall": 6.0, "doors": 5.0, "house": 6.0, "cannon": 7.0, "villagers": 8.0, "silly": 6.0,
                "hunter": 7.0, "food": 6.0, "hand": 6.0, "colossus": 10.0, "saw": 6.0, "spikes": 6.0, "log": 8.0,
                "gap": GAP_LENGTH + 8.0, "gate": 8.0}
-DEADLY = ("saw", "spikes", "log", "gap", "gate")
-SET_PIECES = ("wall", "doors", "house", "cannon", "villagers", "silly", "hunter", "food", "hand", "colossus")
 
 
 def lane_x(token):

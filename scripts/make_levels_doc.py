@@ -14,6 +14,9 @@ import make_levels
 ROOT = make_levels.ROOT
 DOC = os.path.join(ROOT, "docs", "levels.md")
 CHECK = os.path.join(ROOT, "docs", "levels", "check.txt")
+# `stompline --headless --autoplay --shop --levels 23`: the bot plays the 23 levels in a row from a
+# fresh save, buying the upgrades its coins pay for before each run.
+SEQUENCE = os.path.join(ROOT, "docs", "levels", "sequence.txt")
 
 # Upgrade rules of the upgrade panel (MetaStatsController's defaults) and the shop's prices.
 START_PRICE, PRICE_STEP = 50, 100
@@ -22,13 +25,13 @@ SKINS = [300, 600, 900, 1500, 2000]
 RANDOM_HAT = 1000
 
 
-def bot_figures():
-    """level -> (seconds, coins, multiplier, form, deaths) from the checker's lines."""
+def bot_figures(path=CHECK):
+    """level -> (seconds, coins, multiplier, form, deaths) from the bot's lines."""
     out = {}
-    if not os.path.exists(CHECK):
+    if not os.path.exists(path):
         return out
-    pattern = re.compile(r"level(\d+): won in ([\d.]+) s, coins (\d+), x([\d.]+), form (\d+), deaths (\d+)")
-    for line in open(CHECK):
+    pattern = re.compile(r"level(\d+): won in ([\d.]+) s, coins (-?\d+), x([\d.]+), form (\d+), deaths (\d+)")
+    for line in open(path):
         m = pattern.search(line)
         if m:
             n = int(m.group(1))
@@ -150,8 +153,8 @@ def main():
     lines += ["## Played", "",
               "Levels 7, 13 and 17 played by the bot in the window (`--autoplay`), at 540x960 and 450x975, at "
               "several frames of the run: the dodge duel of level 7, the throw down the finish row of level 13 "
-              "(labels every whole multiplier, the limit wall at x5.0), the colossal titan of level 17 on the "
-              "frost road. After the win the window goes on to the next level of the saved game.", ""]
+              "(labels every whole multiplier, the limit wall at x5.0) and its win screen, the colossal titan of "
+              "level 17 on the frost road. After the win the window goes on to the next level of the saved game.", ""]
     shots = sorted(f for f in os.listdir(os.path.join(ROOT, "docs", "levels", "play")) if f.endswith(".png"))
     lines += [" ".join("![%s](levels/play/%s)" % (f[:-4], f) for f in shots), ""]
     lines += ["## Economy", "",
@@ -173,7 +176,17 @@ def main():
     for n, kind, mult, earned, bought, power, reward, bank in economy(figures):
         total += earned
         lines.append("| %d | %s | x%.1f | %d | %s | %d | x%.1f | %d |" % (n, kind, mult, earned, bought or "-", power, reward, bank))
-    lines += ["", "Over the 23 levels such a player earns %d coins. The bonus finish (x14 for a good player) pays about "
+    played = bot_figures(SEQUENCE)
+    if played:
+        lines += ["", "Measured: the bot plays the 23 levels in a row from a fresh save and, before each run, buys the "
+                  "upgrades its coins pay for (`--autoplay --shop`, docs/levels/sequence.txt):", "",
+                  "| # | time | finish multiplier | coins won less upgrades bought | balance |", "|---|---|---|---|---|"]
+        running = 0
+        for n in sorted(played):
+            seconds, coins, mult, _, _ = played[n]
+            running += coins
+            lines.append("| %d | %.1f s | x%.1f | %d | %d |" % (n, seconds, mult, coins, running))
+    lines += ["", "Over the 23 levels the modelled player earns %d coins. The bonus finish (x14 for a good player) pays about "
               "2.6 times an un-upgraded tap level (x5.4) and about half of what a fully upgraded finish row pays; "
               "with two blows of multiplier per final tap it paid x41 (2,881 coins, 7.6 times a tap level and more "
               "than the first seven levels together), so a final blow now adds 0.5." % total, ""]
