@@ -116,6 +116,14 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
                    "At the end of the run, write every active UI element (path, rect as fractions from the bottom-left, text, touchable) to this JSON file");
     app.add_flag("--profile", o.profile, "Headless: print the mean and 99th percentile time of each frame phase at the end");
     app.add_flag("--check-content", o.checkContent, "Check every scene of the build list, print faults and exit");
+    std::string levels;
+    app.add_flag("--autoplay", o.autoplay, "The bot plays: it steers, fights and goes on through the end screens");
+    app.add_option("--levels", levels, "With --autoplay: stop after this many levels are won");
+    app.add_flag("--shop", o.shop, "With --autoplay: before each run the bot buys the upgrades its coins pay for");
+    app.add_flag("--check-levels", o.checkLevels,
+                 "Check every level of the build list and play each with the bot; one line per level, 2 on a fault");
+    app.add_option("--record", o.recordPath, "Window: write the pointer input and each frame's time to this file");
+    app.add_option("--replay", o.replayPath, "Headless: play a file written by --record (same seed, same trace)");
     app.allow_extras();  // reported below in plain words
     try {
         app.parse(argc, argv);
@@ -141,7 +149,28 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         exitCode = kExitBadInput;
         return false;
     }
-    if (const std::string problem = CheckOptionValues(app, o, frames, seed, renderScale, window, consent, ads, quality); !problem.empty()) {
+    std::string problem = CheckOptionValues(app, o, frames, seed, renderScale, window, consent, ads, quality);
+    if (problem.empty() && app.count("--levels") > 0) {
+        long long n = 0;
+        if (!ReadFrameCount(levels, n) || n > 100000) problem = ValueError("--levels", "a whole number of levels from 1 to 100000", levels);
+        else o.levels = static_cast<int>(n);
+        if (problem.empty() && !o.autoplay) problem = "--levels: only with --autoplay";
+    }
+    if (problem.empty() && o.shop && !o.autoplay) problem = "--shop: only with --autoplay";
+    if (problem.empty() && !o.recordPath.empty() && (o.headless || !o.replayPath.empty())) {
+        problem = "--record: records a play in the window; a headless run is repeated by its seed and script";
+    }
+    if (problem.empty()) {
+        const std::pair<const char*, const std::string*> paths[] = {{"--record", &o.recordPath}, {"--replay", &o.replayPath}};
+        for (const auto& [name, value] : paths) {
+            if (app.count(name) > 0 && value->empty()) problem = ValueError(name, "a path", "");
+        }
+    }
+    if (problem.empty() && !o.replayPath.empty() && (o.autoplay || !o.scriptPath.empty())) {
+        problem = "--replay: plays the recorded input alone; give no --script or --autoplay with it";
+    }
+    if (problem.empty() && !o.scriptPath.empty() && o.autoplay) problem = "--autoplay: the bot plays alone; give no --script with it";
+    if (!problem.empty()) {
         PrintError(problem);
         exitCode = kExitBadInput;
         return false;
@@ -169,6 +198,8 @@ int RunMain(int argc, char** argv) {
     int exitCode = kExitOk;
     if (!ParseCommandLine(argc, argv, options, exitCode)) return exitCode;
     if (options.checkContent) return CheckContent(options);
+    if (options.checkLevels) return CheckLevels(options);
+    if (!options.replayPath.empty()) return RunReplay(options);
     if (options.headless) return RunHeadless(options);
 #ifdef STOMPLINE_HAS_WINDOW
     return RunWindow(options);

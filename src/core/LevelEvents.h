@@ -13,6 +13,9 @@ public:
 
     // A level scene finished loading; the saved level number (as GameC::OnLevelLoaded).
     Event<int> OnLevelLoaded;
+    // Asks the game loop to load a level (the developer console): the saved level number is
+    // already set to it; GameC loads it.
+    Event<int> OnLoadLevelRequested;
 
     static LevelEvents& Of(sl::World& world) { return world.System<LevelEvents>(); }
 };

@@ -232,7 +232,13 @@ TEST(CommandLine, ATerminateSignalEndsTheRunAsAQuitWithTheFinalSave) {
     ASSERT_EQ(posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     // Until the level is up and the state was saved once.
-    for (int i = 0; i < 600 && !std::filesystem::exists(dir.File("data/prefs.json")); ++i) ::usleep(50 * 1000);
+    // The first file may hold only the consent answer and the gift time, written a moment earlier.
+    auto savedOnce = [&] {
+        if (!std::filesystem::exists(dir.File("data/prefs.json"))) return false;
+        const auto j = nlohmann::json::parse(ReadFile(dir.File("data/prefs.json")), nullptr, false);
+        return j.is_object() && j.contains("Data");
+    };
+    for (int i = 0; i < 600 && !savedOnce(); ++i) ::usleep(50 * 1000);
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);

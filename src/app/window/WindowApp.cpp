@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +19,9 @@
 #include <vector>
 
 #include "app/HeadlessRunner.h"
+#include "app/Recording.h"
+#include "app/bot/AutoPlayer.h"
+#include "app/bot/RunTally.h"
 #include "app/window/AudioOutput.h"
 #include "app/render/CanvasDrawer.h"
 #include "app/render/FontAtlas.h"
@@ -35,6 +39,7 @@
 #include "platform/device/Log.h"
 #include "platform/device/Prefs.h"
 #include "platform/device/Trace.h"
+#include "platform/ui/InputField.h"
 #include "platform/loop/World.h"
 
 namespace stompline {
@@ -139,15 +144,38 @@ public:
         if (!quietRun) audio_.OpenInBackground(sl::AudioSystem::kSampleRate);
         Mark(&WindowStartTimes::audio);
         shadows_ = options_.shadows;
+        bot_.SetShopping(options_.shop);
+        if (options_.autoplay) tally_ = std::make_unique<RunTally>(*world_);
         script_ = options_.script;
         if (options_.bench && script_.empty()) {
             script_ = SweepingFinger(kBenchTouchFrame, kBenchWarmupFrames + BenchFrames() + 1);
         }
+        if (!options_.recordPath.empty()) {
+            // A recorded run must replay headless to the same trace: saves are written in line,
+            // and the consent dialog is answered as this window answers it.
+            world_->prefs().SetBackgroundWrites(false);
+            std::map<std::string, std::string> settings = options_.settings;
+            if (!settings.count("consent")) settings["consent"] = "ask";
+            if (!recorder_.Open(options_.recordPath, options_.seed, settings, error)) {
+                std::fprintf(stderr, "stompline: %s\n", error.c_str());
+                return kExitBadInput;
+            }
+        }
         auto& phase = world_->System<WindowRenderPhase>();
         phase.draw = [this] { DrawFrame(); };
 
-        const int code = FinishUiDump(*world_, options_, options_.bench ? RunBench() : RunLoop());
+        int code = FinishUiDump(*world_, options_, options_.bench ? RunBench() : RunLoop());
         phase.draw = nullptr;
+        if (recorder_.open() && !recorder_.Close()) {
+            std::fprintf(stderr, "stompline: cannot write the recording %s\n", options_.recordPath.c_str());
+            if (code == kExitOk) code = kExitBadInput;
+        }
+        if (tally_) {
+            for (const LevelTally& t : tally_->levels()) {
+                if (t.decided || tally_->wins() < options_.levels) std::printf("%s\n", t.Line().c_str());
+            }
+            tally_.reset();
+        }
         world_->trace().Flush();
         if (world_->prefs().dirty()) world_->prefs().Save();
         audio_.Close();
@@ -280,7 +308,17 @@ private:
                     keepGoing = false;
                     break;
                 case SDL_KEYDOWN:
+                    if (TypingAllowed() && world_->System<sl::TextInput>().wantsText()) {
+                        sl::TextInput& typing = world_->System<sl::TextInput>();
+                        if (e.key.keysym.sym == SDLK_BACKSPACE) typing.Erase();
+                        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) typing.Submit();
+                        if (e.key.keysym.sym == SDLK_ESCAPE) typing.Submit();  // leaves the field, not the game
+                        break;
+                    }
                     if (e.key.keysym.sym == SDLK_ESCAPE) keepGoing = false;
+                    break;
+                case SDL_TEXTINPUT:
+                    if (TypingAllowed()) world_->System<sl::TextInput>().Type(e.text.text);
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_.Release(pointerEvents_);
@@ -292,11 +330,31 @@ private:
             }
         }
         // Scripted runs are driven by the script alone, so they stay the same from run to run.
-        if (script_.empty() && !offscreen_) {
-            for (const sl::PointerEvent& p : pointerEvents_) world_->pointer().Queue(p);
+        if (script_.empty() && !offscreen_ && !options_.autoplay) {
+            if (recorder_.open()) {
+                // Recorded input goes the way of scripted input, so the replay meets it the same.
+                const float w = static_cast<float>(std::max(world_->time().screenWidth(), 1));
+                const float h = static_cast<float>(std::max(world_->time().screenHeight(), 1));
+                for (const sl::PointerEvent& p : pointerEvents_) {
+                    live_.push_back({0, p.action, std::clamp(p.position.x / w, 0.0f, 1.0f), std::clamp(p.position.y / h, 0.0f, 1.0f)});
+                }
+            } else {
+                for (const sl::PointerEvent& p : pointerEvents_) world_->pointer().Queue(p);
+            }
+        }
+        // The keyboard (on a phone, the on-screen one) is asked for while a text box has it.
+        const bool wantsText = TypingAllowed() && world_->System<sl::TextInput>().wantsText();
+        if (wantsText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+            if (wantsText) {
+                SDL_StartTextInput();
+            } else {
+                SDL_StopTextInput();
+            }
         }
         return keepGoing;
     }
+
+    bool TypingAllowed() const { return script_.empty() && !offscreen_; }
 
     void DrawFrame() {
         const int w = viewport_.drawableWidth, h = viewport_.drawableHeight;
@@ -325,7 +383,17 @@ private:
 
     void Step(double dt) {
         UpdateSizes();
-        FeedScript(*world_, script_, scriptCursor_);
+        std::vector<ScriptEvent> fed;
+        const long long frame = world_->time().frameCount();
+        if (options_.autoplay) {
+            fed = bot_.Decide(*world_);
+        } else if (!script_.empty()) {
+            while (scriptCursor_ < script_.size() && script_[scriptCursor_].frame <= frame) fed.push_back(script_[scriptCursor_++]);
+        } else {
+            fed.swap(live_);
+        }
+        FeedEvents(*world_, fed);
+        recorder_.Frame(frame, dt, world_->time().screenWidth(), world_->time().screenHeight(), fed);
         drawn_ = false;
         world_->Tick(dt);
         if (audio_.TakeOpened()) {
@@ -362,6 +430,8 @@ private:
             const bool levelWasUp = world_->scenes().GetSceneByBuildIndex(1) != nullptr;
             Step(dt);
             if (Finished()) break;
+            // --levels: the win screen of the last level asked for is seen, then the run ends.
+            if (tally_ && options_.levels > 0 && tally_->wins() >= options_.levels && tally_->framesSinceDecided() > 150) break;
             if (offscreen_) {
                 if (frameFailed_) {
                     std::fprintf(stderr, "stompline: the OpenGL driver cannot draw offscreen at %dx%d\n", viewport_.drawableWidth,
@@ -479,6 +549,10 @@ private:
     std::vector<sl::PointerEvent> pointerEvents_;
     std::vector<ScriptEvent> script_;
     size_t scriptCursor_ = 0;
+    AutoPlayer bot_;
+    std::unique_ptr<RunTally> tally_;  // what the bot's levels came to
+    RecordingWriter recorder_;
+    std::vector<ScriptEvent> live_;  // the player's input of this frame, while recording
     bool offscreen_ = false;
     bool pace_ = true;
     bool shadows_ = true;

@@ -25,12 +25,22 @@ void GameC::Awake() {
 }
 
 void GameC::Start() {
+    LevelEvents::Of(world()).OnLoadLevelRequested.Subscribe(this, &GameC::LevelEvents_LoadLevelRequested);
     sl::BrisvaleManager* sdk = sl::BrisvaleManager::Instance();
     if (sdk && sdk->NeedToShowGDPR()) {
         sdk->OnGDPRInitalized.Subscribe(this, &GameC::Init);
         return;
     }
     Init();
+}
+
+void GameC::OnDestroy() {
+    LevelEvents::Of(world()).OnLoadLevelRequested.Unsubscribe(this, &GameC::LevelEvents_LoadLevelRequested);
+}
+
+// The saved level number is set by the asker.
+void GameC::LevelEvents_LoadLevelRequested(int) {
+    LoadLevel();
 }
 
 void GameC::Init() {

@@ -466,6 +466,25 @@ TEST(WindowRun, TheLevelLabelStaysClearOfTheCoinCounterAtPhoneShapes) {
         EXPECT_GT(white(restart.xMax() + 2, coins.x - 2, coins.y + inset, coins.yMax() - inset), 20) << "the label is drawn";
     }
 }
+
+// What a player met in the window can be played again headless: the bot plays in the window
+// (answering the consent dialog the window asks), and the recording replays to the same trace.
+TEST(WindowRun, RecordedBotRunReplaysHeadlessToTheSameTrace) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    probes::TempDir dir;
+    const std::string recording = dir.File("run.rec");
+    const Result played = RunWindowed({"--autoplay", "--frames", "600", "--record", recording, "--trace", dir.File("window.jsonl"),
+                                       "--data-dir", dir.File("a")});
+    ASSERT_EQ(played.code, 0) << played.err;
+    const Result replayed = Spawn({STOMPLINE_BINARY, "--headless", "--replay", recording, "--trace", dir.File("replay.jsonl"),
+                                   "--data-dir", dir.File("b")},
+                                  {{"STOMPLINE_CONTENT", ""}});
+    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    const std::string trace = probes::ReadFile(dir.File("window.jsonl"));
+    EXPECT_NE(trace.find("\"state\":\"Running\""), std::string::npos) << "the bot started the run";
+    EXPECT_NE(trace.find("\"event\":\"consent\""), std::string::npos) << "the consent dialog was answered";
+    EXPECT_EQ(trace, probes::ReadFile(dir.File("replay.jsonl")));
+}
 #endif
 
 // A terminate signal closes the window as a quit does: the trace whole, the last coins saved.
