@@ -288,7 +288,7 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody& rb) {
     body.setUserIndex2(rb.id_);
     body.setUserIndex3(static_cast<int>(rb.ragdollKey_));
     dynamics_->addRigidBody(&body, group, mask);
-    if (rb.isKinematic_) body.forceActivationState(DISABLE_DEACTIVATION);
+    if (rb.isKinematic_) body.activate(true);
     if (!rb.useGravity_) body.setGravity(btVector3(0, 0, 0));
     rb.inWorld_ = true;
     rb.worldIndex_ = worldBodies_.size();

@@ -51,8 +51,8 @@ void PhysicsWorld::Sync(bool refreshBoxes) {
             if (!rb->isKinematic_) {
                 // Moved by hand: a teleport that keeps the body's velocity.
                 body.setInterpolationWorldTransform(pose);
-                body.activate(true);
             }
+            body.activate(true);
         }
         UpdateBodyParts(*rb, moved);
         // The step refreshes the boxes of awake objects itself; a query between steps cannot wait.
@@ -208,7 +208,8 @@ void PhysicsWorld::WakeBodiesAround(const btCollisionObject& object) {
     struct Waker : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (btRigidBody* b = btRigidBody::upcast(o); b && !b->isStaticOrKinematicObject() && !b->isActive()) {
+            // Kinematic bodies too: a sleeping one would not see a trigger arrive.
+            if (btRigidBody* b = btRigidBody::upcast(o); b && !b->isStaticObject() && !b->isActive()) {
                 b->activate(true);
             }
             return true;

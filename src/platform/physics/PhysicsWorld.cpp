@@ -16,9 +16,29 @@ namespace sl {
 using namespace bullet;
 using namespace physics_detail;
 
+namespace {
+
+const GameObject* OwnerOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kUserCollider) return &static_cast<const Collider*>(o->getUserPointer())->gameObject();
+    if (o->getUserIndex() == kUserBody) return &static_cast<const Rigidbody*>(o->getUserPointer())->gameObject();
+    return nullptr;
+}
+
+bool Below(const GameObject* inner, const GameObject* outer) {
+    for (const Transform* t = inner->transform().parent(); t; t = t->parent()) {
+        if (&t->gameObject() == outer) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // Who may meet whom; asked whenever the broadphase sees two bounding boxes overlap, so it reads
 // only what sits in the proxies and objects: layer bits in the proxies' group and mask, the
 // owning body's id (0: static scenery) and the ragdoll key in the objects' user indices.
+// Pairs in which nothing can happen never form: two solid sides of which neither is simulated
+// (nothing to push, no collision to report), and a trigger with the parts nested below it (a
+// prefab's zone around its own bricks or limbs).
 struct PhysicsFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
@@ -29,7 +49,15 @@ struct PhysicsFilter : btOverlapFilterCallback {
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (o0->getUserIndex2() == o1->getUserIndex2()) return false;  // both scenery, or one body
         const int ragdoll = o0->getUserIndex3();
-        return ragdoll == 0 || ragdoll != o1->getUserIndex3();
+        if (ragdoll != 0 && ragdoll == o1->getUserIndex3()) return false;
+        const bool solid0 = o0->hasContactResponse(), solid1 = o1->hasContactResponse();
+        if (solid0 && solid1) return !(o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject());
+        const GameObject* g0 = OwnerOf(o0);
+        const GameObject* g1 = OwnerOf(o1);
+        if (!g0 || !g1) return true;
+        if (!solid0 && Below(g1, g0)) return false;
+        if (!solid1 && Below(g0, g1)) return false;
+        return true;
     }
 };
 

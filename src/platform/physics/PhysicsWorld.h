@@ -50,10 +50,12 @@ struct RaycastHit {
 //
 // Which pairs meet: two colliders of which at least one belongs to a Rigidbody (kinematic or
 // dynamic). Static colliders never meet each other, even when moved through their transforms. A
-// pair with a trigger reports trigger calls; two solid colliders report OnCollisionEnter (and only
-// dynamic bodies are pushed). Colliders of one body, and bodies of one ragdoll, never meet. A
-// collider that leaves the world (disabled, deactivated, destroyed) ends its contacts without an
-// exit call; meeting again later is a new enter.
+// pair with a trigger reports trigger calls; two solid colliders report OnCollisionEnter when one
+// of them is a dynamic body (only dynamic bodies are pushed; two solid sides that are static or
+// kinematic never meet). Colliders of one body, bodies of one ragdoll, and a trigger with the
+// colliders on objects below its own, never meet. A collider that leaves the world (disabled,
+// deactivated, destroyed) ends its contacts without an exit call; meeting again later is a new
+// enter. A kinematic body that stands still sleeps; moving it wakes it.
 class PhysicsWorld : public WorldSystem {
 public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();

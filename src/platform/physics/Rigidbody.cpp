@@ -76,8 +76,18 @@ void Rigidbody::ApplySettings() {
         b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b.setGravity(btVector3(0, 0, 0));
     }
+    // A kinematic body sleeps once it has stood still for Bullet's deactivation time, so pairs
+    // with still scenery cost nothing; moving it through its transform wakes it. Its clock to
+    // sleep as a dynamic body stands still meanwhile, as it did when kinematic bodies never slept.
     if (isKinematic_) {
-        b.forceActivationState(DISABLE_DEACTIVATION);
+        if (!kinematicApplied_) heldDeactivationTime_ = b.getDeactivationTime();
+        kinematicApplied_ = true;
+        b.forceActivationState(ACTIVE_TAG);
+        b.setDeactivationTime(0);
+    } else if (kinematicApplied_) {
+        kinematicApplied_ = false;
+        b.forceActivationState(ACTIVE_TAG);
+        b.setDeactivationTime(heldDeactivationTime_);
     } else if (b.getActivationState() == DISABLE_DEACTIVATION) {
         b.forceActivationState(ACTIVE_TAG);
     }

@@ -120,6 +120,8 @@ private:
     uint32_t ragdollKey_ = 0;  // bodies of one ragdoll never collide with each other
     int id_ = 0;               // non-zero once registered: what the pair filter compares
     Vec3 preStepVelocity_{0.0f};
+    bool kinematicApplied_ = false;     // the Bullet body holds kinematic settings
+    float heldDeactivationTime_ = 0;  // its sleep clock from before it turned kinematic
     size_t listIndex_ = 0;
     size_t worldIndex_ = 0;
 };
