@@ -9,6 +9,7 @@
 #include "platform/loop/World.h"
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/physics/PairCache.h"
 #include "platform/physics/PhysicsInternal.h"
 
 namespace sl {
@@ -65,7 +66,8 @@ PhysicsWorld::PhysicsWorld(World& world) : WorldSystem(world) {
     layerMatrix_.fill(~0u);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    pairCache_ = std::make_unique<physics_detail::PairCache>();
+    broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());

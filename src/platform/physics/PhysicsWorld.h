@@ -22,6 +22,9 @@ class btPersistentManifold;
 struct btOverlapFilterCallback;
 
 namespace sl {
+namespace physics_detail {
+class PairCache;
+}
 
 class Collider;
 class Rigidbody;
@@ -207,6 +210,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<physics_detail::PairCache> pairCache_;  // outlives the broadphase that uses it
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
