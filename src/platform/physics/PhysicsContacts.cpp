@@ -61,6 +61,18 @@ void PhysicsWorld::CollectContacts() {
         const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
         newContacts_.push_back({key, slotA, serialA, slotB, serialB, trigger, m, aIsBody0});
     }
+    if (awayCount_ > 0) {
+        // What went away keeps its contacts as they were until it comes back.
+        auto away = [](const Collider* c) { return c->standalone_ ? c->away_ : (c->body_ && c->body_->away_); };
+        for (const Contact& o : contacts_) {
+            const Collider* a = Live(o.slotA, o.serialA);
+            const Collider* b = Live(o.slotB, o.serialB);
+            if (!a || !b || !(away(a) || away(b))) continue;
+            Contact kept = o;
+            kept.manifold = nullptr;
+            newContacts_.push_back(kept);
+        }
+    }
     std::sort(newContacts_.begin(), newContacts_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
     newContacts_.erase(std::unique(newContacts_.begin(), newContacts_.end(),
                                    [](const Contact& x, const Contact& y) { return x.key == y.key; }),

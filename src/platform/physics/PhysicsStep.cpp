@@ -19,6 +19,7 @@ void PhysicsWorld::Run(FramePhase, float deltaTime) { Step(deltaTime); }
 
 void PhysicsWorld::Step(float dt) {
     if (dt <= 0 || dispatching_) return;
+    UpdateFar();
     Sync(false);
     // No substeps: the world's fixed step is the simulation step.
     dynamics_->stepSimulation(dt, 0, dt);
@@ -223,9 +224,17 @@ void PhysicsWorld::WakeBodiesAround(const btCollisionObject& object) {
 void PhysicsWorld::WriteBack() {
     writeOrder_.clear();
     bool nested = false;
+    anyAwake_ = false;
     for (Rigidbody* rb : worldBodies_) {
         if (rb->isKinematic_) continue;
         const bool active = rb->body_->isActive();
+        if (active && !foci_.empty()) {
+            // Awake dynamic bodies keep what is around them near.
+            const float z = rb->body_->getWorldTransform().getOrigin().z();
+            awakeLo_ = anyAwake_ ? std::min(awakeLo_, z) : z;
+            awakeHi_ = anyAwake_ ? std::max(awakeHi_, z) : z;
+            anyAwake_ = true;
+        }
         // The step that sends a body to sleep still moved it.
         if (!active && !rb->awake_) continue;
         rb->awake_ = active;

@@ -26,6 +26,7 @@ const GameObject* OwnerOf(const btCollisionObject* o) {
 }
 
 bool Below(const GameObject* inner, const GameObject* outer) {
+    if (!inner || !outer) return false;
     for (const Transform* t = inner->transform().parent(); t; t = t->parent()) {
         if (&t->gameObject() == outer) return true;
     }
@@ -38,8 +39,8 @@ bool Below(const GameObject* inner, const GameObject* outer) {
 // only what sits in the proxies and objects: layer bits in the proxies' group and mask, the
 // owning body's id (0: static scenery) and the ragdoll key in the objects' user indices.
 // Pairs in which nothing can happen never form: two solid sides of which neither is simulated
-// (nothing to push, no collision to report), and a trigger with the parts nested below it (a
-// prefab's zone around its own bricks or limbs).
+// (nothing to push, no collision to report), and a scenery trigger with the bodies nested below
+// it (a prefab's zone around its own bricks or limbs).
 struct PhysicsFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
@@ -53,11 +54,9 @@ struct PhysicsFilter : btOverlapFilterCallback {
         if (ragdoll != 0 && ragdoll == o1->getUserIndex3()) return false;
         const bool solid0 = o0->hasContactResponse(), solid1 = o1->hasContactResponse();
         if (solid0 && solid1) return !(o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject());
-        const GameObject* g0 = OwnerOf(o0);
-        const GameObject* g1 = OwnerOf(o1);
-        if (!g0 || !g1) return true;
-        if (!solid0 && Below(g1, g0)) return false;
-        if (!solid1 && Below(g0, g1)) return false;
+        // Only a scenery trigger (no body: id 0) can hold bodies of its own below it.
+        if (!solid0 && o0->getUserIndex2() == 0) return !Below(OwnerOf(o1), OwnerOf(o0));
+        if (!solid1 && o1->getUserIndex2() == 0) return !Below(OwnerOf(o0), OwnerOf(o1));
         return true;
     }
 };
@@ -85,6 +84,15 @@ PhysicsWorld::~PhysicsWorld() {
         if (j.inWorld) dynamics_->removeConstraint(j.constraint.get());
     }
     joints_.clear();
+    for (Parkable& p : parkables_) {
+        if (p.collider && p.collider->away_) {
+            p.collider->away_ = false;
+            ReleaseObject(p.collider->object_);
+            p.collider->object_ = nullptr;
+        }
+        if (p.body) p.body->away_ = false;  // out of Bullet already
+        (p.collider ? p.collider->parkIndex_ : p.body->parkIndex_) = static_cast<size_t>(-1);
+    }
     for (Rigidbody* rb : bodies_) {
         if (rb->inWorld_) dynamics_->removeRigidBody(rb->body_.get());
         rb->inWorld_ = false;

@@ -55,8 +55,8 @@ struct RaycastHit {
 // dynamic). Static colliders never meet each other, even when moved through their transforms. A
 // pair with a trigger reports trigger calls; two solid colliders report OnCollisionEnter when one
 // of them is a dynamic body (only dynamic bodies are pushed; two solid sides that are static or
-// kinematic never meet). Colliders of one body, bodies of one ragdoll, and a trigger with the
-// colliders on objects below its own, never meet. A collider that leaves the world (disabled,
+// kinematic never meet). Colliders of one body, bodies of one ragdoll, and a static trigger with
+// the bodies on objects below its own, never meet. A collider that leaves the world (disabled,
 // deactivated, destroyed) ends its contacts without an exit call; meeting again later is a new
 // enter. A kinematic body that stands still sleeps; moving it wakes it.
 class PhysicsWorld : public WorldSystem {
@@ -112,6 +112,16 @@ public:
     // Child shapes put into bodies' compound shapes so far: loading n colliders onto one body
     // costs n of them, not n * n.
     size_t compoundPartsBuilt() const { return compoundPartsBuilt_; }
+    // What lies far along the track (world z) from every focus costs nothing: colliders and
+    // bodies more than `behind` behind the rearmost focus or `ahead` ahead of the foremost leave
+    // the simulation, queries included, and come back, where their transforms have put them,
+    // before anything gets near. Foci are the transforms added here (the runner) and every awake
+    // dynamic body. Things that moved while away meet what they overlap anew when they return;
+    // contacts they had stay as they were meanwhile. Without a focus nothing is ever away.
+    void AddFocus(const Transform& t);
+    void RemoveFocus(const Transform& t);
+    void SetFarDistances(float behind, float ahead);
+    size_t awayCount() const { return awayCount_; }
     // Rebuilds the shapes of bodies whose colliders changed; steps and queries call it.
     void FlushShapes();
     btDiscreteDynamicsWorld& bulletWorld() { return *dynamics_; }
@@ -201,6 +211,21 @@ private:
     void RemoveJointsOf(Rigidbody& rb, bool destroy);
     void AddJointsOf(Rigidbody& rb);
     void LoadLayerSettings();
+    // Far culling.
+    struct Parkable {
+        Collider* collider;  // a collider with its own Bullet object, or
+        Rigidbody* body;     // a body with a Bullet body
+    };
+    void EnterParkables(Collider& c);
+    void EnterParkables(Rigidbody& rb);
+    void LeaveParkables(size_t index);
+    void UpdateFar();
+    bool Near(float z) const;
+    void Park(Collider& c);
+    void Unpark(Collider& c);
+    void Park(Rigidbody& rb);
+    void Unpark(Rigidbody& rb);
+    void ReviewParkable(size_t index);
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool queriesHitTriggers_ = true;
@@ -249,6 +274,16 @@ private:
     size_t compoundPartsBuilt_ = 0;
     std::vector<Rigidbody*> dirtyBodies_;
     bool dispatching_ = false;
+
+    std::vector<const Transform*> foci_;
+    std::vector<Parkable> parkables_;
+    size_t reviewCursor_ = 0;
+    float farBehind_ = 80.0f, farAhead_ = 160.0f;
+    float nearLo_ = 0, nearHi_ = 0;  // the stretch of z that is near, this step
+    bool farActive_ = false;
+    float awakeLo_ = 0, awakeHi_ = 0;  // z of the awake dynamic bodies after the last step
+    bool anyAwake_ = false;
+    size_t awayCount_ = 0;
 };
 
 }  // namespace sl

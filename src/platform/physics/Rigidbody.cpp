@@ -44,6 +44,10 @@ void Rigidbody::OnDisable() {
 
 bool Rigidbody::Simulated() const { return inWorld_ && !isKinematic_; }
 
+void Rigidbody::ComeBack() {
+    if (away_ && physics_) physics_->Unpark(*this);
+}
+
 void Rigidbody::ApplySettings() {
     btRigidBody& b = Body();
     if (isKinematic_) {
@@ -140,6 +144,7 @@ void Rigidbody::SetDetectCollisions(bool d) {
 Vec3 Rigidbody::velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : Vec3(0.0f); }
 
 void Rigidbody::SetVelocity(const Vec3& v) {
+    ComeBack();
     if (isKinematic_) return;
     btRigidBody& b = Body();
     b.setLinearVelocity(ToBt(v) * b.getLinearFactor());
@@ -149,6 +154,7 @@ void Rigidbody::SetVelocity(const Vec3& v) {
 Vec3 Rigidbody::angularVelocity() const { return body_ ? FromBt(body_->getAngularVelocity()) : Vec3(0.0f); }
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
+    ComeBack();
     if (isKinematic_) return;
     btRigidBody& b = Body();
     b.setAngularVelocity(ToBt(w) * b.getAngularFactor());
@@ -167,6 +173,7 @@ void Rigidbody::MovePosition(const Vec3& p) { transform().SetPosition(p); }
 void Rigidbody::MoveRotation(const Quat& q) { transform().SetRotation(q); }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
+    ComeBack();
     if (!Simulated()) return;
     const btVector3 f = ToBt(force);
     const btScalar m = body_->getMass();
@@ -182,6 +189,7 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
 void Rigidbody::AddRelativeForce(const Vec3& localForce, ForceMode mode) { AddForce(rotation() * localForce, mode); }
 
 void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
+    ComeBack();
     if (!Simulated()) return;
     const btVector3 f = ToBt(force);
     const btVector3 rel = ToBt(worldPoint) - body_->getCenterOfMassPosition();
@@ -196,6 +204,7 @@ void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, Fo
 }
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
+    ComeBack();
     if (!Simulated()) return;
     const btVector3 t = ToBt(torque);
     switch (mode) {
@@ -230,6 +239,7 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
+    ComeBack();
     if (Simulated()) body_->activate(true);
 }
 
