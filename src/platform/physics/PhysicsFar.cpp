@@ -22,6 +22,11 @@ constexpr float kHysteresis = 16.0f;
 constexpr size_t kReviewSteps = 60;
 }  // namespace
 
+bool PhysicsWorld::Moving(const btRigidBody& body) {
+    // Bullet's own speed for sleep: a body resting after a load is no focus.
+    return body.isActive() && body.getLinearVelocity().length2() > body.getLinearSleepingThreshold() * body.getLinearSleepingThreshold();
+}
+
 void PhysicsWorld::AddFocus(const Transform& t) {
     if (std::find(foci_.begin(), foci_.end(), &t) != foci_.end()) return;
     foci_.push_back(&t);
@@ -85,7 +90,7 @@ void PhysicsWorld::UpdateFar() {
         // The first look, before any step has told which dynamic bodies are awake.
         anyAwake_ = false;
         for (const Rigidbody* rb : worldBodies_) {
-            if (rb->isKinematic_ || !rb->body_->isActive()) continue;
+            if (rb->isKinematic_ || !Moving(*rb->body_)) continue;
             const float z = rb->body_->getWorldTransform().getOrigin().z();
             awakeLo_ = anyAwake_ ? std::min(awakeLo_, z) : z;
             awakeHi_ = anyAwake_ ? std::max(awakeHi_, z) : z;
@@ -130,9 +135,26 @@ void PhysicsWorld::ReviewParkable(size_t index) {
     }
 }
 
+bool PhysicsWorld::HoldsAwakeBody(const btCollisionObject& object) const {
+    struct Finder : btBroadphaseAabbCallback {
+        bool found = false;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (btRigidBody* b = btRigidBody::upcast(o); b && !b->isStaticOrKinematicObject() && b->isActive()) found = true;
+            return !found;
+        }
+    } finder;
+    btVector3 mn, mx;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), mn, mx);
+    broadphase_->aabbTest(mn, mx, finder);
+    return finder.found;
+}
+
 void PhysicsWorld::Park(Collider& c) {
     if (c.away_ || !c.standalone_) return;
     btCollisionObject& o = *c.object_;
+    // What an awake body rests on, leans against or stands in stays while it is awake.
+    if (HoldsAwakeBody(o)) return;
     c.awayState_ = o.getActivationState();
     dynamics_->removeCollisionObject(&o);
     Collider* last = standalone_.back();
@@ -163,6 +185,7 @@ void PhysicsWorld::Park(Rigidbody& rb) {
     for (const Joint& j : joints_) {
         if (j.a == &rb || j.b == &rb) return;
     }
+    if (rb.isKinematic_ && !rb.parts_.empty() && HoldsAwakeBody(body)) return;
     dynamics_->removeRigidBody(&body);
     Rigidbody* last = worldBodies_.back();
     worldBodies_[rb.worldIndex_] = last;

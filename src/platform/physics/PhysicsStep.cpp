@@ -228,7 +228,7 @@ void PhysicsWorld::WriteBack() {
     for (Rigidbody* rb : worldBodies_) {
         if (rb->isKinematic_) continue;
         const bool active = rb->body_->isActive();
-        if (active && !foci_.empty()) {
+        if (!foci_.empty() && Moving(*rb->body_)) {
             // Awake dynamic bodies keep what is around them near.
             const float z = rb->body_->getWorldTransform().getOrigin().z();
             awakeLo_ = anyAwake_ ? std::min(awakeLo_, z) : z;

@@ -16,6 +16,7 @@ class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btRigidBody;
 class btCollisionShape;
 class btTypedConstraint;
 class btPersistentManifold;
@@ -115,8 +116,8 @@ public:
     // What lies far along the track (world z) from every focus costs nothing: colliders and
     // bodies more than `behind` behind the rearmost focus or `ahead` ahead of the foremost leave
     // the simulation, queries included, and come back, where their transforms have put them,
-    // before anything gets near. Foci are the transforms added here (the runner) and every awake
-    // dynamic body. Things that moved while away meet what they overlap anew when they return;
+    // before anything gets near. Foci are the transforms added here (the runner) and every dynamic
+    // body on the move. Things that moved while away meet what they overlap anew when they return;
     // contacts they had stay as they were meanwhile. Without a focus nothing is ever away.
     void AddFocus(const Transform& t);
     void RemoveFocus(const Transform& t);
@@ -181,6 +182,8 @@ private:
                  QueryTriggerInteraction triggers, RaycastHit* closest, std::vector<RaycastHit>* all);
     bool HitsTriggers(QueryTriggerInteraction q) const;
     bool PrevTouching(uint64_t key) const;
+    // Both asleep and still a pair in the broadphase: their contact cannot have ended.
+    bool StillPaired(const Collider& a, const Collider& b) const;
 
     // Membership, called by the components.
     void Register(Collider& c);
@@ -221,6 +224,8 @@ private:
     void LeaveParkables(size_t index);
     void UpdateFar();
     bool Near(float z) const;
+    static bool Moving(const btRigidBody& body);
+    bool HoldsAwakeBody(const btCollisionObject& object) const;
     void Park(Collider& c);
     void Unpark(Collider& c);
     void Park(Rigidbody& rb);
@@ -265,6 +270,7 @@ private:
     // Per-step scratch, kept to avoid allocating every step.
     std::vector<Contact> contacts_;      // touching pairs after the last step, sorted by key
     std::vector<Contact> newContacts_;
+    std::vector<Contact> kept_;
     std::vector<Event> events_;
     std::vector<CollisionData> collisionData_;
     std::vector<Collider*> reattach_;
