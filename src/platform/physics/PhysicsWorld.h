@@ -123,6 +123,10 @@ public:
     void RemoveFocus(const Transform& t);
     void SetFarDistances(float behind, float ahead);
     size_t awayCount() const { return awayCount_; }
+    // Far enough that even what is about to come back need not look right yet: animators leave
+    // their bones as they are there, and pose them well before the bodies on them return.
+    bool FarForPoses(float z) const { return farActive_ && (z < nearLo_ - kPoseMargin || z > nearHi_ + kPoseMargin); }
+    static constexpr float kPoseMargin = 48.0f;
     // Rebuilds the shapes of bodies whose colliders changed; steps and queries call it.
     void FlushShapes();
     btDiscreteDynamicsWorld& bulletWorld() { return *dynamics_; }
