@@ -65,11 +65,6 @@ void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* disp
     for (const auto& entry : scratch_) cleanOverlappingPair(getOverlappingPairArrayPtr()[entry.first], dispatcher);
 }
 
-size_t PairCache::partnerCount(btBroadphaseProxy* proxy) const {
-    auto it = partners_.find(proxy);
-    return it == partners_.end() ? 0 : it->second.size();
-}
-
 void PairCache::Link(btBroadphaseProxy* a, btBroadphaseProxy* b) { partners_[a].push_back(b); }
 
 void PairCache::Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b) {

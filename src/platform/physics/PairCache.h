@@ -19,7 +19,6 @@ public:
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
-    size_t partnerCount(btBroadphaseProxy* proxy) const;
 
 private:
     void Link(btBroadphaseProxy* a, btBroadphaseProxy* b);
