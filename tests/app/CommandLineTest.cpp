@@ -231,11 +231,14 @@ TEST(CommandLine, ATerminateSignalEndsTheRunAsAQuitWithTheFinalSave) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    // Until the level is up and the state was saved once (the file is written before the state
-    // is in it: the consent's answer goes first).
-    for (int i = 0; i < 600 && ReadFile(dir.File("data/prefs.json")).find("\"Data\"") == std::string::npos; ++i) {
-        ::usleep(50 * 1000);
-    }
+    // Until the level is up and the state was saved once.
+    // The first file may hold only the consent answer and the gift time, written a moment earlier.
+    auto savedOnce = [&] {
+        if (!std::filesystem::exists(dir.File("data/prefs.json"))) return false;
+        const auto j = nlohmann::json::parse(ReadFile(dir.File("data/prefs.json")), nullptr, false);
+        return j.is_object() && j.contains("Data");
+    };
+    for (int i = 0; i < 600 && !savedOnce(); ++i) ::usleep(50 * 1000);
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);

@@ -5,6 +5,7 @@
 #include "combat/EnemyController.h"
 #include "combat/PlayerCombatController.h"
 #include "core/Routines.h"
+#include "core/RunClock.h"
 #include "core/flow/GameC.h"
 #include "core/flow/Tutorial.h"
 #include "meta/LevelRewardHandler.h"
@@ -79,6 +80,7 @@ void LevelManager::Tutorial_StartPhasePassed() {
     if (Tutorial* start = tutorial.Get()) start->OnStartPhasePassed.Unsubscribe(this, &LevelManager::Tutorial_StartPhasePassed);
     subscribed_ = false;
     if (PlayerStateHandler* states = stateHandler.Get()) states->SetState(PlayerState::Running);
+    if (RunClock* clock = RunClock::InstanceOrNull()) clock->Begin();
     SetStartScreens(false);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/sdk/AdvertService.h"
 
+#include <string_view>
+
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
 #include "platform/object/Component.h"
@@ -35,11 +37,14 @@ void AdvertService::PayRevenue(const std::string& kind) {
 }
 
 void AdvertService::Result(const char* kind, const std::string& extra, bool success) {
+    Counts& counts = std::string_view(kind) == "rewarded" ? rewarded_ : interstitials_;
+    ++(success ? counts.succeeded : counts.failed);
     host_.world().trace().Write("ad_result", {{"kind", kind}, {"reward", extra}, {"status", success ? "success" : "fail"}});
 }
 
 void AdvertService::ShowInterstitial(AdStatusCallback status, const std::string& extra, int code) {
     host_.world().trace().Write("ad_request", {{"kind", "interstitial"}, {"reward", extra}});
+    ++interstitials_.requested;
     if (mode_ != AdMode::Always || playing_) {
         host_.StartRoutine(sdk::AfterFrames(1, [this, status, extra, code] {
             Result("interstitial", extra, false);
@@ -63,6 +68,7 @@ void AdvertService::ShowInterstitial(AdStatusCallback status, const std::string&
 
 void AdvertService::ShowRewarded(AdStatusCallback status, const std::string& rewardName, int code) {
     host_.world().trace().Write("ad_request", {{"kind", "rewarded"}, {"reward", rewardName}});
+    ++rewarded_.requested;
     if (mode_ == AdMode::Never || playing_) {
         host_.StartRoutine(sdk::AfterFrames(1, [this, status, rewardName, code] {
             Result("rewarded", rewardName, false);

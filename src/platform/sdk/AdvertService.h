@@ -40,6 +40,15 @@ public:
     // Closes a playing rewarded advert before its end (the player gave up): it reports "fail".
     void CloseEarly();
 
+    // Results so far, per kind ("interstitial", "rewarded"), for the debugging screen.
+    struct Counts {
+        int requested = 0;
+        int succeeded = 0;
+        int failed = 0;
+    };
+    const Counts& interstitialCounts() const { return interstitials_; }
+    const Counts& rewardedCounts() const { return rewarded_; }
+
     Event<std::string, AdInfo> OnInterstitialRevenuePaid;
     Event<std::string, AdInfo> OnRewardedRevenuePaid;
     Event<std::string, AdInfo> OnBannerRevenuePaid;
@@ -55,6 +64,8 @@ private:
     bool playing_ = false;
     bool closeEarly_ = false;
     std::string kind_;
+    Counts interstitials_;
+    Counts rewarded_;
 };
 
 }  // namespace sl

@@ -69,6 +69,14 @@ public:
     Event<std::string, AdInfo>& OnRewardedRevenuePaid = adverts_.OnRewardedRevenuePaid;
     Event<std::string, AdInfo>& OnBannerRevenuePaid = adverts_.OnBannerRevenuePaid;
 
+    // The mediation's own debugging screen (the stand-in's state: mode, readiness, counts).
+    void ShowMediationDebugger();
+    void CloseMediationDebugger() { mediationDebuggerOpen_ = false; }
+    bool mediationDebuggerOpen() const { return mediationDebuggerOpen_; }
+    int mediationDebuggerShown() const { return mediationDebuggerShown_; }
+    // The screen's lines, as it shows them now.
+    std::string MediationDebuggerReport() const;
+
     // Analytics, game analytics, app events, attribution, event analytics.
     void NewProgressionEvent(const std::string& typeEvent, const std::string& level, const std::string& subLevel, int score) {
         analytics_.NewProgressionEvent(typeEvent, level, subLevel, score);
@@ -106,6 +114,10 @@ public:
     int ratingPromptsShown() const { return ratingPrompt_.shown(); }
     bool ratingPromptOpen() const { return ratingPrompt_.open(); }
     void CloseRatingPrompt() { ratingPrompt_.Close(); }
+
+private:
+    bool mediationDebuggerOpen_ = false;
+    int mediationDebuggerShown_ = 0;
 };
 
 }  // namespace sl
