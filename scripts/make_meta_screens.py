@@ -234,9 +234,10 @@ def hat_model(kind, c):
         parts = [part("Dome", "Sphere", [0, 0.02, 0], [0.31, 0.2, 0.31], c),
                  part("Brim", "Box", [0, 0.0, 0.15], [0.24, 0.02, 0.16], dark)]
     elif kind == "tophat":
-        parts = [part("Brim", "Cylinder", [0, 0.01, 0], [0.38, 0.012, 0.38], [0.12, 0.12, 0.14]),
-                 part("Crown", "Cylinder", [0, 0.14, 0], [0.24, 0.13, 0.24], [0.16, 0.16, 0.18]),
-                 part("Band", "Cylinder", [0, 0.05, 0], [0.245, 0.03, 0.245], [0.8, 0.15, 0.15])]
+        # Brim above the eyes and a low crown, so the hat stays under the form bar over the head.
+        parts = [part("Brim", "Cylinder", [0, 0.05, 0], [0.38, 0.012, 0.38], [0.12, 0.12, 0.14]),
+                 part("Crown", "Cylinder", [0, 0.135, 0], [0.24, 0.085, 0.24], [0.16, 0.16, 0.18]),
+                 part("Band", "Cylinder", [0, 0.08, 0], [0.245, 0.025, 0.245], [0.8, 0.15, 0.15])]
     elif kind == "crown":
         parts = [part("Band", "Cylinder", [0, 0.05, 0], [0.3, 0.05, 0.3], c)]
         for k in range(5):
@@ -402,8 +403,8 @@ def shop_canvas():
             button("GlovesTab", "<b>GLOVES</b>", "#364fc7ff", (0.5, 1), (290, -190), (270, 100), id="glovesTab", font=44)]
     panel_children = [
         # The runner shows between the two: the equipment changes on it while the shop is open.
-        image("TopBar", "", "#1c2541f2", (0.5, 1), (0, 0), (4000, 320), pivot=(0.5, 1)),
-        image("Sheet", "", "#1c2541f2", (0.5, 0), (0, 0), (4000, SHEET), pivot=(0.5, 0)),
+        image("TopBar", "", "#1c2541ff", (0.5, 1), (0, 0), (4000, 320), pivot=(0.5, 1)),
+        image("Sheet", "", "#1c2541ff", (0.5, 0), (0, 0), (4000, SHEET), pivot=(0.5, 0)),
         label("Title", "<b>SHOP</b>", 84, (0.5, 1), (0, -40), (500, 120), pivot=(0.5, 1)),
         label("Coins", "<sprite=0> 0", 56, (0, 1), (40, -50), (360, 100), id="shopCoins", align="MiddleLeft",
               pivot=(0, 1)),
@@ -461,13 +462,16 @@ def daily_bonus():
                         color="#ffd43bff"),
                   button("Get", "<b>GET</b>", "#2f9e44ff", (0.5, 0), (0, 50), (460, 150), id="dailyGet", font=64,
                          pivot=(0.5, 0))]}
-    return {"root": {"name": "DailyGift", "components": [{"type": "Canvas", "sortOrder": 45}], "children": [
+    # Under the loading cover (40), so nothing on it can be pressed while a level loads; the shade
+    # takes every touch around the window until the gift is taken.
+    shade = image("Shade", "", "#00000099", stretch=True, size=(0, 0), id="dailyShade", active=False, raycast=True)
+    return {"root": {"name": "DailyGift", "components": [{"type": "Canvas", "sortOrder": 35}], "children": [
         {"name": "Bonus", "components": [
             rt(stretch=True, size=(0, 0)),
-            {"type": "DailyBonusController", "content": "dailyWindow", "bonusText": "dailyAmount",
-             "bonusTextFormat": "+{0}", "getButton": "dailyGet", "dailyBonusAmount": 1000,
-             "dailyBonusAmountPerLevel": 100, "dailyBonusDelayInHours": 24}],
-         "children": [window]}]}}
+            {"type": "DailyBonusController", "content": "dailyWindow", "shade": "dailyShade",
+             "bonusText": "dailyAmount", "bonusTextFormat": "+{0}", "getButton": "dailyGet",
+             "dailyBonusAmount": 1000, "dailyBonusAmountPerLevel": 100, "dailyBonusDelayInHours": 24}],
+         "children": [shade, window]}]}}
 
 
 # --- the upgrade and shop tutorials ----------------------------------------------------------
@@ -495,7 +499,8 @@ def meta_tutorials():
              rt((0.5, 1), (0.5, 1), (60, 0), (170, 170)),
              {"type": "Image", "sprite": "meta/hand", "color": "#ffffffff", "raycastTarget": False}]},
              label("Word", "<b>SHOP!</b>", 60, (0.5, 0), (0, 30), (340, 80), color="#ffd43bff", pivot=(0.5, 0))]},
-        pointer("Buy", "buyPointer", (0.5, 0), (0, 590), "BUY!")]}
+        # Pressing on the RANDOM HAT button (bottom left of the hat sheet), the word over it.
+        pointer("Buy", "buyPointer", (0.5, 0), (-210, 200), "BUY!")]}
     return {"root": {"name": "MetaTutorials", "children": [
         blackout, pointers,
         {"name": "UpgradeTutorial", "components": [

@@ -22,6 +22,7 @@
 #include "presentation/CameraController.h"
 #include "transformation/TransformationController.h"
 #include "transformation/TransformationProgressBar.h"
+#include "ui/CombatUI.h"
 #include "ui/MenuUI.h"
 #include "ui/MetaUI.h"
 #include "ui/ReviveUI.h"
@@ -88,6 +89,7 @@ void LevelManager::CombatTriggered(PlayerState state, sl::GameObject* camera, Co
                                    CombatPlace* enemyPlace, bool requiredTransformation) {
     if (CameraController* cameras = CameraController::Instance()) cameras->ChangeCamera(camera);
     const bool enemyWin = !requiredTransformation;
+    if (MenuUI* menu = MenuUI::InstanceOrNull(); menu && menu->CombatUI() && enemyWin) menu->CombatUI()->ShowTooSmallWarning(true);
     PlayerController* player = playerController.Get();
     if (EnemyController* enemy = enemyController.Get()) enemy->EnterCombat(state, enemyPlace, player, enemyWin);
     if (PlayerStateHandler* states = stateHandler.Get()) {

@@ -20,6 +20,13 @@ void AdvertService::ShowBanner() {
     if (mode_ != AdMode::Never) PayRevenue("banner");
 }
 
+double AdvertService::secondsLeft() const {
+    if (!playing_) return 0;
+    if (endsAt_ < 0) return settings_.advertSeconds;
+    const double left = endsAt_ - host_.time().realtimeSinceStartup();
+    return left > 0 ? left : 0;
+}
+
 bool AdvertService::IsRewardedAdReady() const { return mode_ != AdMode::Never && !playing_; }
 
 void AdvertService::PayRevenue(const std::string& kind) {
@@ -54,11 +61,13 @@ void AdvertService::ShowInterstitial(AdStatusCallback status, const std::string&
     }
     playing_ = true;
     kind_ = "interstitial";
+    endsAt_ = -1;
     host_.StartRoutine(sdk::AfterFrames(1, [this, status, extra, code] {
         // "success" once it is on screen; it then plays for its length.
         Result("interstitial", extra, true);
         PayRevenue("interstitial");
         status("success", extra, code);
+        endsAt_ = host_.time().realtimeSinceStartup() + settings_.advertSeconds;
         host_.StartRoutine(sdk::AfterRealSeconds(settings_.advertSeconds, [this] {
             playing_ = false;
             kind_.clear();
@@ -82,6 +91,7 @@ void AdvertService::ShowRewarded(AdStatusCallback status, const std::string& rew
     host_.StartRoutine([](AdvertService* self, AdStatusCallback status, std::string rewardName, int code) -> Routine {
         const Time& clock = self->host_.time();
         const double end = clock.realtimeSinceStartup() + self->settings_.advertSeconds;
+        self->endsAt_ = end;
         co_await NextFrame();
         while (clock.realtimeSinceStartup() + 1e-6 < end && !self->closeEarly_) co_await NextFrame();
         const bool paid = !self->closeEarly_ && self->mode_ == AdMode::Always;

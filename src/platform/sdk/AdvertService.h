@@ -37,6 +37,8 @@ public:
     void ShowRewarded(AdStatusCallback status, const std::string& rewardName, int code);
     bool playing() const { return playing_; }
     const std::string& kind() const { return kind_; }
+    // Real seconds until the playing advert ends (its whole length until it is on screen).
+    double secondsLeft() const;
     // Closes a playing rewarded advert before its end (the player gave up): it reports "fail".
     void CloseEarly();
 
@@ -66,6 +68,7 @@ private:
     std::string kind_;
     Counts interstitials_;
     Counts rewarded_;
+    double endsAt_ = -1;  // real time since start; below 0 until the advert is on screen
 };
 
 }  // namespace sl

@@ -63,6 +63,7 @@ public:
     }
     bool advertPlaying() const { return adverts_.playing(); }
     const std::string& advertKind() const { return adverts_.kind(); }
+    double advertSecondsLeft() const { return adverts_.secondsLeft(); }
     // Closes a playing rewarded advert before its end (the player gave up): it reports "fail".
     void CloseAdvertEarly() { adverts_.CloseEarly(); }
     Event<std::string, AdInfo>& OnInterstitialRevenuePaid = adverts_.OnInterstitialRevenuePaid;
