@@ -573,7 +573,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     params.orthographic = camera->orthographic;
     params.pixelsPerUnit = proj[1][1] * 0.5f * static_cast<float>(rh);
     params.depthOrderOnly = expanded_;
-    CollectMeshBatches(renderables.meshes, params, batches_);
+    CollectMeshBatches(renderables.meshes.items(), params, batches_);
     stats_.instances = static_cast<int>(batches_.instances.size());
     stats_.casters = static_cast<int>(batches_.casters.size());
 
