@@ -11,7 +11,7 @@
 #include "ui/ScreenLinks.h"
 #include "ui/TutorialHints.h"
 #include "ui/TutorialUI.h"
-#include "ui/UIFormat.h"
+#include "core/UIFormat.h"
 
 namespace Ondrel::UI {
 

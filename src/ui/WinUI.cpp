@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/Routines.h"
-#include "core/flow/GameC.h"
-#include "core/flow/TimeManager.h"
+#include "core/GameFlow.h"
+#include "core/SlowMotion.h"
 #include "meta/FillingSkin.h"
 #include "meta/LevelRewardHandler.h"
 #include "platform/data/ComponentRegistry.h"
@@ -66,7 +66,7 @@ void WinUI::Show() {
     }
     if (filledSkin && !LevelIsHumanGameplay()) filledSkin->Show();
     // A finishing blow's slow motion still easing out would write over the normal speed.
-    if (TimeManager* moments = TimeManager::InstanceOrNull()) moments->EndAll();
+    if (SlowMotion* moments = SlowMotion::HubOrNull()) moments->EndAll();
     time().SetTimeScale(1.0f);
 }
 
@@ -90,7 +90,7 @@ void WinUI::PlayEffects() {
 
 void WinUI::OnContinueButtonClicked() {
     Hide();
-    if (GameC* game = GameC::Instance()) game->NextLevel();
+    if (GameFlow* game = GameFlow::Hub()) game->NextLevel();
     PlayButtonSound();
 }
 

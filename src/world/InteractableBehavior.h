@@ -3,7 +3,7 @@
 
 #include "platform/object/Component.h"
 #include "platform/object/Object.h"
-#include "world/IInteractable.h"
+#include "core/IInteractable.h"
 
 namespace sl {
 class AudioSource;

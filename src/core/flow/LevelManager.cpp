@@ -50,6 +50,11 @@ sl::Component::WiringFault LevelManager::CheckWiring() const {
     return {};
 }
 
+void LevelManager::Awake() {
+    SceneSingleton<LevelManager>::Awake();
+    if (InstanceOrNull() == this) RegisterFace(this);
+}
+
 void LevelManager::Start() {
     // Every attempt of a level gets its own revival offer, also one restarted from the revive screen.
     ClearRevivalOffer();
