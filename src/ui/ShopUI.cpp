@@ -1,6 +1,5 @@
 #include "ui/ShopUI.h"
 
-#include "meta/AbstractShopPanel.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/fx/ParticleSystem.h"
@@ -36,7 +35,7 @@ void ShopUI::Init() {
     if (getGoldButton) getGoldButton->onClick.Subscribe(this, &ShopUI::GetGoldButtonPressed);
     if (shopButton) shopButton->onClick.Subscribe(this, &ShopUI::ShopButtonPressed);
     for (const auto& panel : shopPanels) {
-        if (panel) panel->OnShopPanelSelected.Subscribe(this, &ShopUI::ShopPanelSelected);
+        if (panel) panel->OnTabSelected().Subscribe(this, &ShopUI::ShopPanelSelected);
     }
 }
 
@@ -45,7 +44,7 @@ void ShopUI::Unbind() {
     if (getGoldButton) getGoldButton->onClick.Unsubscribe(this, &ShopUI::GetGoldButtonPressed);
     if (shopButton) shopButton->onClick.Unsubscribe(this, &ShopUI::ShopButtonPressed);
     for (const auto& panel : shopPanels) {
-        if (panel) panel->OnShopPanelSelected.Unsubscribe(this, &ShopUI::ShopPanelSelected);
+        if (panel) panel->OnTabSelected().Unsubscribe(this, &ShopUI::ShopPanelSelected);
     }
 }
 
@@ -95,7 +94,7 @@ void ShopUI::CoverHints(bool cover) {
     }
 }
 
-void ShopUI::ShowOnlyPanel(AbstractShopPanel* selectedPanel) {
+void ShopUI::ShowOnlyPanel(IShopTab* selectedPanel) {
     for (const auto& panel : shopPanels) {
         if (panel) panel->Hide();
     }
@@ -103,7 +102,11 @@ void ShopUI::ShowOnlyPanel(AbstractShopPanel* selectedPanel) {
 }
 
 void ShopUI::ShopPanelSelected(AbstractShopPanel* selectedPanel) {
-    ShowOnlyPanel(selectedPanel);
+    IShopTab* selected = nullptr;
+    for (const auto& panel : shopPanels) {
+        if (panel && panel->Panel() == selectedPanel) selected = panel.Get();
+    }
+    ShowOnlyPanel(selected);
     OnShopPanelSelected.Invoke(selectedPanel);
 }
 

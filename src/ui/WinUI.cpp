@@ -5,8 +5,6 @@
 #include "core/Routines.h"
 #include "core/GameFlow.h"
 #include "core/SlowMotion.h"
-#include "meta/FillingSkin.h"
-#include "meta/LevelRewardHandler.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/fx/ParticleSystem.h"
@@ -58,7 +56,7 @@ void WinUI::Show() {
     if (continueDelay_) continueDelay_->Stop();
     continueDelay_ = Routines::WaitAndDo(this, delayToContinueButton, [this] { ShowContinueButton(); });
     PlayEffects();
-    if (LevelRewardHandler* reward = rewardHandler.Get()) {
+    if (ILevelReward* reward = rewardHandler.Get()) {
         reward->ShowReward();
         const int amount = reward->GetRewardAmount();
         if (continueMoneyTxt) continueMoneyTxt->SetText("<sprite=0> " + std::to_string(amount));
@@ -95,7 +93,7 @@ void WinUI::OnContinueButtonClicked() {
 }
 
 void WinUI::OnRvButtonClicked() {
-    if (LevelRewardHandler* reward = rewardHandler.Get()) {
+    if (ILevelReward* reward = rewardHandler.Get()) {
         sl::Ref<WinUI> self(this);
         reward->GenerateAdditionalReward(
             [self] {

@@ -4,13 +4,13 @@
 
 #include "core/Event.h"
 #include "ui/BaseEndScreenUI.h"
+#include "ui/ScreenParts.h"
 
 namespace sl {
 class Button;
 class ParticleSystem;
 class Text;
 }  // namespace sl
-class FillingSkin;
 class LevelRewardHandler;
 class RoutineItem;
 
@@ -21,8 +21,8 @@ namespace Ondrel::UI {
 class WinUI : public BaseEndScreenUI {
 public:
     Event<bool> OnActivateEvent;
-    sl::Ref<FillingSkin> filledSkin;
-    sl::Ref<LevelRewardHandler> rewardHandler;
+    sl::Ref<IWinSkin> filledSkin;
+    sl::Ref<ILevelReward> rewardHandler;
     sl::Ref<sl::Button> continueButton;
     sl::Ref<sl::Button> rvButton;
     sl::Ref<sl::Text> continueMoneyTxt;
@@ -32,7 +32,11 @@ public:
     std::vector<sl::Ref<sl::ParticleSystem>> effects;
     sl::Ref<sl::ParticleSystem> noAdsVfx;
 
-    LevelRewardHandler* RewardHandler() const { return rewardHandler.Get(); }
+    // The reward as its own type where meta/ is known (the default names it without including it).
+    template <class T = LevelRewardHandler>
+    T* RewardHandler() const {
+        return dynamic_cast<T*>(rewardHandler.Get());
+    }
 
     void Init() override;
     void Show() override;
