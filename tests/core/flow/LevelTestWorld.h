@@ -23,6 +23,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/sdk/BrisvaleManager.h"
+#include "platform/ui/CanvasGroup.h"
 #include "save/SaveLoadSystem.h"
 #include "services/AdController.h"
 #include "ui/LoadingUI.h"
