@@ -14,12 +14,12 @@ namespace format_check {
 
 const std::string kRoot = std::filesystem::path(STOMPLINE_FIXTURES_DIR).parent_path().parent_path().string();
 
-struct Run {
+struct FormatRun {
     int code = -1;
     std::string out;
 };
 
-Run Format(const std::string& args, const std::string& root) {
+FormatRun Format(const std::string& args, const std::string& root) {
     probes::TempDir io;
     const std::string out = io.File("out");
     const std::string command = "bash '" + kRoot + "/scripts/format' " + args + " '" + root + "' > '" + out + "' 2>&1";
@@ -43,7 +43,7 @@ TEST(FormatCheck, NamesTheFileThatDiffersAndFormatMendsIt) {
     Put(tree.path(), "tests/core/Bad.cpp", bad);
     Put(tree.path(), "bench/empty.txt", "");
 
-    const Run check = Format("--check", tree.path());
+    const FormatRun check = Format("--check", tree.path());
     EXPECT_EQ(check.code, 1) << check.out;
     EXPECT_NE(check.out.find("tests/core/Bad.cpp: differs from .clang-format"), std::string::npos) << check.out;
     EXPECT_EQ(check.out.find("Good.h"), std::string::npos) << check.out;
@@ -52,7 +52,7 @@ TEST(FormatCheck, NamesTheFileThatDiffersAndFormatMendsIt) {
     EXPECT_EQ(Format("", tree.path()).code, 0);
     EXPECT_EQ(probes::ReadFile(tree.path() + "/tests/core/Bad.cpp"), "int Twice(int x) { return 2 * x; }\n");
     EXPECT_EQ(probes::ReadFile(tree.path() + "/src/core/Good.h"), good);
-    const Run again = Format("--check", tree.path());
+    const FormatRun again = Format("--check", tree.path());
     EXPECT_EQ(again.code, 0) << again.out;
 }
 
