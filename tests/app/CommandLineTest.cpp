@@ -230,8 +230,14 @@ TEST(CommandLine, ATerminateSignalEndsTheRunAsAQuitWithTheFinalSave) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    // Until the level is up and the state was saved once.
-    for (int i = 0; i < 600 && !std::filesystem::exists(dir.File("data/prefs.json")); ++i) ::usleep(50 * 1000);
+    // Until the level is up and the state was saved once (the file may hold other keys before the
+    // saved state itself reaches it).
+    const auto saved = [&] {
+        if (!std::filesystem::exists(dir.File("data/prefs.json"))) return false;
+        const auto j = nlohmann::json::parse(ReadFile(dir.File("data/prefs.json")), nullptr, false);
+        return j.is_object() && j.contains("Data");
+    };
+    for (int i = 0; i < 600 && !saved(); ++i) ::usleep(50 * 1000);
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
