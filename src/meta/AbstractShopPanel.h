@@ -32,6 +32,7 @@ public:
     void Hide() override;
     Event<AbstractShopPanel*>& OnTabSelected() override { return OnShopPanelSelected; }
     const AbstractShopPanel* Panel() const override { return this; }
+    sl::Button* SelectButton() const override { return selectButton.Get(); }
     bool IsShown() const { return content && content->activeSelf(); }
 
     void Awake() override;

@@ -4,6 +4,9 @@
 #include "core/Event.h"
 
 class AbstractShopPanel;
+namespace sl {
+class Button;
+}
 
 // What the screens use of the meta parts they show. meta/ implements these, so a screen names
 // the parts without including meta/ (which drives its screens, not the other way round).
@@ -15,6 +18,8 @@ public:
     virtual Event<AbstractShopPanel*>& OnTabSelected() = 0;
     // The panel this tab is, as the selection event names it.
     virtual const AbstractShopPanel* Panel() const = 0;
+    // The tab's button, which shows whether the tab is the selected one.
+    virtual sl::Button* SelectButton() const = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
 };

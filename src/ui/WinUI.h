@@ -8,6 +8,7 @@
 
 namespace sl {
 class Button;
+class RectTransform;
 class ParticleSystem;
 class Text;
 }  // namespace sl
@@ -31,6 +32,10 @@ public:
     float delayToContinueButton = 2.0f;
     std::vector<sl::Ref<sl::ParticleSystem>> effects;
     sl::Ref<sl::ParticleSystem> noAdsVfx;
+    // Without the filling skin (human levels) these move down by withoutSkinOffset canvas units,
+    // so no empty band is left where the skin would be.
+    std::vector<sl::Ref<sl::RectTransform>> withoutSkinMoved;
+    float withoutSkinOffset = 0;
 
     // The reward as its own type where meta/ is known (the default names it without including it).
     template <class T = LevelRewardHandler>
@@ -51,7 +56,9 @@ public:
 
 private:
     void Unbind();
+    void PlaceForSkin(bool skinShown);
     std::shared_ptr<RoutineItem> continueDelay_;
+    std::vector<sl::Vec2> withSkinPositions_;
 };
 
 }  // namespace Ondrel::UI
