@@ -67,7 +67,7 @@ void BM_CollectMeshBatches(benchmark::State& state) {
     Level& level = TheLevel();
     stompline::gfx::SceneBatches batches;
     for (auto _ : state) {
-        stompline::gfx::CollectMeshBatches(level.world.System<sl::Renderables>().meshes, level.params, batches);
+        stompline::gfx::CollectMeshBatches(level.world.System<sl::Renderables>().meshes.items(), level.params, batches);
         benchmark::DoNotOptimize(batches.instances.data());
     }
     state.counters["drawn"] = static_cast<double>(batches.instances.size());
@@ -78,7 +78,7 @@ BENCHMARK(BM_CollectMeshBatches)->Unit(benchmark::kMicrosecond);
 void BM_ExpandBatches(benchmark::State& state) {
     Level& level = TheLevel();
     stompline::gfx::SceneBatches batches;
-    stompline::gfx::CollectMeshBatches(level.world.System<sl::Renderables>().meshes, level.params, batches);
+    stompline::gfx::CollectMeshBatches(level.world.System<sl::Renderables>().meshes.items(), level.params, batches);
     stompline::gfx::ExpandedBatches expanded;
     for (auto _ : state) {
         stompline::gfx::ExpandBatches(batches, level.table, level.view, expanded);

@@ -45,6 +45,7 @@ def main():
     parser.add_argument("--height", type=int, default=960)
     parser.add_argument("--seconds", type=float, default=5.0)
     parser.add_argument("--shadows", default="1")
+    parser.add_argument("--quality", default="", help="low, high or auto (default: the page's own decision)")
     parser.add_argument("--draw", default="", help="expanded or instanced (default: the page's own choice)")
     parser.add_argument("--runs", type=int, default=3, help="page openings for the first-frame time")
     args = parser.parse_args()
@@ -75,6 +76,7 @@ def main():
         browser = page_test.Browser(args.chromium, os.path.join(work, "profile-bench"), flags)
         try:
             extra = ("" if args.shadows == "1" else "&shadows=0") + ("&draw=" + args.draw if args.draw else "")
+            extra += "&quality=" + args.quality if args.quality else ""
             open_page(browser, base + "?consent=accept&bench=1" + extra)
             renderer = browser.evaluate("window.stompline.renderer")
             # The level fades in, then the first touch starts the run and the runner is steered a little.
@@ -87,9 +89,9 @@ def main():
             time.sleep(args.seconds)
             f1, t1 = browser.evaluate("window.stompline.drawn()"), time.monotonic()
             fps = (f1 - f0) / (t1 - t0)
-            print("frames: %.1f fps at %dx%d, shadows %s, draw path %s (%d frames in %.1f s; %s)"
-                  % (fps, args.width, args.height, "on" if args.shadows == "1" else "off", args.draw or "the page's choice",
-                     f1 - f0, t1 - t0, renderer))
+            print("frames: %.1f fps at %dx%d, shadows %s, quality %s, draw path %s (%d frames in %.1f s; %s)"
+                  % (fps, args.width, args.height, "on" if args.shadows == "1" else "off", args.quality or "the page's decision",
+                     args.draw or "the page's choice", f1 - f0, t1 - t0, renderer))
         finally:
             browser.close()
     finally:

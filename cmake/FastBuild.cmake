@@ -36,7 +36,8 @@ if(STOMPLINE_UNITY)
     tests/player/contacts/PlayerStepHandlerTest.cpp tests/player/contacts/PlayerCollisionHandlerTest.cpp
     tests/app/RunnerTest.cpp tests/app/GameLoopRunTest.cpp tests/app/window/WindowRunTest.cpp
     tests/combat/DodgeBinaryTest.cpp tests/meta/ShopTest.cpp tests/ui/LevelScreensTest.cpp tests/presentation/PresentationSceneFileTest.cpp
-    tests/world/InteractableTest.cpp tests/save/SaveLoadSystemTest.cpp)
+    tests/world/InteractableTest.cpp tests/save/SaveLoadSystemTest.cpp
+    tests/meta/ScriptedPurchaseTest.cpp)
   set_source_files_properties(${STOMPLINE_UNITY_ALONE} TARGET_DIRECTORY ${STOMPLINE_UNITY_TARGETS}
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()

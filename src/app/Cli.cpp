@@ -119,7 +119,7 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     std::string levels;
     app.add_flag("--autoplay", o.autoplay, "The bot plays: it steers, fights and goes on through the end screens");
     app.add_option("--levels", levels, "With --autoplay: stop after this many levels are won");
-    app.add_flag("--shop", o.shop, "With --autoplay: before each run the bot buys the upgrades its coins pay for");
+    app.add_flag("--shop", o.shop, "With --autoplay: before each run the bot buys a random hat when it can, then the upgrades its coins pay for");
     app.add_flag("--check-levels", o.checkLevels,
                  "Check every level of the build list and play each with the bot; one line per level, 2 on a fault");
     app.add_option("--record", o.recordPath, "Window: write the pointer input and each frame's time to this file");

@@ -7,6 +7,7 @@
 #include "platform/loop/Time.h"
 #include "platform/loop/World.h"
 #include "platform/object/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "player/FKOffsetHandler.h"
 #include "player/PlayerAnimator.h"
 #include "player/PlayerCollectHandler.h"
@@ -44,6 +45,8 @@ void PlayerController::SetPlayerAnimator(::PlayerAnimator* animator) { playerAni
 void PlayerController::SetFkOffsetHandler(FKOffsetHandler* handler) { fkOffsetHandler.Reset(handler); }
 
 void PlayerController::Start() {
+    // The track far ahead of and behind the runner leaves the physics step until the runner nears.
+    if (auto* physics = world().FindSystem<sl::PhysicsWorld>()) physics->AddFocus(transform());
     if (PlayerCollisionHandler* contacts = collisionHandler.Get()) contacts->Init(this);
     if (::TransformationController* forms = transformationController.Get()) {
         forms->OnTransformation.Subscribe(this, &PlayerController::TransformationController_Transformation);
@@ -52,6 +55,7 @@ void PlayerController::Start() {
 }
 
 void PlayerController::OnDestroy() {
+    if (auto* physics = world().FindSystem<sl::PhysicsWorld>()) physics->RemoveFocus(transform());
     if (::TransformationController* forms = subscribedRef_.Get()) {
         forms->OnTransformation.Unsubscribe(this, &PlayerController::TransformationController_Transformation);
     }

@@ -111,7 +111,7 @@ TEST(Autoplay, PlaysLevelsInARowThroughTheEndScreens) {
     EXPECT_EQ(r.out.find("level04"), std::string::npos) << r.out;
 }
 
-TEST(Autoplay, ShopBuysTheUpgradesTheCoinsPayForBeforeTheRun) {
+TEST(Autoplay, ShopBuysAHatAndTheUpgradesTheCoinsPayForBeforeTheRun) {
     TempDir plain, shopping;
     for (const TempDir* d : {&plain, &shopping}) {
         nlohmann::json prefs = nlohmann::json::object();
@@ -128,6 +128,19 @@ TEST(Autoplay, ShopBuysTheUpgradesTheCoinsPayForBeforeTheRun) {
     EXPECT_NE(trace.find("\"event\":\"upgrade\",\"kind\":\"power\""), std::string::npos);
     EXPECT_NE(trace.find("\"event\":\"upgrade\",\"kind\":\"multiplier\""), std::string::npos);
     EXPECT_NE(b.out.find("level02: won"), std::string::npos) << b.out;
+
+    // Coins that reach the first random hat (1000) buy it before the upgrades take them.
+    TempDir hats;
+    nlohmann::json prefs = nlohmann::json::object();
+    prefs["Brisvale.ConsentAnswered"] = 1;
+    prefs["Data"] = R"({"Game":{"Level":{"Value":9},"Coins":{"Value":1500}}})";
+    WriteFile(hats.File("prefs.json"), prefs.dump());
+    const Result c = RunGame({"--headless", "--autoplay", "--shop", "--data-dir", hats.path(), "--trace", hats.File("t")});
+    ASSERT_EQ(c.code, 0) << c.err;
+    const std::string hatTrace = ReadFile(hats.File("t"));
+    EXPECT_NE(hatTrace.find("\"event\":\"purchase\",\"item\":\"random_hat\""), std::string::npos);
+    EXPECT_LT(hatTrace.find("\"event\":\"purchase\""), hatTrace.find("\"event\":\"upgrade\""));
+    EXPECT_NE(c.out.find("level09: won"), std::string::npos) << c.out;
 }
 
 TEST(Autoplay, OptionsThatCannotGoTogetherAreOneLine) {

@@ -35,9 +35,13 @@
 #include "player/PlayerSwingHandler.h"
 #include "player/SwingTriggers.h"
 #include "transformation/TransformationController.h"
+#include "meta/AbstractShopPanel.h"
+#include "meta/ShopPanels.h"
+#include "save/SaveLoadSystem.h"
 #include "ui/LoseUI.h"
 #include "ui/MenuUI.h"
 #include "ui/MetaUI.h"
+#include "ui/ShopUI.h"
 #include "ui/ReviveUI.h"
 #include "ui/SdkDialogsUI.h"
 #include "ui/WinUI.h"
@@ -220,11 +224,60 @@ bool AutoPlayer::Dialogs(sl::World& world, std::vector<ScriptEvent>& out) {
 bool AutoPlayer::Shop(sl::World& world, std::vector<ScriptEvent>& out) {
     MenuUI* menu = MenuUI::InstanceOrNull();
     Ondrel::UI::MetaUI* meta = menu ? menu->MetaUI() : nullptr;
+    // The shop covers the upgrade panel while a hat is bought.
+    if (menu && hatStep_ != HatStep::Open && hatStep_ != HatStep::Done && BuyHat(world, *menu, out)) return true;
     if (!meta || !meta->IsShown()) return false;
     // An upgrade the coins pay for (its price shows the coin, not the advert).
     const auto paid = [](const sl::Ref<sl::Image>& coin) { return coin && coin->gameObject().activeInHierarchy(); };
+    // A hat first when the coins reach it, or the upgrades would always take them first.
+    if (BuyHat(world, *menu, out)) return true;
     if (paid(meta->powerBoostCoinIcon) && PressButton(world, meta->PowerBoostButton(), out)) return true;
     if (paid(meta->multiplierBoostCoinIcon) && PressButton(world, meta->MultiplierBoostButton(), out)) return true;
+    return false;
+}
+
+// Once a level, when the coins reach the random hat's price: the shop, its hat tab, the buy
+// button, and the shop closed again. Each step waits for the screen it opened.
+bool AutoPlayer::BuyHat(sl::World& world, MenuUI& menu, std::vector<ScriptEvent>& out) {
+    constexpr int kScreenWait = 30;
+    constexpr int kFirstHatPrice = 1000;
+    const long long now = world.time().frameCount();
+    if (hatStep_ == HatStep::Done) return false;
+    if (now < hatWaitUntil_) return true;
+    Ondrel::UI::ShopUI* shop = menu.ShopUI();
+    SaveLoadSystem* save = SaveLoadSystem::InstanceOrNull();
+    HatShopPanel* hats = nullptr;
+    for (const auto& p : shop ? shop->shopPanels : std::vector<sl::Ref<IShopTab>>{}) {
+        if (auto* h = dynamic_cast<HatShopPanel*>(p.Get())) hats = h;
+    }
+    const auto step = [&](sl::Button* button, HatStep next) {
+        const bool pressed = PressButton(world, button, out);
+        hatStep_ = pressed ? next : (hatStep_ == HatStep::Close ? HatStep::Done : HatStep::Close);
+        hatWaitUntil_ = now + kScreenWait;
+        return true;
+    };
+    switch (hatStep_) {
+        case HatStep::Open: {
+            const int price = save ? save->Data().Shop.BuyItemCost.Value() : 0;
+            if (!shop || !hats || !save || save->Data().Game.Coins.Value() < (price > 0 ? price : kFirstHatPrice)) {
+                hatStep_ = HatStep::Done;
+                return false;
+            }
+            // Under the loading cover or a dialog the button is out of reach: tried again later.
+            if (!PressButton(world, shop->ShopButton(), out)) return false;
+            hatStep_ = HatStep::Tab;
+            hatWaitUntil_ = now + kScreenWait;
+            return true;
+        }
+        case HatStep::Tab:
+            return step(hats ? hats->selectButton.Get() : nullptr, HatStep::Buy);
+        case HatStep::Buy:
+            return step(hats ? hats->buyItemButton.Get() : nullptr, HatStep::Close);
+        case HatStep::Close:
+            return step(shop ? shop->closeButton.Get() : nullptr, HatStep::Done);
+        case HatStep::Done:
+            break;
+    }
     return false;
 }
 
@@ -253,6 +306,8 @@ bool AutoPlayer::EndScreens(sl::World& world, std::vector<ScriptEvent>& out) {
 
 void AutoPlayer::NewLevel(sl::World& world, LevelManager* referee) {
     referee_.Reset(referee);
+    hatStep_ = HatStep::Open;
+    hatWaitUntil_ = 0;
     things_.clear();
     gatheredAt_ = -1000;
     hasChoice_ = false;

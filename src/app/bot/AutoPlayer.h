@@ -12,6 +12,7 @@ class Component;
 class World;
 }  // namespace sl
 class LevelManager;
+class MenuUI;
 class PlayerController;
 
 namespace stompline {
@@ -63,6 +64,7 @@ private:
     bool EndScreens(sl::World& world, std::vector<ScriptEvent>& out);
     bool Dialogs(sl::World& world, std::vector<ScriptEvent>& out);
     bool Shop(sl::World& world, std::vector<ScriptEvent>& out);
+    bool BuyHat(sl::World& world, MenuUI& menu, std::vector<ScriptEvent>& out);
     void Tap(sl::World& world, std::vector<ScriptEvent>& out, float x, float y);
     void Swipe(sl::World& world, std::vector<ScriptEvent>& out, float dx, float dy);
     void Release(sl::World& world, std::vector<ScriptEvent>& out);
@@ -83,6 +85,9 @@ private:
     int dodgedCount_ = -1;  // the hammer blow already dodged
     long long lastTap_ = -1000;
     bool shopping_ = false;
+    enum class HatStep { Open, Tab, Buy, Close, Done };
+    HatStep hatStep_ = HatStep::Done;
+    long long hatWaitUntil_ = 0;
 };
 
 }  // namespace stompline

@@ -227,7 +227,9 @@ bool IsSoftwareRenderer() {
 bool SceneRenderer::Init(std::string& error) {
     // Software rasterizers run their vertex pipeline once per instance, so there one large draw of
     // pre-transformed triangles is many times faster; GPUs get instancing.
-    softwareRasterizer_ = IsSoftwareRenderer();
+    // The page tells it, since WebGL hides the renderer's name.
+    const char* rasterizer = std::getenv("STOMPLINE_RASTERIZER");
+    softwareRasterizer_ = IsSoftwareRenderer() || (rasterizer && std::strcmp(rasterizer, "software") == 0);
     expanded_ = softwareRasterizer_;
     if (const char* path = std::getenv("STOMPLINE_DRAW_PATH")) {
         if (std::strcmp(path, "instanced") == 0) expanded_ = false;
@@ -571,7 +573,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     params.orthographic = camera->orthographic;
     params.pixelsPerUnit = proj[1][1] * 0.5f * static_cast<float>(rh);
     params.depthOrderOnly = expanded_;
-    CollectMeshBatches(renderables.meshes, params, batches_);
+    CollectMeshBatches(renderables.meshes.items(), params, batches_);
     stats_.instances = static_cast<int>(batches_.instances.size());
     stats_.casters = static_cast<int>(batches_.casters.size());
 

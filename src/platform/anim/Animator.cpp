@@ -257,7 +257,7 @@ const AnimationClip& Animator::EventClip(const AnimatorState& s) const {
 
 // --- stepping -------------------------------------------------------------------------------
 
-void Animator::Advance(float deltaTime) {
+void Animator::Advance(float deltaTime, bool posed) {
     if (!asset_ && !EnsureController()) return;
     const auto keep = asset_;  // a marker may swap the controller while we still read this one
     const double step = std::max(0.0, static_cast<double>(deltaTime) * std::max(0.0f, speed));
@@ -271,7 +271,7 @@ void Animator::Advance(float deltaTime) {
         }
     }
     if (!inTransition_) EvaluateTransitions();
-    ApplyPose();
+    if (posed) ApplyPose();
 }
 
 bool Animator::StillRunning(unsigned epoch) const {

@@ -52,7 +52,10 @@ public:
     const std::string& nextStateName() const;  // empty unless in transition
 
     // One step of deltaTime seconds of game time (the animator system calls it every frame).
-    void Advance(float deltaTime);
+    // posed false: time, transitions and markers go on, the bones keep their last pose (the
+    // character is far from everything; the pose is a function of the state, so the next posed
+    // frame is what it would have been).
+    void Advance(float deltaTime, bool posed = true);
 
     void Awake() override;
     void OnDestroy() override;

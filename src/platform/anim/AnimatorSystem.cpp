@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/anim/Animator.h"
+#include "platform/loop/World.h"
+#include "platform/object/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace sl {
 
@@ -28,9 +31,12 @@ void AnimatorSystem::Run(FramePhase, float deltaTime) {
     running_ = true;
     // By index: markers may create animators, which join at the end and wait for the next frame.
     const size_t n = animators_.size();
+    const PhysicsWorld* physics = world().FindSystem<PhysicsWorld>();
     for (size_t i = 0; i < n; ++i) {
         Animator* a = animators_[i].Get();
-        if (a && a->isActiveAndEnabled()) a->Advance(deltaTime);
+        if (!a || !a->isActiveAndEnabled()) continue;
+        // Characters far down the track need no pose until they come near again.
+        a->Advance(deltaTime, !physics || !physics->FarForPoses(a->transform().position().z));
     }
     running_ = false;
     animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());

@@ -21,8 +21,8 @@ Color MeshRenderer::GetColor(const std::string& property) const {
     return property == "_EmissionColor" ? emission : color;
 }
 
-void MeshRenderer::OnEnable() { Renderables::Add(world().System<Renderables>().meshes, this); }
-void MeshRenderer::OnDisable() { Renderables::Remove(world().System<Renderables>().meshes, this); }
+void MeshRenderer::OnEnable() { world().System<Renderables>().meshes.Add(this); }
+void MeshRenderer::OnDisable() { world().System<Renderables>().meshes.Remove(this); }
 
 void MeshRenderer::Fields(FieldSet& f) {
     f.Enum("mesh", mesh,

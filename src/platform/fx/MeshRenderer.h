@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "platform/object/Component.h"
@@ -25,6 +26,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Fields(FieldSet& f) override;
+
+private:
+    template <class T>
+    friend class DrawList;
+    size_t drawListIndex_ = static_cast<size_t>(-1);
 };
 
 }  // namespace sl

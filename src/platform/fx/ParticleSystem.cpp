@@ -184,12 +184,12 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::OnEnable() {
     world().System<FxSystem>();
-    Renderables::Add(world().System<Renderables>().particles, this);
+    world().System<Renderables>().particles.Add(this);
     if (playOnAwake) Play(false);
 }
 
 void ParticleSystem::OnDisable() {
-    Renderables::Remove(world().System<Renderables>().particles, this);
+    world().System<Renderables>().particles.Remove(this);
     // An effect switched off and on again starts clean.
     Stop(false, true);
 }

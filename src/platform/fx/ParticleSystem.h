@@ -92,6 +92,9 @@ private:
     size_t nextBurst_ = 0;
     bool playing_ = false;
     bool emitting_ = false;
+    template <class T>
+    friend class DrawList;
+    size_t drawListIndex_ = static_cast<size_t>(-1);
 };
 
 }  // namespace sl

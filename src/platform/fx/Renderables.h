@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/fx/DrawList.h"
 #include "platform/loop/WorldSystem.h"
 
 namespace sl {
@@ -13,7 +14,7 @@ class ParticleSystem;
 class TrailRenderer;
 class Canvas;
 
-// Everything a front end draws, kept as flat lists by the components as they are enabled.
+// Everything a front end draws, kept in lists by the components as they are enabled.
 class Renderables : public WorldSystem {
 public:
     explicit Renderables(World& world) : WorldSystem(world) {}
@@ -29,11 +30,13 @@ public:
         list.erase(std::remove(list.begin(), list.end(), item), list.end());
     }
 
-    std::vector<MeshRenderer*> meshes;
+    // A level holds thousands of these, enabled and disabled as things break: constant-time lists.
+    DrawList<MeshRenderer> meshes;
+    // A handful each; readers take the first that fits, so plain lists in enabling order.
     std::vector<Camera*> cameras;
     std::vector<Light*> lights;
-    std::vector<ParticleSystem*> particles;
-    std::vector<TrailRenderer*> trails;
+    DrawList<ParticleSystem> particles;
+    DrawList<TrailRenderer> trails;
     std::vector<Canvas*> canvases;
 };
 

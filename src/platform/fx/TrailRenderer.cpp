@@ -54,11 +54,11 @@ void TrailRenderer::RebuildView(double now) {
 
 void TrailRenderer::OnEnable() {
     world().System<FxSystem>();
-    Renderables::Add(world().System<Renderables>().trails, this);
+    world().System<Renderables>().trails.Add(this);
 }
 
 void TrailRenderer::OnDisable() {
-    Renderables::Remove(world().System<Renderables>().trails, this);
+    world().System<Renderables>().trails.Remove(this);
     // Switched off while the object jumps (a ball going back to its barrel): no streak across.
     Clear();
 }

@@ -50,6 +50,9 @@ private:
     std::vector<TrailPoint> view_;
     bool hasHead_ = false;
     Vec3 head_{0, 0, 0};
+    template <class T>
+    friend class DrawList;
+    size_t drawListIndex_ = static_cast<size_t>(-1);
 };
 
 }  // namespace sl

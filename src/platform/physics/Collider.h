@@ -78,6 +78,9 @@ private:
     bool standalone_ = false;
     size_t listIndex_ = 0;  // in the world's list of own objects
     size_t bodyIndex_ = 0;  // in its body's list of parts or of triggers
+    size_t parkIndex_ = static_cast<size_t>(-1);  // in the world's list of what may go away
+    bool away_ = false;                            // out of the simulation, far from every focus
+    int awayState_ = 0;                            // its activation state when it went
 };
 
 }  // namespace sl

@@ -7,6 +7,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/physics/PairCache.h"
 #include "platform/physics/PhysicsInternal.h"
 
 namespace sl {
@@ -61,6 +62,18 @@ void PhysicsWorld::CollectContacts() {
         const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
         newContacts_.push_back({key, slotA, serialA, slotB, serialB, trigger, m, aIsBody0});
     }
+    if (awayCount_ > 0) {
+        // What went away keeps its contacts as they were until it comes back.
+        auto away = [](const Collider* c) { return c->standalone_ ? c->away_ : (c->body_ && c->body_->away_); };
+        for (const Contact& o : contacts_) {
+            const Collider* a = Live(o.slotA, o.serialA);
+            const Collider* b = Live(o.slotB, o.serialB);
+            if (!a || !b || !(away(a) || away(b))) continue;
+            Contact kept = o;
+            kept.manifold = nullptr;
+            newContacts_.push_back(kept);
+        }
+    }
     std::sort(newContacts_.begin(), newContacts_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
     newContacts_.erase(std::unique(newContacts_.begin(), newContacts_.end(),
                                    [](const Contact& x, const Contact& y) { return x.key == y.key; }),
@@ -72,7 +85,16 @@ void PhysicsWorld::CollectContacts() {
     while (i < contacts_.size() || j < newContacts_.size()) {
         if (j == newContacts_.size() || (i < contacts_.size() && contacts_[i].key < newContacts_[j].key)) {
             const Contact& o = contacts_[i++];
-            if (o.trigger && Live(o.slotA, o.serialA) && Live(o.slotB, o.serialB)) {
+            const Collider* a = Live(o.slotA, o.serialA);
+            const Collider* b = Live(o.slotB, o.serialB);
+            if (a && b && StillPaired(*a, *b)) {
+                // Nothing between two sleepers was looked at (a pair formed anew when one came
+                // back from far away): what touched still does.
+                kept_.push_back(o);
+                kept_.back().manifold = nullptr;
+                continue;
+            }
+            if (o.trigger && a && b) {
                 events_.push_back({EventType::TriggerExit, o.slotA, o.serialA, o.slotB, o.serialB, 0});
             }
         } else if (i == contacts_.size() || newContacts_[j].key < contacts_[i].key) {
@@ -111,7 +133,28 @@ void PhysicsWorld::CollectContacts() {
             ++j;
         }
     }
+    if (!kept_.empty()) {
+        const auto mid = static_cast<std::ptrdiff_t>(newContacts_.size());
+        newContacts_.insert(newContacts_.end(), kept_.begin(), kept_.end());
+        std::inplace_merge(newContacts_.begin(), newContacts_.begin() + mid, newContacts_.end(),
+                           [](const Contact& x, const Contact& y) { return x.key < y.key; });
+        kept_.clear();
+    }
     contacts_.swap(newContacts_);
+}
+
+bool PhysicsWorld::StillPaired(const Collider& a, const Collider& b) const {
+    auto object = [](const Collider& c) -> const btCollisionObject* {
+        if (c.standalone_) return c.away_ ? nullptr : c.object_;
+        if (!c.body_ || !c.body_->body_ || c.body_->away_ || !c.body_->inWorld_) return nullptr;
+        return c.body_->body_.get();
+    };
+    const btCollisionObject* oa = object(a);
+    const btCollisionObject* ob = object(b);
+    if (!oa || !ob || oa->isActive() || ob->isActive()) return false;
+    auto* pa = const_cast<btBroadphaseProxy*>(oa->getBroadphaseHandle());
+    auto* pb = const_cast<btBroadphaseProxy*>(ob->getBroadphaseHandle());
+    return pa && pb && pairCache_->findPair(pa, pb) != nullptr;
 }
 
 void PhysicsWorld::Dispatch() {

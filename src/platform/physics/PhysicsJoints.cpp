@@ -25,6 +25,8 @@ int PhysicsWorld::CreateBallJoint(Rigidbody& a, Rigidbody& b, const Vec3& worldP
     j.constraint = std::make_unique<btPoint2PointConstraint>(a.Body(), b.Body(), pa.inverse() * pivot,
                                                              pb.inverse() * pivot);
     if (a.inWorld_ && b.inWorld_) {
+        Unpark(a);
+        Unpark(b);
         dynamics_->addConstraint(j.constraint.get(), true);
         j.inWorld = true;
     }
@@ -64,6 +66,8 @@ void PhysicsWorld::AddJointsOf(Rigidbody& rb) {
     for (Joint& j : joints_) {
         if (j.inWorld || (j.a != &rb && j.b != &rb)) continue;
         if (j.a->inWorld_ && j.b->inWorld_) {
+            Unpark(*j.a);  // bodies held by a joint stay in the simulation
+            Unpark(*j.b);
             dynamics_->addConstraint(j.constraint.get(), true);
             j.inWorld = true;
         }

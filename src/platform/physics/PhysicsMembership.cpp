@@ -94,6 +94,7 @@ void PhysicsWorld::Attach(Collider& c) {
     c.listIndex_ = standalone_.size();
     standalone_.push_back(&c);
     if (!rb) WakeBodiesAround(o);
+    EnterParkables(c);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -115,13 +116,20 @@ void PhysicsWorld::Detach(Collider& c) {
     c.partIndex_ = -1;
     if (c.standalone_) {
         c.standalone_ = false;
-        dynamics_->removeCollisionObject(c.object_);
+        LeaveParkables(c.parkIndex_);
+        if (c.away_) {
+            // Neither in Bullet nor in the list of own objects.
+            c.away_ = false;
+            --awayCount_;
+        } else {
+            dynamics_->removeCollisionObject(c.object_);
+            Collider* last = standalone_.back();
+            standalone_[c.listIndex_] = last;
+            last->listIndex_ = c.listIndex_;
+            standalone_.pop_back();
+        }
         ReleaseObject(c.object_);
         c.object_ = nullptr;
-        Collider* last = standalone_.back();
-        standalone_[c.listIndex_] = last;
-        last->listIndex_ = c.listIndex_;
-        standalone_.pop_back();
         if (rb && c.bodyIndex_ < rb->triggers_.size() && rb->triggers_[c.bodyIndex_] == &c) {
             Collider* last = rb->triggers_.back();
             rb->triggers_[c.bodyIndex_] = last;
@@ -288,19 +296,26 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody& rb) {
     body.setUserIndex2(rb.id_);
     body.setUserIndex3(static_cast<int>(rb.ragdollKey_));
     dynamics_->addRigidBody(&body, group, mask);
-    if (rb.isKinematic_) body.forceActivationState(DISABLE_DEACTIVATION);
+    if (rb.isKinematic_) body.activate(true);
     if (!rb.useGravity_) body.setGravity(btVector3(0, 0, 0));
     rb.inWorld_ = true;
     rb.worldIndex_ = worldBodies_.size();
     worldBodies_.push_back(&rb);
     rb.awake_ = !rb.isKinematic_;
     AddJointsOf(rb);
+    EnterParkables(rb);
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(Rigidbody& rb) {
     RemoveJointsOf(rb, false);
-    dynamics_->removeRigidBody(rb.body_.get());
+    LeaveParkables(rb.parkIndex_);
     rb.inWorld_ = false;
+    if (rb.away_) {
+        rb.away_ = false;
+        --awayCount_;
+        return;
+    }
+    dynamics_->removeRigidBody(rb.body_.get());
     Rigidbody* last = worldBodies_.back();
     worldBodies_[rb.worldIndex_] = last;
     last->worldIndex_ = rb.worldIndex_;
@@ -375,6 +390,7 @@ void PhysicsWorld::ReleaseObject(btCollisionObject* o) {
 }
 
 void PhysicsWorld::Refilter(Collider& c) {
+    if (c.away_) return;  // filtered anew when it comes back
     btCollisionObject& o = *c.object_;
     const int state = o.getActivationState();
     dynamics_->removeCollisionObject(&o);
@@ -401,6 +417,7 @@ void PhysicsWorld::ColliderDimensionsChanged(Collider& c) {
         if (c.body_) MarkShapeDirty(*c.body_);
         return;
     }
+    Unpark(c);
     c.ApplyDimensions(*c.shape_, c.appliedScale_);
     PlaceStandalone(c);
     dynamics_->updateSingleAabb(c.object_);

@@ -19,6 +19,7 @@ void PhysicsWorld::Run(FramePhase, float deltaTime) { Step(deltaTime); }
 
 void PhysicsWorld::Step(float dt) {
     if (dt <= 0 || dispatching_) return;
+    UpdateFar();
     Sync(false);
     // No substeps: the world's fixed step is the simulation step.
     dynamics_->stepSimulation(dt, 0, dt);
@@ -51,8 +52,8 @@ void PhysicsWorld::Sync(bool refreshBoxes) {
             if (!rb->isKinematic_) {
                 // Moved by hand: a teleport that keeps the body's velocity.
                 body.setInterpolationWorldTransform(pose);
-                body.activate(true);
             }
+            body.activate(true);
         }
         UpdateBodyParts(*rb, moved);
         // The step refreshes the boxes of awake objects itself; a query between steps cannot wait.
@@ -208,7 +209,8 @@ void PhysicsWorld::WakeBodiesAround(const btCollisionObject& object) {
     struct Waker : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (btRigidBody* b = btRigidBody::upcast(o); b && !b->isStaticOrKinematicObject() && !b->isActive()) {
+            // Kinematic bodies too: a sleeping one would not see a trigger arrive.
+            if (btRigidBody* b = btRigidBody::upcast(o); b && !b->isStaticObject() && !b->isActive()) {
                 b->activate(true);
             }
             return true;
@@ -222,9 +224,17 @@ void PhysicsWorld::WakeBodiesAround(const btCollisionObject& object) {
 void PhysicsWorld::WriteBack() {
     writeOrder_.clear();
     bool nested = false;
+    anyAwake_ = false;
     for (Rigidbody* rb : worldBodies_) {
         if (rb->isKinematic_) continue;
         const bool active = rb->body_->isActive();
+        if (!foci_.empty() && Moving(*rb->body_)) {
+            // Awake dynamic bodies keep what is around them near.
+            const float z = rb->body_->getWorldTransform().getOrigin().z();
+            awakeLo_ = anyAwake_ ? std::min(awakeLo_, z) : z;
+            awakeHi_ = anyAwake_ ? std::max(awakeHi_, z) : z;
+            anyAwake_ = true;
+        }
         // The step that sends a body to sleep still moved it.
         if (!active && !rb->awake_) continue;
         rb->awake_ = active;

@@ -10,6 +10,7 @@
 #include "platform/loop/World.h"
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/physics/PairCache.h"
 #include "platform/physics/PhysicsInternal.h"
 
 namespace sl {
@@ -17,9 +18,30 @@ namespace sl {
 using namespace bullet;
 using namespace physics_detail;
 
+namespace {
+
+const GameObject* OwnerOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kUserCollider) return &static_cast<const Collider*>(o->getUserPointer())->gameObject();
+    if (o->getUserIndex() == kUserBody) return &static_cast<const Rigidbody*>(o->getUserPointer())->gameObject();
+    return nullptr;
+}
+
+bool Below(const GameObject* inner, const GameObject* outer) {
+    if (!inner || !outer) return false;
+    for (const Transform* t = inner->transform().parent(); t; t = t->parent()) {
+        if (&t->gameObject() == outer) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // Who may meet whom; asked whenever the broadphase sees two bounding boxes overlap, so it reads
 // only what sits in the proxies and objects: layer bits in the proxies' group and mask, the
 // owning body's id (0: static scenery) and the ragdoll key in the objects' user indices.
+// Pairs in which nothing can happen never form: two solid sides of which neither is simulated
+// (nothing to push, no collision to report), and a scenery trigger with the bodies nested below
+// it (a prefab's zone around its own bricks or limbs).
 struct PhysicsFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
@@ -30,7 +52,13 @@ struct PhysicsFilter : btOverlapFilterCallback {
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (o0->getUserIndex2() == o1->getUserIndex2()) return false;  // both scenery, or one body
         const int ragdoll = o0->getUserIndex3();
-        return ragdoll == 0 || ragdoll != o1->getUserIndex3();
+        if (ragdoll != 0 && ragdoll == o1->getUserIndex3()) return false;
+        const bool solid0 = o0->hasContactResponse(), solid1 = o1->hasContactResponse();
+        if (solid0 && solid1) return !(o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject());
+        // Only a scenery trigger (no body: id 0) can hold bodies of its own below it.
+        if (!solid0 && o0->getUserIndex2() == 0) return !Below(OwnerOf(o1), OwnerOf(o0));
+        if (!solid1 && o1->getUserIndex2() == 0) return !Below(OwnerOf(o0), OwnerOf(o1));
+        return true;
     }
 };
 
@@ -38,7 +66,8 @@ PhysicsWorld::PhysicsWorld(World& world) : WorldSystem(world) {
     layerMatrix_.fill(~0u);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    pairCache_ = std::make_unique<physics_detail::PairCache>();
+    broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
@@ -56,6 +85,15 @@ PhysicsWorld::~PhysicsWorld() {
         if (j.inWorld) dynamics_->removeConstraint(j.constraint.get());
     }
     joints_.clear();
+    for (Parkable& p : parkables_) {
+        if (p.collider && p.collider->away_) {
+            p.collider->away_ = false;
+            ReleaseObject(p.collider->object_);
+            p.collider->object_ = nullptr;
+        }
+        if (p.body) p.body->away_ = false;  // out of Bullet already
+        (p.collider ? p.collider->parkIndex_ : p.body->parkIndex_) = static_cast<size_t>(-1);
+    }
     for (Rigidbody* rb : bodies_) {
         if (rb->inWorld_) dynamics_->removeRigidBody(rb->body_.get());
         rb->inWorld_ = false;

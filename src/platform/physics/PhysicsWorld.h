@@ -16,12 +16,16 @@ class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btRigidBody;
 class btCollisionShape;
 class btTypedConstraint;
 class btPersistentManifold;
 struct btOverlapFilterCallback;
 
 namespace sl {
+namespace physics_detail {
+class PairCache;
+}
 
 class Collider;
 class Rigidbody;
@@ -50,10 +54,12 @@ struct RaycastHit {
 //
 // Which pairs meet: two colliders of which at least one belongs to a Rigidbody (kinematic or
 // dynamic). Static colliders never meet each other, even when moved through their transforms. A
-// pair with a trigger reports trigger calls; two solid colliders report OnCollisionEnter (and only
-// dynamic bodies are pushed). Colliders of one body, and bodies of one ragdoll, never meet. A
-// collider that leaves the world (disabled, deactivated, destroyed) ends its contacts without an
-// exit call; meeting again later is a new enter.
+// pair with a trigger reports trigger calls; two solid colliders report OnCollisionEnter when one
+// of them is a dynamic body (only dynamic bodies are pushed; two solid sides that are static or
+// kinematic never meet). Colliders of one body, bodies of one ragdoll, and a static trigger with
+// the bodies on objects below its own, never meet. A collider that leaves the world (disabled,
+// deactivated, destroyed) ends its contacts without an exit call; meeting again later is a new
+// enter. A kinematic body that stands still sleeps; moving it wakes it.
 class PhysicsWorld : public WorldSystem {
 public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -109,6 +115,20 @@ public:
     // Child shapes put into bodies' compound shapes so far: loading n colliders onto one body
     // costs n of them, not n * n.
     size_t compoundPartsBuilt() const { return compoundPartsBuilt_; }
+    // What lies far along the track (world z) from every focus costs nothing: colliders and
+    // bodies more than `behind` behind the rearmost focus or `ahead` ahead of the foremost leave
+    // the simulation, queries included, and come back, where their transforms have put them,
+    // before anything gets near. Foci are the transforms added here (the runner) and every dynamic
+    // body on the move. Things that moved while away meet what they overlap anew when they return;
+    // contacts they had stay as they were meanwhile. Without a focus nothing is ever away.
+    void AddFocus(const Transform& t);
+    void RemoveFocus(const Transform& t);
+    void SetFarDistances(float behind, float ahead);
+    size_t awayCount() const { return awayCount_; }
+    // Far enough that even what is about to come back need not look right yet: animators leave
+    // their bones as they are there, and pose them well before the bodies on them return.
+    bool FarForPoses(float z) const { return farActive_ && (z < nearLo_ - kPoseMargin || z > nearHi_ + kPoseMargin); }
+    static constexpr float kPoseMargin = 48.0f;
     // Rebuilds the shapes of bodies whose colliders changed; steps and queries call it.
     void FlushShapes();
     btDiscreteDynamicsWorld& bulletWorld() { return *dynamics_; }
@@ -168,6 +188,8 @@ private:
                  QueryTriggerInteraction triggers, RaycastHit* closest, std::vector<RaycastHit>* all);
     bool HitsTriggers(QueryTriggerInteraction q) const;
     bool PrevTouching(uint64_t key) const;
+    // Both asleep and still a pair in the broadphase: their contact cannot have ended.
+    bool StillPaired(const Collider& a, const Collider& b) const;
 
     // Membership, called by the components.
     void Register(Collider& c);
@@ -198,6 +220,23 @@ private:
     void RemoveJointsOf(Rigidbody& rb, bool destroy);
     void AddJointsOf(Rigidbody& rb);
     void LoadLayerSettings();
+    // Far culling.
+    struct Parkable {
+        Collider* collider;  // a collider with its own Bullet object, or
+        Rigidbody* body;     // a body with a Bullet body
+    };
+    void EnterParkables(Collider& c);
+    void EnterParkables(Rigidbody& rb);
+    void LeaveParkables(size_t index);
+    void UpdateFar();
+    bool Near(float z) const;
+    static bool Moving(const btRigidBody& body);
+    bool HoldsAwakeBody(const btCollisionObject& object) const;
+    void Park(Collider& c);
+    void Unpark(Collider& c);
+    void Park(Rigidbody& rb);
+    void Unpark(Rigidbody& rb);
+    void ReviewParkable(size_t index);
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool queriesHitTriggers_ = true;
@@ -207,6 +246,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<physics_detail::PairCache> pairCache_;  // outlives the broadphase that uses it
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
@@ -236,6 +276,7 @@ private:
     // Per-step scratch, kept to avoid allocating every step.
     std::vector<Contact> contacts_;      // touching pairs after the last step, sorted by key
     std::vector<Contact> newContacts_;
+    std::vector<Contact> kept_;
     std::vector<Event> events_;
     std::vector<CollisionData> collisionData_;
     std::vector<Collider*> reattach_;
@@ -245,6 +286,16 @@ private:
     size_t compoundPartsBuilt_ = 0;
     std::vector<Rigidbody*> dirtyBodies_;
     bool dispatching_ = false;
+
+    std::vector<const Transform*> foci_;
+    std::vector<Parkable> parkables_;
+    size_t reviewCursor_ = 0;
+    float farBehind_ = 80.0f, farAhead_ = 160.0f;
+    float nearLo_ = 0, nearHi_ = 0;  // the stretch of z that is near, this step
+    bool farActive_ = false;
+    float awakeLo_ = 0, awakeHi_ = 0;  // z of the awake dynamic bodies after the last step
+    bool anyAwake_ = false;
+    size_t awayCount_ = 0;
 };
 
 }  // namespace sl

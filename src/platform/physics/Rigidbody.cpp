@@ -44,6 +44,10 @@ void Rigidbody::OnDisable() {
 
 bool Rigidbody::Simulated() const { return inWorld_ && !isKinematic_; }
 
+void Rigidbody::ComeBack() {
+    if (away_ && physics_) physics_->Unpark(*this);
+}
+
 void Rigidbody::ApplySettings() {
     btRigidBody& b = Body();
     if (isKinematic_) {
@@ -76,8 +80,18 @@ void Rigidbody::ApplySettings() {
         b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b.setGravity(btVector3(0, 0, 0));
     }
+    // A kinematic body sleeps once it has stood still for Bullet's deactivation time, so pairs
+    // with still scenery cost nothing; moving it through its transform wakes it. Its clock to
+    // sleep as a dynamic body stands still meanwhile, as it did when kinematic bodies never slept.
     if (isKinematic_) {
-        b.forceActivationState(DISABLE_DEACTIVATION);
+        if (!kinematicApplied_) heldDeactivationTime_ = b.getDeactivationTime();
+        kinematicApplied_ = true;
+        b.forceActivationState(ACTIVE_TAG);
+        b.setDeactivationTime(0);
+    } else if (kinematicApplied_) {
+        kinematicApplied_ = false;
+        b.forceActivationState(ACTIVE_TAG);
+        b.setDeactivationTime(heldDeactivationTime_);
     } else if (b.getActivationState() == DISABLE_DEACTIVATION) {
         b.forceActivationState(ACTIVE_TAG);
     }
@@ -130,6 +144,7 @@ void Rigidbody::SetDetectCollisions(bool d) {
 Vec3 Rigidbody::velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : Vec3(0.0f); }
 
 void Rigidbody::SetVelocity(const Vec3& v) {
+    ComeBack();
     if (isKinematic_) return;
     btRigidBody& b = Body();
     b.setLinearVelocity(ToBt(v) * b.getLinearFactor());
@@ -139,6 +154,7 @@ void Rigidbody::SetVelocity(const Vec3& v) {
 Vec3 Rigidbody::angularVelocity() const { return body_ ? FromBt(body_->getAngularVelocity()) : Vec3(0.0f); }
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
+    ComeBack();
     if (isKinematic_) return;
     btRigidBody& b = Body();
     b.setAngularVelocity(ToBt(w) * b.getAngularFactor());
@@ -157,6 +173,7 @@ void Rigidbody::MovePosition(const Vec3& p) { transform().SetPosition(p); }
 void Rigidbody::MoveRotation(const Quat& q) { transform().SetRotation(q); }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
+    ComeBack();
     if (!Simulated()) return;
     const btVector3 f = ToBt(force);
     const btScalar m = body_->getMass();
@@ -172,6 +189,7 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
 void Rigidbody::AddRelativeForce(const Vec3& localForce, ForceMode mode) { AddForce(rotation() * localForce, mode); }
 
 void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
+    ComeBack();
     if (!Simulated()) return;
     const btVector3 f = ToBt(force);
     const btVector3 rel = ToBt(worldPoint) - body_->getCenterOfMassPosition();
@@ -186,6 +204,7 @@ void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, Fo
 }
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
+    ComeBack();
     if (!Simulated()) return;
     const btVector3 t = ToBt(torque);
     switch (mode) {
@@ -220,6 +239,7 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
+    ComeBack();
     if (Simulated()) body_->activate(true);
 }
 

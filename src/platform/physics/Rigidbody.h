@@ -91,6 +91,7 @@ private:
     friend class Ragdoll;
     friend class Collider;
     bool Simulated() const;  // dynamic and in the world
+    void ComeBack();         // pushed while far from every focus: back into the simulation
     btRigidBody& Body();
     void ApplySettings();    // mass, damping, factors, gravity onto the Bullet body
     void Changed(bool structural);
@@ -120,6 +121,10 @@ private:
     uint32_t ragdollKey_ = 0;  // bodies of one ragdoll never collide with each other
     int id_ = 0;               // non-zero once registered: what the pair filter compares
     Vec3 preStepVelocity_{0.0f};
+    size_t parkIndex_ = static_cast<size_t>(-1);
+    bool away_ = false;
+    bool kinematicApplied_ = false;     // the Bullet body holds kinematic settings
+    float heldDeactivationTime_ = 0;  // its sleep clock from before it turned kinematic
     size_t listIndex_ = 0;
     size_t worldIndex_ = 0;
 };

@@ -54,7 +54,7 @@ protected:
 
     SceneBatches Collect() {
         SceneBatches out;
-        CollectMeshBatches(world_.System<sl::Renderables>().meshes, params_, out);
+        CollectMeshBatches(world_.System<sl::Renderables>().meshes.items(), params_, out);
         return out;
     }
 

@@ -140,25 +140,49 @@ TEST(PhysicsBody, FallingBodyMeetsTheGroundOnceAndAgainAfterLeaving) {
     EXPECT_EQ(groundRec.Count("collide ball"), 2);
 }
 
-TEST(PhysicsBody, KinematicBodyRunningIntoStaticSceneryReportsACollision) {
-    Stage s;
-    sl::GameObject& player = s.Object("player", Vec3(0, 0.5f, 0));
-    s.Body(player, true);
-    sl::CapsuleCollider& capsule = player.AddComponent<sl::CapsuleCollider>();
-    capsule.SetHeight(1);
-    capsule.SetRadius(0.3f);
-    Recorder& playerRec = s.Rec(player);
-    sl::GameObject& cannon = s.Object("cannon", Vec3(0, 0.5f, 3));
-    s.Box(cannon, Vec3(1));
-    Recorder& cannonRec = s.Rec(cannon);
-    for (int i = 1; i <= 30; ++i) {
-        player.transform().SetPosition(Vec3(0, 0.5f, 0.2f * i));
-        s.Frames(1);
+// Two solid sides that nothing can push (static scenery, kinematic bodies) form no pair: no
+// collision call, nothing to test each step. A trigger still hears a kinematic body, and a
+// dynamic body still collides with both.
+TEST(PhysicsBody, KinematicBodyMeetsScenerySolidsOnlyThroughTriggersOrDynamicBodies) {
+    enum class Target { Static, Kinematic, Trigger, Dynamic };
+    struct Case {
+        const char* name;
+        Target target;
+        std::vector<std::string> playerHears, targetHears;
+    };
+    const Case cases[] = {
+        {"static scenery", Target::Static, {}, {}},
+        {"a kinematic body", Target::Kinematic, {}, {}},
+        {"a static trigger", Target::Trigger, {"enter cannon", "exit cannon"}, {"enter player", "exit player"}},
+        {"a dynamic body", Target::Dynamic, {"collide cannon"}, {"collide player"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        s.world.System<sl::PhysicsWorld>().SetGravity(Vec3(0));
+        sl::GameObject& player = s.Object("player", Vec3(0, 0.5f, 0));
+        s.Body(player, true);
+        sl::CapsuleCollider& capsule = player.AddComponent<sl::CapsuleCollider>();
+        capsule.SetHeight(1);
+        capsule.SetRadius(0.3f);
+        Recorder& playerRec = s.Rec(player);
+        sl::GameObject& cannon = s.Object("cannon", Vec3(0, 0.5f, 3));
+        sl::BoxCollider& box = s.Box(cannon, Vec3(1));
+        if (c.target == Target::Trigger) box.SetIsTrigger(true);
+        if (c.target == Target::Kinematic) s.Body(cannon, true);
+        if (c.target == Target::Dynamic) s.Body(cannon, false, false);
+        Recorder& cannonRec = s.Rec(cannon);
+        s.Frames(200);  // long enough for the still ones to fall asleep before the player comes
+        for (int i = 1; i <= 30; ++i) {
+            player.transform().SetPosition(Vec3(0, 0.5f, 0.2f * i));
+            s.Frames(1);
+        }
+        EXPECT_EQ(playerRec.calls, c.playerHears);
+        EXPECT_EQ(cannonRec.calls, c.targetHears);
+        if (c.target == Target::Static || c.target == Target::Kinematic) {
+            EXPECT_EQ(cannon.transform().position(), Vec3(0, 0.5f, 3));
+        }
     }
-    EXPECT_EQ(playerRec.calls, (std::vector<std::string>{"collide cannon"}));
-    EXPECT_EQ(cannonRec.calls, (std::vector<std::string>{"collide player"}));
-    EXPECT_NEAR(playerRec.normal.z, -1.0f, 1e-2f);
-    EXPECT_EQ(cannon.transform().position(), Vec3(0, 0.5f, 3));  // scenery does not move
 }
 
 TEST(PhysicsBody, CollidersJoinTheNearestBodyAboveThemAndLeaveItWithIt) {
