@@ -4,8 +4,7 @@
 // level), the mean frame and its 99th percentile over a fixed run with a finger.
 //
 // STOMPLINE_SCALE_LEVEL picks the level (default level23). Start-up instructions are counted with
-//   valgrind --tool=callgrind --collect-atstart=no build/level_scale_bench \
-//       --benchmark_filter='BM_LevelStartUp/20$'
+//   valgrind --tool=callgrind --collect-atstart=no build/level_scale_bench --benchmark_filter='BM_LevelStartUp/20$'
 // (the start-up is the only stretch with instrumentation on).
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>

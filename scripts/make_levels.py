@@ -14,8 +14,10 @@ import math
 import os
 import re
 
+import content_gen
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CONTENT = os.path.join(ROOT, "content")
+CONTENT = content_gen.content_dir()
 LEVEL_COUNT = 23
 
 GROUND_LAYER = "Ground"
@@ -489,7 +491,7 @@ def dump(doc):
 
 
 # First member of every file written here; the loaders accept it and ignore it.
-GENERATED = "by scripts/make_levels.py: change the script and run it again, not this file"
+GENERATED = content_gen.note("make_levels.py")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -805,7 +807,7 @@ def write_duel_assets():
         full = os.path.join(CONTENT, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w") as f:
-            f.write(dump(doc))
+            f.write(dump({"generated": GENERATED, **doc}))
 
 
 def gradient_at(t):
@@ -1261,7 +1263,7 @@ def colossus_prefab():
 def write_bonus_assets():
     full = os.path.join(CONTENT, "prefabs/enemy/Colossus.json")
     with open(full, "w") as f:
-        f.write(dump(colossus_prefab()))
+        f.write(dump({"generated": GENERATED, **colossus_prefab()}))
 
 
 def bonus_layout(cfg):

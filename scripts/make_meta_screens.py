@@ -14,9 +14,10 @@ import struct
 import zlib
 
 import level_designs
+import content_gen
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CONTENT = os.path.join(ROOT, "content")
+CONTENT = content_gen.content_dir()
 PREFABS = os.path.join(CONTENT, "prefabs", "meta")
 SPRITES = os.path.join(CONTENT, "sprites", "meta")
 
@@ -90,6 +91,7 @@ class Picture:
         raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in self.px)
         chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
         data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.n, 8, 6, 0, 0, 0))
+                + content_gen.png_note_chunk("make_meta_screens.py")
                 + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
         with open(path, "wb") as f:
             f.write(data)
@@ -396,7 +398,7 @@ def shop_canvas():
                           "children": tiles}
     buy = button("BuyRandom", "", "#2f9e44ff", (0.5, 0), (-210, 190), (400, 140), id="buyHat", font=52,
                  children=[label("Caption", "<b>RANDOM HAT</b>", 40, (0.5, 1), (0, -8), (390, 56), pivot=(0.5, 1)),
-                           label("Cost", "1000", 48, (0.5, 0), (30, 10), (300, 64), id="buyHatCost", pivot=(0.5, 0)),
+                           label("Cost", "", 48, (0.5, 0), (30, 10), (300, 64), id="buyHatCost", pivot=(0.5, 0)),
                            image("Coin", "coin", "#ffffffff", (0.5, 0), (-80, 14), (54, 54), pivot=(0.5, 0))])
     tabs = [button("SkinsTab", "<b>SKINS</b>", "#364fc7ff", (0.5, 1), (-290, -190), (270, 100), id="skinTab", font=44),
             button("HatsTab", "<b>HATS</b>", "#364fc7ff", (0.5, 1), (0, -190), (270, 100), id="hatTab", font=44),
@@ -414,15 +416,15 @@ def shop_canvas():
         panel_content("hatContent", "HatsContent", [grid(hat_tiles), buy], active=True),
         panel_content("glovesContent", "GlovesContent", [grid(glove_tiles)]),
         button("GetGold", "", "#f08c00ff", (0.5, 0), (210, 190), (400, 140), id="getGold", font=64,
-               children=[label("Amount", "<sprite=0> 1000", 60, stretch=True, box=(-40, 0), id="getGoldAmount"),
+               children=[label("Amount", "", 60, stretch=True, box=(-40, 0), id="getGoldAmount"),
                          {"name": "AdMark", "prefab": "prefabs/ui/AdMark.json"}]),
     ]
     controller = {"id": "shopController", "name": "Controller", "components": [
         {"type": "HatShopPanel", "content": "hatContent", "selectButton": "hatTab",
          "shopItems": ["hat%d" % h[0] for h in HATS], "buyItemButton": "buyHat", "buyItemCostText": "buyHatCost",
-         "buyHatItemCost": 1000, "buyHatItemCostStep": 500, "selectNextDelay": 0.3, "notEnoughtMoneyVfx": "hatNoMoney"},
-        {"type": "ShopController", "shopUI": "shop", "currentShopPanel": {"ref": "shopController", "type": "HatShopPanel"},
-         "getGoldAmount": 1000, "getGoldStep": 200},
+         # Prices and delays are the components' own defaults: one home for each number.
+         "notEnoughtMoneyVfx": "hatNoMoney"},
+        {"type": "ShopController", "shopUI": "shop", "currentShopPanel": {"ref": "shopController", "type": "HatShopPanel"}},
         {"type": "CoinsLabel", "label": "shopCoins"}],
         "children": [
             {"id": "skinPanel", "name": "Skins", "components": [
@@ -576,7 +578,7 @@ def hints():
 def write(path, doc):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        f.write(json.dumps(doc, indent=1) + "\n")
+        f.write(json.dumps({"generated": content_gen.note("make_meta_screens.py"), **doc}, indent=1) + "\n")
 
 
 def main():

@@ -10,8 +10,10 @@ import json
 import os
 import re
 
+import content_gen
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "content", "prefabs", "track")
+OUT = os.path.join(content_gen.content_dir(), "prefabs", "track")
 
 BRICK = [0.70, 0.30, 0.22]
 BRICK_DARK = [0.60, 0.24, 0.18]
@@ -538,7 +540,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     for name, make in PREFABS.items():
         with open(os.path.join(OUT, name + ".json"), "w") as f:
-            f.write(dump(make()))
+            f.write(dump({"generated": content_gen.note("make_track_prefabs.py"), **make()}))
 
 
 if __name__ == "__main__":

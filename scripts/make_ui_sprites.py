@@ -6,8 +6,10 @@ import os
 import struct
 import zlib
 
+import content_gen
+
 SIZE = 96
-OUT = os.path.join(os.path.dirname(__file__), "..", "content", "sprites", "ui")
+OUT = os.path.join(content_gen.content_dir(), "sprites", "ui")
 
 
 def write_png(path, pixels):
@@ -18,7 +20,7 @@ def write_png(path, pixels):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    png += content_gen.png_note_chunk("make_ui_sprites.py") + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
 

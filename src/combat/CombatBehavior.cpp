@@ -2,14 +2,14 @@
 
 #include "combat/CombatPlace.h"
 #include "combat/EnemyController.h"
-#include "core/flow/TimeScalePreset.h"
+#include "core/TimeScalePreset.h"
+#include "core/ScreenHost.h"
 #include "platform/data/FieldSet.h"
 #include "player/PlayerController.h"
 #include "presentation/CameraShakePreset.h"
-#include "ui/MenuUI.h"
 
 CombatUI* CombatBehavior::Display() {
-    MenuUI* menu = MenuUI::InstanceOrNull();
+    ScreenHost* menu = ScreenHost::HubOrNull();
     return menu ? menu->CombatUI() : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/object/Component.h"
 #include "platform/object/Math.h"
+#include "player/PlayerCombatSide.h"
 
 namespace sl {
 class GameObject;
@@ -9,7 +10,7 @@ class ParticleSystem;
 
 // Where a fighter stands during a duel: linked to its neighbours and to the virtual camera that
 // frames it. Its pose is taken once, when it starts, and every reader gets that pose.
-class CombatPlace : public sl::Component {
+class CombatPlace : public sl::Component, public ICombatPlace {
 public:
     sl::Ref<sl::GameObject> combatCamera;
     sl::Ref<CombatPlace> leftSidePlace;
@@ -22,7 +23,7 @@ public:
     CombatPlace* RightSidePlace() const { return righSidePlace.Get(); }
     CombatPlace* NextPlace() const { return nextPlace.Get(); }
     // The pose cached at start; before its first frame the place reports where it stands now.
-    sl::Vec3 Position() const;
+    sl::Vec3 Position() const override;
     sl::Quat Rotation() const;
 
     void PlayWarningVfx();

@@ -4,7 +4,7 @@
 
 #include "combat/CombatPlace.h"
 #include "combat/PlayerBonusCombat.h"
-#include "core/flow/LevelManager.h"
+#include "core/LevelReferee.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/object/GameObject.h"
@@ -56,7 +56,7 @@ void CombatTrigger::Interact(PlayerController* player) {
     const int form = forms ? forms->CurrentTransformIndex() : 0;
     const bool requiredTransformation = form > failTransformation;
     CombatPlace* place = requiredTransformation ? playerCombatPlace.Get() : playerLosePlace.Get();
-    if (LevelManager* referee = LevelManager::Instance()) {
+    if (LevelReferee* referee = LevelReferee::Hub()) {
         referee->CombatTriggered(triggerState, combatCamera.Get(), place, enemyCombatPlace.Get(), requiredTransformation);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/object/Component.h"
 #include "player/PlayerState.h"
-#include "world/IInteractable.h"
+#include "core/IInteractable.h"
 
 namespace sl {
 class GameObject;

@@ -2,7 +2,7 @@
 
 #include "combat/EnemyAnimator.h"
 #include "combat/EnemyController.h"
-#include "core/flow/LevelManager.h"
+#include "core/LevelReferee.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "world/CollosalTitan.h"
@@ -30,5 +30,5 @@ void EnemyBonusCombat::HealthOver() {
     if (over_) return;
     over_ = true;
     if (::CollosalTitan* titan = collosalTitan.Get()) titan->CutHead(Player(), false);
-    if (LevelManager* referee = LevelManager::Instance()) referee->CombatComplete(true);
+    if (LevelReferee* referee = LevelReferee::Hub()) referee->CombatComplete(true);
 }

@@ -77,3 +77,7 @@ void EnemyCombatController::Disconnect() {
     if (behavior && health) health->StopListening(behavior);
     connected_.Reset();
 }
+
+void EnemyCombatController::StopAtLimitWall() {
+    if (::CombatBehavior* behavior = CombatBehavior()) behavior->StopActions();
+}

@@ -3,6 +3,7 @@
 
 #include "combat/CombatStates.h"
 #include "platform/object/Component.h"
+#include "world/LimitWall.h"
 
 class CombatBehavior;
 class CombatPlace;
@@ -12,7 +13,7 @@ class PlayerController;
 
 // The enemy's side of a duel: picks the behaviour for the duel's mode, connects it to the enemy's
 // health and drives it every frame until the referee ends the duel.
-class EnemyCombatController : public sl::Component {
+class EnemyCombatController : public sl::Component, public ILimitWallStop {
 public:
     std::vector<CombatStates> combatStates;
     sl::Ref<::HealthHandler> healthHandler;
@@ -22,6 +23,7 @@ public:
 
     ::HealthHandler* HealthHandler() const { return healthHandler.Get(); }
     ::CombatBehavior* CombatBehavior() const { return combatBehavior.Get(); }
+    void StopAtLimitWall() override;
 
     void StartCombat(PlayerState state, PlayerController* player, EnemyController* enemy, CombatPlace* combatPlace,
                      bool enemyWin);

@@ -8,8 +8,8 @@
 #include "combat/HealthHandler.h"
 #include "combat/PlayerCombatController.h"
 #include "core/Routines.h"
-#include "core/flow/LevelManager.h"
-#include "core/flow/TimeManager.h"
+#include "core/LevelReferee.h"
+#include "core/SlowMotion.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Haptics.h"
@@ -22,8 +22,8 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraShakePreset.h"
 #include "presentation/CameraShaker.h"
-#include "ui/CombatUI.h"
-#include "ui/UIFormat.h"
+#include "combat/CombatUI.h"
+#include "core/UIFormat.h"
 
 SL_REGISTER_COMPONENT(EnemyDodgeCombat);
 
@@ -127,14 +127,14 @@ void EnemyDodgeCombat::AttackHandler_AttackStart() {
 void EnemyDodgeCombat::AttackHandler_Attack() {
     if (enemyWin) {
         if (AttackHandler* h = attackHandler.Get()) h->Kill();
-        if (TimeManager* slow = TimeManager::Instance()) slow->ScaleTime(timeScalePreset.Get());
+        if (SlowMotion* slow = SlowMotion::Hub()) slow->ScaleTime(timeScalePreset.Get());
     } else {
         const CombatBehavior* playerSide = PlayerSide();
         const bool onTarget = playerSide && attackPlace && playerSide->CombatPlace() == attackPlace.Get();
         world().trace().Write("hammer_blow", {{"place", attackPlace ? attackPlace->gameObject().name() : ""}, {"hit", onTarget}});
         if (onTarget) {
             if (AttackHandler* h = attackHandler.Get()) h->Hit();
-            if (TimeManager* slow = TimeManager::Instance()) slow->ScaleTime(timeScalePreset.Get());
+            if (SlowMotion* slow = SlowMotion::Hub()) slow->ScaleTime(timeScalePreset.Get());
         }
     }
     attackEnable = false;
@@ -275,13 +275,13 @@ void EnemyDodgeCombat::Die() {
     dead_ = true;
     world().haptics().Play(sl::HapticType::Warning);
     if (CombatUI* ui = Display()) ui->Hide(true, true, true, true);
-    if (TimeManager* slow = TimeManager::Instance()) slow->ScaleTime(timeScalePreset.Get());
+    if (SlowMotion* slow = SlowMotion::Hub()) slow->ScaleTime(timeScalePreset.Get());
     if (CameraShaker* shaker = CameraShaker::InstanceOrNull()) shaker->Shake(groundShakePreset.Get());
     EnemyController* enemy = Enemy();
     if (EnemyAnimator* anim = enemy ? enemy->Animator() : nullptr) anim->PlayDeathAnimation();
     PlayerController* player = Player();
     if (PlayerCombatController* side = player ? player->CombatController() : nullptr) side->SetMultiplier(multiplierCounter);
-    if (LevelManager* referee = LevelManager::Instance()) referee->CombatComplete(true);
+    if (LevelReferee* referee = LevelReferee::Hub()) referee->CombatComplete(true);
 }
 
 void EnemyDodgeCombat::EndCombat(bool /*playerWin*/, float /*tapPower*/, float /*powerBoost*/) { ended_ = true; }

@@ -9,8 +9,8 @@
 #include "combat/HealthHandler.h"
 #include "combat/PlayerCombatController.h"
 #include "core/Routines.h"
-#include "core/flow/LevelManager.h"
-#include "core/flow/TimeManager.h"
+#include "core/LevelReferee.h"
+#include "core/SlowMotion.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
@@ -24,7 +24,7 @@
 #include "player/PlayerController.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraShaker.h"
-#include "ui/CombatUI.h"
+#include "combat/CombatUI.h"
 
 SL_REGISTER_COMPONENT(EnemyTapCombat);
 
@@ -79,7 +79,7 @@ void EnemyTapCombat::Attack() {
     if (health && damage >= health->Health()) {
         const sl::Ref<::TimeScalePreset> preset = timeScalePreset;
         Routines::WaitAndDo(this, kSlowMotionDelay, [preset] {
-            if (TimeManager* slow = TimeManager::Instance()) slow->ScaleTime(preset.Get());
+            if (SlowMotion* slow = SlowMotion::Hub()) slow->ScaleTime(preset.Get());
         });
     }
     EnemyController* enemy = Enemy();
@@ -103,7 +103,7 @@ void EnemyTapCombat::HealthOver() {
     // A blow at no health raises this again; the duel is decided once.
     if (over_) return;
     over_ = true;
-    if (LevelManager* referee = LevelManager::Instance()) referee->CombatComplete(true);
+    if (LevelReferee* referee = LevelReferee::Hub()) referee->CombatComplete(true);
 }
 
 void EnemyTapCombat::EndCombat(bool playerWin, float tapPower, float powerBoost) {
@@ -146,7 +146,7 @@ void EnemyTapCombat::PushToFinishLine(float tapPower, float powerBoost) {
 
 void EnemyTapCombat::EndLevelLater() {
     Routines::WaitAndDo(this, kLevelEndDelay, [] {
-        if (LevelManager* referee = LevelManager::Instance()) referee->EndLevel(true, true);
+        if (LevelReferee* referee = LevelReferee::Hub()) referee->EndLevel(true, true);
     });
 }
 

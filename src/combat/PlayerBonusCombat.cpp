@@ -9,8 +9,8 @@
 #include "combat/PlayerCombatController.h"
 #include "combat/TapTimeBar.h"
 #include "core/Routines.h"
-#include "core/flow/LevelManager.h"
-#include "core/flow/TimeManager.h"
+#include "core/LevelReferee.h"
+#include "core/SlowMotion.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
@@ -30,8 +30,8 @@
 #include "presentation/CameraController.h"
 #include "presentation/CameraShakePreset.h"
 #include "presentation/CameraShaker.h"
-#include "ui/CombatUI.h"
-#include "ui/UIFormat.h"
+#include "combat/CombatUI.h"
+#include "core/UIFormat.h"
 #include "world/MultiplierUI.h"
 
 SL_REGISTER_COMPONENT(PlayerBonusCombat);
@@ -100,7 +100,7 @@ void PlayerBonusCombat::EndCombat(bool playerWin, float /*tapPower*/, float /*po
     if (PlayerCombatController* side = player ? player->CombatController() : nullptr) side->SetMultiplier(multiplier);
     // The head flies and the body falls before the referee's own delay starts.
     Routines::WaitAndDo(this, kFallTime, [] {
-        if (LevelManager* referee = LevelManager::Instance()) referee->EndLevel(true, true);
+        if (LevelReferee* referee = LevelReferee::Hub()) referee->EndLevel(true, true);
     });
 }
 
@@ -197,7 +197,7 @@ void PlayerBonusCombat::ChangeCamera() {
 
 void PlayerBonusCombat::SetTimeScale(float scale) {
     // A slow moment of an earlier step would put its scale back in the middle of a window.
-    if (TimeManager* moments = TimeManager::InstanceOrNull()) moments->EndMomentsOf(this);
+    if (SlowMotion* moments = SlowMotion::HubOrNull()) moments->EndMomentsOf(this);
     this->sl::Component::time().SetTimeScale(scale);
 }
 
@@ -239,7 +239,7 @@ void PlayerBonusCombat::SwitchAction() {
 void PlayerBonusCombat::SendError() { sl::Log::Warning("No function to switch"); }
 
 void PlayerBonusCombat::ActionHandler_ActionComplete() {
-    if (TimeManager* slow = TimeManager::Instance()) slow->ScaleTime(timeScalePreset.Get(), this);
+    if (SlowMotion* slow = SlowMotion::Hub()) slow->ScaleTime(timeScalePreset.Get(), this);
     SwitchAction();
 }
 
@@ -394,7 +394,7 @@ void PlayerBonusCombat::PlayAction12() {
     }
     PlayerController* player = Player();
     if (PlayerVfxManager* vfx = player ? player->VfxManager() : nullptr) vfx->PlayJumpVfx();
-    if (TimeManager* slow = TimeManager::Instance()) slow->ScaleTime(timeScalePreset.Get(), this);
+    if (SlowMotion* slow = SlowMotion::Hub()) slow->ScaleTime(timeScalePreset.Get(), this);
     AdvancePlace();
     ChangeCamera();
     PlayMove(7);

@@ -15,8 +15,8 @@
 #include "player/PlayerController.h"
 #include "transformation/TransformationController.h"
 #include "transformation/TransformationProgressBar.h"
-#include "ui/CombatUI.h"
-#include "ui/MenuUI.h"
+#include "combat/CombatUI.h"
+#include "core/ScreenHost.h"
 
 SL_REGISTER_COMPONENT(PlayerCombatController);
 
@@ -92,7 +92,7 @@ void PlayerCombatController::DetectTapPower() {
 }
 
 void PlayerCombatController::UpdateTapPowerBar() {
-    MenuUI* menu = MenuUI::InstanceOrNull();
+    ScreenHost* menu = ScreenHost::HubOrNull();
     if (::CombatUI* ui = menu ? menu->CombatUI() : nullptr) ui->SetTapPower(tapPower);
 }
 

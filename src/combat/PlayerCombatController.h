@@ -3,6 +3,7 @@
 
 #include "combat/CombatStates.h"
 #include "platform/object/Component.h"
+#include "player/PlayerCombatSide.h"
 #include "player/PlayerState.h"
 
 class CombatBehavior;
@@ -14,7 +15,7 @@ class PlayerController;
 // The player's side of a duel: prepared by the level referee when a combat trigger is met, started
 // by the player's state machine once the runner stands on its place, ended by the referee. It keeps
 // the tap power meter, which decides how far a beaten enemy flies, and the multiplier of a duel.
-class PlayerCombatController : public sl::Component {
+class PlayerCombatController : public sl::Component, public IPlayerCombat {
 public:
     std::vector<CombatStates> combatStates;
     sl::Ref<::HealthHandler> healthHandler;
@@ -31,7 +32,7 @@ public:
 
     void Init(PlayerState state, PlayerController* player, EnemyController* enemy, CombatPlace* combatPlace,
               bool enemyWin);
-    void StartCombat();
+    void StartCombat() override;
     void EndCombat(bool playerWin);
     void DetectTapPower();
     void UpdateTapPowerBar();

@@ -6,7 +6,7 @@
 #include "combat/EnemyController.h"
 #include "combat/HealthHandler.h"
 #include "combat/PlayerCombatController.h"
-#include "core/flow/LevelManager.h"
+#include "core/LevelReferee.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Haptics.h"
@@ -22,7 +22,7 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraShaker.h"
-#include "ui/CombatUI.h"
+#include "combat/CombatUI.h"
 
 SL_REGISTER_COMPONENT(PlayerDodgeCombat);
 
@@ -164,7 +164,7 @@ void PlayerDodgeCombat::HealthOver() {
     // Every blow at no health raises this again; the duel is decided once.
     if (over_) return;
     over_ = true;
-    if (LevelManager* referee = LevelManager::Instance()) referee->CombatComplete(false);
+    if (LevelReferee* referee = LevelReferee::Hub()) referee->CombatComplete(false);
 }
 
 void PlayerDodgeCombat::EndCombat(bool playerWin, float /*tapPower*/, float /*powerBoost*/) {
@@ -174,7 +174,7 @@ void PlayerDodgeCombat::EndCombat(bool playerWin, float /*tapPower*/, float /*po
     if (CombatUI* ui = Display()) ui->Hide(true, true, true, true);
     Unsubscribe();
     if (!playerWin) Die();
-    if (LevelManager* referee = LevelManager::Instance()) referee->EndLevel(playerWin, true);
+    if (LevelReferee* referee = LevelReferee::Hub()) referee->EndLevel(playerWin, true);
 }
 
 void PlayerDodgeCombat::Die() {

@@ -8,8 +8,8 @@
 #include "combat/HealthHandler.h"
 #include "combat/PlayerCombatController.h"
 #include "core/Routines.h"
-#include "core/flow/LevelManager.h"
-#include "core/flow/TimeManager.h"
+#include "core/LevelReferee.h"
+#include "core/SlowMotion.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Haptics.h"
@@ -22,8 +22,8 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraShaker.h"
+#include "combat/CombatUI.h"
 #include "transformation/TransformationController.h"
-#include "ui/CombatUI.h"
 
 SL_REGISTER_COMPONENT(PlayerTapCombat);
 
@@ -102,7 +102,7 @@ void PlayerTapCombat::Attack() {
     if (anim) anim->PlayHeavyAttack();
     const sl::Ref<::TimeScalePreset> preset = timeScalePreset;
     Routines::WaitAndDo(this, kSlowMotionDelay, [preset] {
-        if (TimeManager* slow = TimeManager::Instance()) slow->ScaleTime(preset.Get());
+        if (SlowMotion* slow = SlowMotion::Hub()) slow->ScaleTime(preset.Get());
     });
 }
 
@@ -132,7 +132,7 @@ void PlayerTapCombat::HealthOver() {
     over_ = true;
     world().haptics().Play(sl::HapticType::Warning);
     HitFeedback();
-    if (LevelManager* referee = LevelManager::Instance()) referee->CombatComplete(false);
+    if (LevelReferee* referee = LevelReferee::Hub()) referee->CombatComplete(false);
 }
 
 void PlayerTapCombat::EndCombat(bool playerWin, float /*tapPower*/, float /*powerBoost*/) {
@@ -143,7 +143,7 @@ void PlayerTapCombat::EndCombat(bool playerWin, float /*tapPower*/, float /*powe
         return;
     }
     Die();
-    if (LevelManager* referee = LevelManager::Instance()) referee->EndLevel(false, true);
+    if (LevelReferee* referee = LevelReferee::Hub()) referee->EndLevel(false, true);
 }
 
 void PlayerTapCombat::Die() {

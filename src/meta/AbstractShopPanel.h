@@ -4,6 +4,7 @@
 #include "core/Event.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
+#include "ui/ScreenParts.h"
 
 namespace sl {
 class Button;
@@ -12,7 +13,7 @@ class AbstractShopItem;
 
 // One tab of the shop: its tab button, its content and its tiles. Tapping a tile selects it
 // and hands it to the kind's ChangeCurrentItem.
-class AbstractShopPanel : public sl::Component {
+class AbstractShopPanel : public sl::Component, public IShopTab {
 public:
     Event<AbstractShopPanel*> OnShopPanelSelected;
     sl::Ref<sl::GameObject> content;
@@ -27,8 +28,11 @@ public:
     virtual void SelectCurrentItem() = 0;
     void ShopPanelButtonPressed();
     void SubscribeForItemsEvents(const std::vector<sl::Ref<AbstractShopItem>>& shopItemsList, bool subscribe);
-    void Show();
-    void Hide();
+    void Show() override;
+    void Hide() override;
+    Event<AbstractShopPanel*>& OnTabSelected() override { return OnShopPanelSelected; }
+    const AbstractShopPanel* Panel() const override { return this; }
+    sl::Button* SelectButton() const override { return selectButton.Get(); }
     bool IsShown() const { return content && content->activeSelf(); }
 
     void Awake() override;

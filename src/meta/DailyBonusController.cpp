@@ -16,7 +16,7 @@
 #include "platform/ui/Text.h"
 #include "save/CoinsBalance.h"
 #include "save/SaveLoadSystem.h"
-#include "ui/UIFormat.h"
+#include "core/UIFormat.h"
 
 namespace Ondrel::DailyBonus {
 

@@ -7,6 +7,7 @@
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/tween/Tween.h"
+#include "ui/ScreenParts.h"
 
 namespace sl {
 class Image;
@@ -17,7 +18,7 @@ class RoutineItem;
 
 // The skin picture on the win screen that fills a little with every won level. A full picture
 // counts as unlocked (GameData.UnlockedSkins) and the next skin starts on the following win.
-class FillingSkin : public sl::Component {
+class FillingSkin : public sl::Component, public IWinSkin {
 public:
     struct Skin {
         std::string skinLocked;    // sprite of the empty picture, drawn behind
@@ -42,8 +43,8 @@ public:
     float maxProgressValue = 1;
     float minProgressValue = 0;
 
-    void Show();
-    void Hide();
+    void Show() override;
+    void Hide() override;
     int GetSkinIndex() const;
     bool CheckIfItemAvailable(int itemIndex) const;
     void Init();

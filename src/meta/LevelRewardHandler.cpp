@@ -16,7 +16,7 @@
 #include "save/SaveLoadSystem.h"
 #include "services/AdController.h"
 #include "services/AnalyticsHelper.h"
-#include "ui/UIFormat.h"
+#include "core/UIFormat.h"
 
 SL_REGISTER_COMPONENT(LevelRewardHandler);
 

@@ -4,6 +4,7 @@
 
 #include "platform/object/Component.h"
 #include "platform/tween/Tween.h"
+#include "ui/ScreenParts.h"
 
 namespace sl {
 class ParticleSystem;
@@ -14,7 +15,7 @@ class RoutineItem;
 // Turns a won level into coins: 10 coins per level number (up to level 7) times the finish
 // multiplier, credited as soon as the win screen opens and counted up on its label; a rewarded
 // advert triples it.
-class LevelRewardHandler : public sl::Component {
+class LevelRewardHandler : public sl::Component, public ILevelReward {
 public:
     sl::Ref<sl::Text> totalRewardText;
     sl::Ref<sl::Text> multiplierText;
@@ -34,12 +35,12 @@ public:
     float FinishMultipliersAmount() const { return finishMultipliersAmount; }
     void SetFinishMultipliersAmount(float value) { finishMultipliersAmount = value; }
 
-    void ShowReward();
+    void ShowReward() override;
     // Recomputes this level's reward, keeps it in totalRewardAmount and returns it.
-    int GetRewardAmount();
-    int GetAdditionalRewardAmount() const;
+    int GetRewardAmount() override;
+    int GetAdditionalRewardAmount() const override;
     // failedCallback at once when no advert is ready; successCallback after a paid advert.
-    void GenerateAdditionalReward(std::function<void()> failedCallback, std::function<void()> successCallback);
+    void GenerateAdditionalReward(std::function<void()> failedCallback, std::function<void()> successCallback) override;
     void SaveReward();
     void UpdateRewardCounter();
     void PlayRewardCounter(int totalRewardCounter, float countTime);

@@ -10,7 +10,7 @@
 #include "save/SaveLoadSystem.h"
 #include "services/AdController.h"
 #include "ui/MetaUI.h"
-#include "ui/UIFormat.h"
+#include "core/UIFormat.h"
 
 SL_REGISTER_COMPONENT(MetaStatsController);
 

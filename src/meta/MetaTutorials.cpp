@@ -1,6 +1,6 @@
 #include "meta/MetaTutorials.h"
 
-#include "core/flow/GameC.h"
+#include "core/GameFlow.h"
 #include "meta/MetaStatsController.h"
 #include "meta/ShopPanels.h"
 #include "platform/data/ComponentRegistry.h"
@@ -32,14 +32,14 @@ void TraceStep(sl::World& world, const char* tutorial, const char* step) {
 void MetaUITutorial::ListenForTheRun(bool listen) {
     if (auto* old = dynamic_cast<InputSystem*>(input_.Get())) old->OnMouseDown.Unsubscribe(this, &MetaUITutorial::Abandon);
     input_.Reset();
-    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelStartLoading.Unsubscribe(this, &MetaUITutorial::GameC_LevelStartLoading);
+    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelStartLoading.Unsubscribe(this, &MetaUITutorial::GameC_LevelStartLoading);
     if (!listen) return;
     // The touch surface of the level takes only touches that start the run (buttons take theirs).
     if (InputSystem* input = InputSystem::InstanceOrNull()) {
         input->OnMouseDown.Subscribe(this, &MetaUITutorial::Abandon);
         input_.Reset(input);
     }
-    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelStartLoading.Subscribe(this, &MetaUITutorial::GameC_LevelStartLoading);
+    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelStartLoading.Subscribe(this, &MetaUITutorial::GameC_LevelStartLoading);
 }
 
 void MetaUITutorial::Fields(sl::FieldSet& f) {
@@ -51,7 +51,7 @@ void MetaUITutorial::Fields(sl::FieldSet& f) {
 }
 
 void MetaUITutorial::Start() {
-    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelLoaded.Subscribe(this, &MetaUITutorial::GameC_LevelLoaded);
+    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelLoaded.Subscribe(this, &MetaUITutorial::GameC_LevelLoaded);
     // After the upgrade controller, so that a redraw cannot unlock a button this step keeps shut.
     if (metaUI) metaUI->OnRedraw.Subscribe(this, &MetaUITutorial::MetaUI_Redraw);
 }
@@ -75,7 +75,7 @@ void MetaUITutorial::Abandon() {
 
 void MetaUITutorial::OnDestroy() {
     ListenForTheRun(false);
-    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelLoaded.Unsubscribe(this, &MetaUITutorial::GameC_LevelLoaded);
+    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelLoaded.Unsubscribe(this, &MetaUITutorial::GameC_LevelLoaded);
     if (Ondrel::UI::MetaUI* panel = metaUI.Get()) {
         panel->OnRedraw.Unsubscribe(this, &MetaUITutorial::MetaUI_Redraw);
         panel->OnPowerButtonPressed.Unsubscribe(this, &MetaUITutorial::PassFirstStep);
@@ -168,11 +168,11 @@ void ShopTutorial::Fields(sl::FieldSet& f) {
 }
 
 void ShopTutorial::Start() {
-    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelLoaded.Subscribe(this, &ShopTutorial::GameC_LevelLoaded);
+    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelLoaded.Subscribe(this, &ShopTutorial::GameC_LevelLoaded);
 }
 
 void ShopTutorial::Unsubscribe() {
-    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelLoaded.Unsubscribe(this, &ShopTutorial::GameC_LevelLoaded);
+    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelLoaded.Unsubscribe(this, &ShopTutorial::GameC_LevelLoaded);
 }
 
 void ShopTutorial::OnDestroy() {
@@ -188,13 +188,13 @@ void ShopTutorial::OnDestroy() {
 void ShopTutorial::ListenForTheRun(bool listen) {
     if (auto* old = dynamic_cast<InputSystem*>(input_.Get())) old->OnMouseDown.Unsubscribe(this, &ShopTutorial::Abandon);
     input_.Reset();
-    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelStartLoading.Unsubscribe(this, &ShopTutorial::GameC_LevelStartLoading);
+    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelStartLoading.Unsubscribe(this, &ShopTutorial::GameC_LevelStartLoading);
     if (!listen) return;
     if (InputSystem* input = InputSystem::InstanceOrNull()) {
         input->OnMouseDown.Subscribe(this, &ShopTutorial::Abandon);
         input_.Reset(input);
     }
-    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelStartLoading.Subscribe(this, &ShopTutorial::GameC_LevelStartLoading);
+    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelStartLoading.Subscribe(this, &ShopTutorial::GameC_LevelStartLoading);
 }
 
 void ShopTutorial::Abandon() {

@@ -2,7 +2,7 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
-#include "world/IInteractable.h"
+#include "core/IInteractable.h"
 
 SL_REGISTER_COMPONENT(PlayerCollisionHandler);
 

@@ -1,6 +1,5 @@
 #include "player/PlayerController.h"
 
-#include "combat/PlayerCombatController.h"
 #include "core/Routines.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"

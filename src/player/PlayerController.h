@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/object/Component.h"
 #include "platform/object/Math.h"
+#include "player/PlayerCombatSide.h"
 
 class TransformationController;
 class TransformationSettings;
@@ -30,7 +31,7 @@ public:
     sl::Ref<::PlayerAnimator> playerAnimator;
     sl::Ref<PlayerCollectHandler> collectHandler;
     sl::Ref<FKOffsetHandler> fkOffsetHandler;
-    sl::Ref<PlayerCombatController> combatController;
+    sl::Ref<IPlayerCombat> combatController;
     sl::Ref<PlayerSwingHandler> swingHandler;
     sl::Ref<sl::Transform> rightHand;
 
@@ -44,7 +45,11 @@ public:
     PlayerCollectHandler* CollectHandler() const { return collectHandler.Get(); }
     FKOffsetHandler* FkOffsetHandler() const { return fkOffsetHandler.Get(); }
     void SetFkOffsetHandler(FKOffsetHandler* handler);
-    PlayerCombatController* CombatController() const { return combatController.Get(); }
+    // The duel side as its own type where combat/ is known (the default names it without including it).
+    template <class T = PlayerCombatController>
+    T* CombatController() const {
+        return dynamic_cast<T*>(combatController.Get());
+    }
     PlayerSwingHandler* SwingHandler() const { return swingHandler.Get(); }
     sl::Transform* RightHand() const { return rightHand.Get(); }
     void SetRightHand(sl::Transform* hand) { rightHand.Reset(hand); }

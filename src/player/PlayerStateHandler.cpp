@@ -1,7 +1,5 @@
 #include "player/PlayerStateHandler.h"
 
-#include "combat/CombatPlace.h"
-#include "combat/PlayerCombatController.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Log.h"
@@ -31,7 +29,7 @@ void PlayerStateHandler::Fields(sl::FieldSet& f) {
 
 void PlayerStateHandler::Init(PlayerController* player) { playerControler.Reset(player); }
 
-void PlayerStateHandler::SetCombatPlace(::CombatPlace* place) { combatPlace.Reset(place); }
+void PlayerStateHandler::SetCombatPlace(ICombatPlace* place) { combatPlace.Reset(place); }
 
 void PlayerStateHandler::SetState(PlayerState state) {
     currentState = state;
@@ -85,12 +83,12 @@ void PlayerStateHandler::PrepareToCombat(float transitionTime) {
     EnableMovement(false, false);
     PlayerController* player = playerControler.Get();
     if (!player) return;
-    const sl::Ref<PlayerCombatController> fighter(player->CombatController());
+    const sl::Ref<IPlayerCombat> fighter(player->combatController);
     const auto startCombat = [fighter] {
-        if (PlayerCombatController* c = fighter.Get()) c->StartCombat();
+        if (IPlayerCombat* c = fighter.Get()) c->StartCombat();
     };
     PlayerMoveHandler* move = player->MoveHandler();
-    if (::CombatPlace* place = combatPlace.Get(); place && move) {
+    if (ICombatPlace* place = combatPlace.Get(); place && move) {
         move->MoveToTarget(place->Position(), transitionTime, startCombat);
     } else {
         // Without a place to walk to the duel starts where the runner stands.

@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/object/Component.h"
+#include "player/PlayerCombatSide.h"
 #include "player/PlayerState.h"
 
-class CombatPlace;
 class PlayerController;
 
 // The character's state machine. The level referee sets the state; each state's entry switches
@@ -13,7 +13,7 @@ public:
     float tapCombatEnterTime = 0.7f;    // seconds to walk onto the place before a tap combat
     float dodgeCombatEnterTime = 0.5f;  // same for a dodge combat
     float bonusCombatEnterTime = 1.0f;  // same for a bonus combat
-    sl::Ref<::CombatPlace> combatPlace;
+    sl::Ref<ICombatPlace> combatPlace;
     sl::Ref<PlayerController> playerControler;
 
     void Init(PlayerController* player);
@@ -25,8 +25,8 @@ public:
     void PrepareToCombat(float transitionTime);
 
     PlayerState CurrentState() const { return currentState; }
-    ::CombatPlace* CombatPlace() const { return combatPlace.Get(); }
-    void SetCombatPlace(::CombatPlace* place);
+    ICombatPlace* CombatPlace() const { return combatPlace.Get(); }
+    void SetCombatPlace(ICombatPlace* place);
     PlayerController* Player() const { return playerControler.Get(); }
 
     void Fields(sl::FieldSet& f) override;

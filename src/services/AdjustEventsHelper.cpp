@@ -1,6 +1,6 @@
 #include "services/AdjustEventsHelper.h"
 
-#include "core/flow/GameC.h"
+#include "core/GameFlow.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "save/SaveLoadSystem.h"
@@ -20,7 +20,7 @@ void AdjustEventsHelper::Fields(sl::FieldSet& f) {
 }
 
 void AdjustEventsHelper::Start() {
-    if (GameC* game = GameC::Instance()) game->OnLevelEnd.Subscribe(this, &AdjustEventsHelper::GameC_LevelEnd);
+    if (GameFlow* game = GameFlow::Hub()) game->OnLevelEnd.Subscribe(this, &AdjustEventsHelper::GameC_LevelEnd);
     if (auto* sdk = sl::BrisvaleManager::Instance()) {
         sdk->OnInterstitialRevenuePaid.Subscribe(this, &AdjustEventsHelper::Interstitial_RevenuePaid);
         sdk->OnRewardedRevenuePaid.Subscribe(this, &AdjustEventsHelper::Rewarded_RevenuePaid);

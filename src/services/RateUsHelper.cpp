@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/Extensions.h"
-#include "core/flow/GameC.h"
+#include "core/GameFlow.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Prefs.h"
@@ -23,11 +23,11 @@ void RateUsHelper::Fields(sl::FieldSet& f) {
 
 void RateUsHelper::Start() {
     timeDelayInSeconds = static_cast<long long>(timeDelayInDays) * 86400LL;
-    if (GameC* game = GameC::Instance()) game->OnLevelStartLoading.Subscribe(this, &RateUsHelper::OnLevelStartLoading);
+    if (GameFlow* game = GameFlow::Hub()) game->OnLevelStartLoading.Subscribe(this, &RateUsHelper::OnLevelStartLoading);
 }
 
 void RateUsHelper::OnDestroy() {
-    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelStartLoading.Unsubscribe(this, &RateUsHelper::OnLevelStartLoading);
+    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelStartLoading.Unsubscribe(this, &RateUsHelper::OnLevelStartLoading);
 }
 
 void RateUsHelper::OnLevelStartLoading(int level) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/flow/GameC.h"
+#include "core/GameFlow.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
@@ -18,7 +18,7 @@ void BaseUIBehaviour::Fields(sl::FieldSet& f) {
 
 void BaseUIBehaviour::Start() {
     visible_ = content && content->activeSelf();
-    if (GameC* game = GameC::Instance()) game->OnInitCompleted.Subscribe(this, &BaseUIBehaviour::Init);
+    if (GameFlow* game = GameFlow::Hub()) game->OnInitCompleted.Subscribe(this, &BaseUIBehaviour::Init);
 }
 
 void BaseUIBehaviour::Init() {

@@ -4,7 +4,7 @@
 #include "platform/data/FieldSet.h"
 #include "platform/ui/Text.h"
 #include "save/SaveLoadSystem.h"
-#include "ui/UIFormat.h"
+#include "core/UIFormat.h"
 
 namespace Ondrel::UI {
 

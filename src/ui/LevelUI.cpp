@@ -1,16 +1,16 @@
 #include "ui/LevelUI.h"
 
-#include "core/flow/GameC.h"
+#include "core/GameFlow.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiAction.h"
 #include "ui/MenuUI.h"
-#include "ui/PerfectText.h"
+#include "presentation/PerfectText.h"
 #include "ui/ShopUI.h"
 #include "ui/StageProgress.h"
-#include "ui/UIFormat.h"
+#include "core/UIFormat.h"
 
 namespace Ondrel::UI {
 
@@ -30,7 +30,7 @@ void LevelUI::Fields(sl::FieldSet& f) {
 
 void LevelUI::Init() {
     BaseUIBehaviour::Init();
-    if (GameC* game = GameC::Instance()) {
+    if (GameFlow* game = GameFlow::Hub()) {
         game->OnLevelLoaded.Unsubscribe(this, &LevelUI::OnLevelLoaded);
         game->OnLevelStartLoading.Unsubscribe(this, &LevelUI::OnLevelStartLoading);
         game->OnLevelLoaded.Subscribe(this, &LevelUI::OnLevelLoaded);
@@ -39,7 +39,7 @@ void LevelUI::Init() {
 }
 
 void LevelUI::OnDestroy() {
-    if (GameC* game = GameC::InstanceOrNull()) {
+    if (GameFlow* game = GameFlow::HubOrNull()) {
         game->OnLevelLoaded.Unsubscribe(this, &LevelUI::OnLevelLoaded);
         game->OnLevelStartLoading.Unsubscribe(this, &LevelUI::OnLevelStartLoading);
     }
@@ -66,7 +66,7 @@ void LevelUI::SetLevel(int levelNumber) {
 void LevelUI::OnLevelStartLoading(int) { SetButtonInteractable(restartButton.Get(), false); }
 
 void LevelUI::OnRestartButtonClicked() {
-    if (GameC* game = GameC::Instance()) game->RestartLevel();
+    if (GameFlow* game = GameFlow::Hub()) game->RestartLevel();
 }
 
 void LevelUI::ShopButtonPressed() {

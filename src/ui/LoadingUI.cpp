@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/flow/GameC.h"
+#include "core/GameFlow.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
@@ -29,7 +29,7 @@ void LoadingUI::Show() {
 }
 
 void LoadingUI::Start() {
-    if (GameC* game = GameC::Instance()) {
+    if (GameFlow* game = GameFlow::Hub()) {
         game->OnFirstLevelLoaded.Subscribe(this, &LoadingUI::GameC_OnFirstLevelLoaded);
         subscribed_ = true;
     }
@@ -37,7 +37,7 @@ void LoadingUI::Start() {
 
 void LoadingUI::OnDestroy() {
     if (!subscribed_) return;
-    if (GameC* game = GameC::InstanceOrNull()) game->OnFirstLevelLoaded.Unsubscribe(this, &LoadingUI::GameC_OnFirstLevelLoaded);
+    if (GameFlow* game = GameFlow::HubOrNull()) game->OnFirstLevelLoaded.Unsubscribe(this, &LoadingUI::GameC_OnFirstLevelLoaded);
 }
 
 void LoadingUI::GameC_OnFirstLevelLoaded() {

@@ -1,7 +1,7 @@
 #include "ui/LoseUI.h"
 
 #include "core/Routines.h"
-#include "core/flow/GameC.h"
+#include "core/GameFlow.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/fx/ParticleSystem.h"
@@ -57,7 +57,7 @@ void LoseUI::ShowRestartButton() { PopIn(restartButton.Get()); }
 
 void LoseUI::OnRestartButtonClicked() {
     Hide();
-    if (GameC* game = GameC::Instance()) game->RestartLevel();
+    if (GameFlow* game = GameFlow::Hub()) game->RestartLevel();
     PlayButtonSound();
     AnalyticsHelper::TargetActionTriggered("RestartButton", "LoseUI");
 }
@@ -71,7 +71,7 @@ void LoseUI::OnRvButtonClicked() {
             // A restart pressed while the advert played has already left this attempt.
             if (!self || !self->IsShown()) return;
             self->Hide();
-            if (GameC* game = GameC::Instance()) game->NextLevel();
+            if (GameFlow* game = GameFlow::Hub()) game->NextLevel();
         });
     } else if (noAdsVfx) {
         noAdsVfx->Play();

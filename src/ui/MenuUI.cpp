@@ -1,10 +1,10 @@
 #include "ui/MenuUI.h"
 
-#include "core/flow/GameC.h"
+#include "core/GameFlow.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "ui/CoinsUI.h"
-#include "ui/CombatUI.h"
+#include "combat/CombatUI.h"
 #include "ui/LevelUI.h"
 #include "ui/LoseUI.h"
 #include "ui/MetaUI.h"
@@ -29,14 +29,24 @@ void MenuUI::Fields(sl::FieldSet& f) {
     f.Field("reviveUI", reviveUI);
 }
 
+void MenuUI::Awake() {
+    SceneSingleton<MenuUI>::Awake();
+    if (InstanceOrNull() == this) RegisterFace(this);
+}
+
+::PerfectText* MenuUI::LevelPerfectText() const {
+    Ondrel::UI::LevelUI* level = LevelUI();
+    return level ? level->PerfectText() : nullptr;
+}
+
 void MenuUI::Start() {
-    if (GameC* game = GameC::Instance()) game->OnInitCompleted.Subscribe(this, &MenuUI::Init);
+    if (GameFlow* game = GameFlow::Hub()) game->OnInitCompleted.Subscribe(this, &MenuUI::Init);
     if (winUI) winUI->OnActivateEvent.Subscribe(this, &MenuUI::WinUI_Activate);
     if (loseUI) loseUI->OnActivateEvent.Subscribe(this, &MenuUI::LoseUI_Activate);
 }
 
 void MenuUI::Init() {
-    GameC* game = GameC::Instance();
+    GameFlow* game = GameFlow::Hub();
     if (!game) return;
     game->OnLevelEnd.Unsubscribe(this, &MenuUI::OnLevelEnd);
     game->OnLevelEnd.Subscribe(this, &MenuUI::OnLevelEnd);
@@ -47,7 +57,7 @@ void MenuUI::OnDestroy() {
     if (winUI) winUI->OnActivateEvent.Unsubscribe(this, &MenuUI::WinUI_Activate);
     if (loseUI) loseUI->OnActivateEvent.Unsubscribe(this, &MenuUI::LoseUI_Activate);
     if (levelEndSubscribed_) {
-        if (GameC* game = GameC::InstanceOrNull()) game->OnLevelEnd.Unsubscribe(this, &MenuUI::OnLevelEnd);
+        if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelEnd.Unsubscribe(this, &MenuUI::OnLevelEnd);
     }
 }
 

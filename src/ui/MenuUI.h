@@ -1,5 +1,6 @@
 #pragma once
 #include "core/SceneSingleton.h"
+#include "core/ScreenHost.h"
 
 class CombatUI;
 class TutorialUI;
@@ -16,7 +17,7 @@ class WinUI;
 
 // The registry of every screen: the rest of the game reaches the screens through Instance().
 // It opens the win or lose screen when a level ends and hides the HUD while an end screen is up.
-class MenuUI : public SceneSingleton<MenuUI> {
+class MenuUI : public SceneSingleton<MenuUI>, public ScreenHost {
 public:
     sl::Ref<Ondrel::UI::SettingsUI> settingsUI;
     sl::Ref<Ondrel::UI::WinUI> winUI;
@@ -31,12 +32,14 @@ public:
 
     Ondrel::UI::WinUI* WinUI() const { return winUI.Get(); }
     Ondrel::UI::LevelUI* LevelUI() const { return levelUI.Get(); }
-    ::CombatUI* CombatUI() const { return combatUI.Get(); }
+    ::CombatUI* CombatUI() const override { return combatUI.Get(); }
+    ::PerfectText* LevelPerfectText() const override;
     ::TutorialUI* TutorialUI() const { return tutorialUI.Get(); }
     Ondrel::UI::MetaUI* MetaUI() const { return metaUI.Get(); }
     Ondrel::UI::ShopUI* ShopUI() const { return shopUI.Get(); }
     Ondrel::UI::ReviveUI* ReviveUI() const { return reviveUI.Get(); }
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
     void Fields(sl::FieldSet& f) override;

@@ -9,7 +9,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "ui/UIFormat.h"
+#include "core/UIFormat.h"
 
 namespace Ondrel::UI {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/Routines.h"
-#include "core/flow/GameC.h"
+#include "core/GameFlow.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
@@ -144,7 +144,7 @@ void ReviveUI::OnContinueButtonClicked() {
 void ReviveUI::RestartLevel() {
     StopTimer();
     Hide();
-    if (GameC* game = GameC::Instance()) game->RestartLevel();
+    if (GameFlow* game = GameFlow::Hub()) game->RestartLevel();
 }
 
 }  // namespace Ondrel::UI

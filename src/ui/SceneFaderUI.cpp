@@ -1,6 +1,6 @@
 #include "ui/SceneFaderUI.h"
 
-#include "core/flow/GameC.h"
+#include "core/GameFlow.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/tween/Tween.h"
@@ -16,7 +16,7 @@ void SceneFaderUI::Awake() { fadeImage.Reset(GetComponent<sl::Image>()); }
 
 void SceneFaderUI::Start() {
     FadeSilent();
-    if (GameC* game = GameC::Instance()) {
+    if (GameFlow* game = GameFlow::Hub()) {
         game->OnLevelStartLoading.Subscribe(this, &SceneFaderUI::OnLevelStartLoading);
         game->OnLevelLoaded.Subscribe(this, &SceneFaderUI::OnLevelLoaded);
         subscribed_ = true;
@@ -25,7 +25,7 @@ void SceneFaderUI::Start() {
 
 void SceneFaderUI::OnDestroy() {
     if (!subscribed_) return;
-    if (GameC* game = GameC::InstanceOrNull()) {
+    if (GameFlow* game = GameFlow::HubOrNull()) {
         game->OnLevelStartLoading.Unsubscribe(this, &SceneFaderUI::OnLevelStartLoading);
         game->OnLevelLoaded.Unsubscribe(this, &SceneFaderUI::OnLevelLoaded);
     }

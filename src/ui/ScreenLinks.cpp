@@ -1,6 +1,6 @@
 #include "ui/ScreenLinks.h"
 
-#include "core/flow/LevelManager.h"
+#include "core/LevelReferee.h"
 #include "presentation/AudioManager.h"
 
 namespace Ondrel::UI {
@@ -16,12 +16,12 @@ void PlayUpgradeButtonSound() { Play(Sounds::UpgradeButton); }
 void PlayChangePanelSound() { Play(Sounds::ChangePanel); }
 
 bool LevelIsHumanGameplay() {
-    LevelManager* level = LevelManager::InstanceOrNull();
+    LevelReferee* level = LevelReferee::HubOrNull();
     return level && level->HumanGameplay();
 }
 
 void RevivePlayer() {
-    if (LevelManager* level = LevelManager::Instance()) level->Revive();
+    if (LevelReferee* level = LevelReferee::Hub()) level->Revive();
 }
 
 }  // namespace Ondrel::UI

@@ -1,6 +1,5 @@
 #include "ui/ShopUI.h"
 
-#include "meta/AbstractShopPanel.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/fx/ParticleSystem.h"
@@ -13,7 +12,7 @@
 #include "ui/ScreenLinks.h"
 #include "ui/TutorialHints.h"
 #include "ui/TutorialUI.h"
-#include "ui/UIFormat.h"
+#include "core/UIFormat.h"
 
 namespace Ondrel::UI {
 
@@ -40,7 +39,7 @@ void ShopUI::Init() {
     if (getGoldButton) getGoldButton->onClick.Subscribe(this, &ShopUI::GetGoldButtonPressed);
     if (shopButton) shopButton->onClick.Subscribe(this, &ShopUI::ShopButtonPressed);
     for (const auto& panel : shopPanels) {
-        if (panel) panel->OnShopPanelSelected.Subscribe(this, &ShopUI::ShopPanelSelected);
+        if (panel) panel->OnTabSelected().Subscribe(this, &ShopUI::ShopPanelSelected);
     }
 }
 
@@ -49,7 +48,7 @@ void ShopUI::Unbind() {
     if (getGoldButton) getGoldButton->onClick.Unsubscribe(this, &ShopUI::GetGoldButtonPressed);
     if (shopButton) shopButton->onClick.Unsubscribe(this, &ShopUI::ShopButtonPressed);
     for (const auto& panel : shopPanels) {
-        if (panel) panel->OnShopPanelSelected.Unsubscribe(this, &ShopUI::ShopPanelSelected);
+        if (panel) panel->OnTabSelected().Unsubscribe(this, &ShopUI::ShopPanelSelected);
     }
 }
 
@@ -109,11 +108,11 @@ void ShopUI::CoverHints(bool cover) {
     }
 }
 
-void ShopUI::ShowOnlyPanel(AbstractShopPanel* selectedPanel) {
+void ShopUI::ShowOnlyPanel(IShopTab* selectedPanel) {
     for (const auto& panel : shopPanels) {
         if (!panel) continue;
         panel->Hide();
-        sl::Button* tab = panel->selectButton.Get();
+        sl::Button* tab = panel->SelectButton();
         if (auto* look = tab ? tab->gameObject().GetComponent<sl::Image>() : nullptr) {
             look->SetColor(panel.Get() == selectedPanel ? selectedTabColor : tabColor);
         }
@@ -122,7 +121,11 @@ void ShopUI::ShowOnlyPanel(AbstractShopPanel* selectedPanel) {
 }
 
 void ShopUI::ShopPanelSelected(AbstractShopPanel* selectedPanel) {
-    ShowOnlyPanel(selectedPanel);
+    IShopTab* selected = nullptr;
+    for (const auto& panel : shopPanels) {
+        if (panel && panel->Panel() == selectedPanel) selected = panel.Get();
+    }
+    ShowOnlyPanel(selected);
     OnShopPanelSelected.Invoke(selectedPanel);
 }
 

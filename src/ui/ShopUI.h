@@ -4,6 +4,7 @@
 
 #include "core/Event.h"
 #include "ui/BaseUIBehaviour.h"
+#include "ui/ScreenParts.h"
 
 namespace sl {
 class Button;
@@ -27,7 +28,7 @@ public:
     sl::Ref<sl::Button> shopButton;
     sl::Ref<sl::Button> closeButton;
     sl::Ref<sl::Button> getGoldButton;
-    std::vector<sl::Ref<AbstractShopPanel>> shopPanels;
+    std::vector<sl::Ref<IShopTab>> shopPanels;
     sl::Ref<TutorialController> tutorialHints;  // the start hint, paused while the shop covers it
     sl::Ref<sl::Text> getGoldAmountTxt;
     sl::Ref<sl::ParticleSystem> getGoldButtonNoAdsVfx;
@@ -49,7 +50,7 @@ public:
     void SetGetGoldText(const std::string& text);
     void ShopPanelSelected(AbstractShopPanel* selectedPanel);
     // Hides every tab's content but the given one's.
-    void ShowOnlyPanel(AbstractShopPanel* panel);
+    void ShowOnlyPanel(IShopTab* panel);
     // Pauses the start hint and hides its text while something else guides the player (the
     // shop, the upgrade tutorial); uncovering brings back what was shown.
     void CoverHints(bool cover);

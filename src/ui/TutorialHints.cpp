@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/flow/GameC.h"
+#include "core/GameFlow.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
@@ -263,7 +263,7 @@ sl::Routine Tutorial_TypeText::Typing(std::vector<std::string> characters, float
 void TutorialController::Fields(sl::FieldSet& f) { f.Field("tutorialItems", tutorialItems); }
 
 void TutorialController::Start() {
-    if (GameC* game = GameC::InstanceOrNull()) {
+    if (GameFlow* game = GameFlow::HubOrNull()) {
         game->OnLevelStartLoading.Subscribe(this, &TutorialController::ShowTutorial);
         game->OnLevelLoaded.Subscribe(this, &TutorialController::GameC_LevelLoaded);
     }
@@ -274,7 +274,7 @@ void TutorialController::Start() {
 }
 
 void TutorialController::OnDestroy() {
-    if (GameC* game = GameC::InstanceOrNull()) {
+    if (GameFlow* game = GameFlow::HubOrNull()) {
         game->OnLevelStartLoading.Unsubscribe(this, &TutorialController::ShowTutorial);
         game->OnLevelLoaded.Unsubscribe(this, &TutorialController::GameC_LevelLoaded);
     }

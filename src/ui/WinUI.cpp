@@ -3,11 +3,9 @@
 #include <string>
 
 #include "core/Routines.h"
-#include "core/flow/GameC.h"
-#include "core/flow/TimeManager.h"
-#include "meta/FillingSkin.h"
+#include "core/GameFlow.h"
+#include "core/SlowMotion.h"
 #include "platform/ui/RectTransform.h"
-#include "meta/LevelRewardHandler.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/fx/ParticleSystem.h"
@@ -73,7 +71,7 @@ void WinUI::Show() {
     if (continueDelay_) continueDelay_->Stop();
     continueDelay_ = Routines::WaitAndDo(this, delayToContinueButton, [this] { ShowContinueButton(); });
     PlayEffects();
-    if (LevelRewardHandler* reward = rewardHandler.Get()) {
+    if (ILevelReward* reward = rewardHandler.Get()) {
         reward->ShowReward();
         const int amount = reward->GetRewardAmount();
         if (continueMoneyTxt) continueMoneyTxt->SetText("<sprite=0> " + std::to_string(amount));
@@ -83,7 +81,7 @@ void WinUI::Show() {
     if (skin) filledSkin->Show();
     PlaceForSkin(skin);
     // A finishing blow's slow motion still easing out would write over the normal speed.
-    if (TimeManager* moments = TimeManager::InstanceOrNull()) moments->EndAll();
+    if (SlowMotion* moments = SlowMotion::HubOrNull()) moments->EndAll();
     time().SetTimeScale(1.0f);
 }
 
@@ -107,12 +105,12 @@ void WinUI::PlayEffects() {
 
 void WinUI::OnContinueButtonClicked() {
     Hide();
-    if (GameC* game = GameC::Instance()) game->NextLevel();
+    if (GameFlow* game = GameFlow::Hub()) game->NextLevel();
     PlayButtonSound();
 }
 
 void WinUI::OnRvButtonClicked() {
-    if (LevelRewardHandler* reward = rewardHandler.Get()) {
+    if (ILevelReward* reward = rewardHandler.Get()) {
         sl::Ref<WinUI> self(this);
         reward->GenerateAdditionalReward(
             [self] {

@@ -4,6 +4,7 @@
 
 #include "core/Event.h"
 #include "ui/BaseEndScreenUI.h"
+#include "ui/ScreenParts.h"
 
 namespace sl {
 class Button;
@@ -11,7 +12,6 @@ class RectTransform;
 class ParticleSystem;
 class Text;
 }  // namespace sl
-class FillingSkin;
 class LevelRewardHandler;
 class RoutineItem;
 
@@ -22,8 +22,8 @@ namespace Ondrel::UI {
 class WinUI : public BaseEndScreenUI {
 public:
     Event<bool> OnActivateEvent;
-    sl::Ref<FillingSkin> filledSkin;
-    sl::Ref<LevelRewardHandler> rewardHandler;
+    sl::Ref<IWinSkin> filledSkin;
+    sl::Ref<ILevelReward> rewardHandler;
     sl::Ref<sl::Button> continueButton;
     sl::Ref<sl::Button> rvButton;
     sl::Ref<sl::Text> continueMoneyTxt;
@@ -37,7 +37,11 @@ public:
     std::vector<sl::Ref<sl::RectTransform>> withoutSkinMoved;
     float withoutSkinOffset = 0;
 
-    LevelRewardHandler* RewardHandler() const { return rewardHandler.Get(); }
+    // The reward as its own type where meta/ is known (the default names it without including it).
+    template <class T = LevelRewardHandler>
+    T* RewardHandler() const {
+        return dynamic_cast<T*>(rewardHandler.Get());
+    }
 
     void Init() override;
     void Show() override;

@@ -1,7 +1,7 @@
 #include "world/CannonController.h"
 
 #include "core/Routines.h"
-#include "core/flow/LevelManager.h"
+#include "core/LevelReferee.h"
 #include "platform/anim/AnimationEvents.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/ComponentRegistry.h"
@@ -100,7 +100,7 @@ void CannonController::BodyZone_PlayerCollision(PlayerController* /*player*/) {
     if (CameraShakePreset* preset = cameraShakeForDestroy.Get()) {
         if (CameraShaker* shaker = CameraShaker::Instance()) shaker->Shake(preset);
     }
-    LevelManager* referee = LevelManager::InstanceOrNull();
+    sl::Component* referee = LevelReferee::HubComponent();
     if (sl::ParticleSystem* vfx = destroyVfx.Get()) {
         // Outlives the cannon.
         vfx->transform().SetParent(referee ? &referee->transform() : nullptr, true);
@@ -113,7 +113,7 @@ void CannonController::BodyZone_PlayerCollision(PlayerController* /*player*/) {
 }
 
 void CannonController::SpawnReward() {
-    LevelManager* referee = LevelManager::InstanceOrNull();
+    sl::Component* referee = LevelReferee::HubComponent();
     ReleaseCoins(world(), coins, playerController.Get(), true, referee ? &referee->transform() : nullptr);
 }
 

@@ -4,17 +4,15 @@
 #include "platform/loop/World.h"
 #include "player/PlayerAnimator.h"
 #include "player/PlayerController.h"
+#include "core/ScreenHost.h"
 #include "presentation/CameraShaker.h"
-#include "ui/LevelUI.h"
-#include "ui/MenuUI.h"
-#include "ui/PerfectText.h"
+#include "presentation/PerfectText.h"
 
 namespace CharacterFeedback {
 
 void ShowPerfectText() {
-    MenuUI* menu = MenuUI::InstanceOrNull();
-    Ondrel::UI::LevelUI* level = menu ? menu->LevelUI() : nullptr;
-    if (::PerfectText* text = level ? level->PerfectText() : nullptr) text->Show();
+    ScreenHost* screens = ScreenHost::HubOrNull();
+    if (::PerfectText* text = screens ? screens->LevelPerfectText() : nullptr) text->Show();
 }
 
 void Shake(const CameraShakePreset* preset) {

@@ -2,7 +2,7 @@
 #include "core/Event.h"
 #include "platform/object/Component.h"
 #include "platform/object/Object.h"
-#include "world/IInteractable.h"
+#include "core/IInteractable.h"
 
 namespace sl {
 class Collider;

@@ -1,7 +1,7 @@
 #include "world/FinalWall.h"
 
 #include "core/Routines.h"
-#include "core/flow/LevelManager.h"
+#include "core/LevelReferee.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Haptics.h"
@@ -41,7 +41,7 @@ void FinalWall::Interact(PlayerController* playerController) {
     ::TransformationController* forms = playerController->TransformationController();
     const int form = forms ? forms->CurrentTransformIndex() : 0;
     if (form < requiredTransformation) {
-        if (LevelManager* referee = LevelManager::Instance()) referee->DeadlyObstacleTriggered();
+        if (LevelReferee* referee = LevelReferee::Hub()) referee->DeadlyObstacleTriggered();
     }
     if (::PlayerAnimator* anim = playerController->PlayerAnimator()) anim->PlaySpreadAttack();
     if (forms) forms->SetTranformationLimit(maxTransformationIndex, minTransformationIndex);

@@ -11,7 +11,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/ui/Text.h"
 #include "save/SaveLoadSystem.h"
-#include "ui/UIFormat.h"
+#include "core/UIFormat.h"
 #include "world/FinishSegment.h"
 
 SL_REGISTER_COMPONENT(Finish);

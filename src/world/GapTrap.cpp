@@ -1,6 +1,6 @@
 #include "world/GapTrap.h"
 
-#include "core/flow/LevelManager.h"
+#include "core/LevelReferee.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
@@ -18,7 +18,7 @@ void GapTrap::Interact(PlayerController* playerController) {
     InteractableBehavior::Interact(playerController);
     PlaySound(false);
     world().trace().Write("trap", {{"kind", "gap"}});
-    if (LevelManager* referee = LevelManager::Instance()) referee->DeadlyObstacleTriggered();
+    if (LevelReferee* referee = LevelReferee::Hub()) referee->DeadlyObstacleTriggered();
     sl::Transform& runner = playerController->transform();
     sl::Tween::MoveY(runner, runner.position().y - fallDepth, fallDuration).SetEase(sl::Ease::InQuad).SetLink(*this);
 }

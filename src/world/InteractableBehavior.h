@@ -4,7 +4,7 @@
 #include "platform/object/Component.h"
 #include "platform/object/Math.h"
 #include "platform/object/Object.h"
-#include "world/IInteractable.h"
+#include "core/IInteractable.h"
 
 namespace sl {
 class AudioSource;

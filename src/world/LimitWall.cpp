@@ -1,7 +1,5 @@
 #include "world/LimitWall.h"
 
-#include "combat/CombatBehavior.h"
-#include "combat/EnemyCombatController.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Haptics.h"
@@ -23,6 +21,5 @@ void LimitWall::OnTriggerEnter(sl::Collider& other) {
     interactable = false;
     world().haptics().Play(sl::HapticType::Medium);
     if (CameraShaker* shaker = CameraShaker::InstanceOrNull()) shaker->Shake(cameraShakePreset.Get());
-    EnemyCombatController* enemySide = other.gameObject().GetComponentInParent<EnemyCombatController>();
-    if (CombatBehavior* behavior = enemySide ? enemySide->CombatBehavior() : nullptr) behavior->StopActions();
+    if (ILimitWallStop* enemySide = other.gameObject().GetComponentInParent<ILimitWallStop>()) enemySide->StopAtLimitWall();
 }

@@ -1,7 +1,7 @@
 #include "world/LogTrap.h"
 
+#include "core/LevelReferee.h"
 #include "core/RunClock.h"
-#include "core/flow/LevelManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
@@ -49,7 +49,7 @@ void LogTrap::Interact(PlayerController* playerController) {
     if (!InteractionAvailable()) return;
     InteractableBehavior::Interact(playerController);
     world().trace().Write("trap", {{"kind", "log"}});
-    if (LevelManager* referee = LevelManager::Instance()) referee->DeadlyObstacleTriggered();
+    if (LevelReferee* referee = LevelReferee::Hub()) referee->DeadlyObstacleTriggered();
     if (playerController) {
         if (PlayerVfxManager* vfx = playerController->VfxManager()) vfx->PlayCombatHitVfx();
     }

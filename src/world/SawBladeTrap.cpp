@@ -1,6 +1,6 @@
 #include "world/SawBladeTrap.h"
 
-#include "core/flow/LevelManager.h"
+#include "core/LevelReferee.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
@@ -11,5 +11,5 @@ void SawBladeTrap::Interact(PlayerController* playerController) {
     if (!InteractionAvailable()) return;
     InteractableBehavior::Interact(playerController);
     world().trace().Write("trap", {{"kind", "saw"}});
-    if (LevelManager* referee = LevelManager::Instance()) referee->DeadlyObstacleTriggered();
+    if (LevelReferee* referee = LevelReferee::Hub()) referee->DeadlyObstacleTriggered();
 }

@@ -1,6 +1,6 @@
 #include "world/SpikesPitTrap.h"
 
-#include "core/flow/LevelManager.h"
+#include "core/LevelReferee.h"
 #include "platform/anim/AnimationEvents.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/device/Trace.h"
@@ -14,7 +14,7 @@ void SpikesPitTrap::Interact(PlayerController* playerController) {
     if (!InteractionAvailable()) return;
     InteractableBehavior::Interact(playerController);
     world().trace().Write("trap", {{"kind", "spikes"}});
-    if (LevelManager* referee = LevelManager::Instance()) referee->DeadlyObstacleTriggered();
+    if (LevelReferee* referee = LevelReferee::Hub()) referee->DeadlyObstacleTriggered();
 }
 
 void SpikesPitTrap::Interact(Villager* human) {

@@ -228,3 +228,35 @@ TEST(Runner, TheGuidesExampleSceneRuns) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
 }
+
+// The examples beside it, run with the commands docs/architecture.md gives for them.
+struct GuideExample {
+    std::vector<std::string> args;  // after --headless --data-dir; "EX/" is docs/examples/
+    const char* traced;             // a line the trace must hold ("" for none)
+};
+
+class GuideExamples : public ::testing::TestWithParam<GuideExample> {};
+
+TEST_P(GuideExamples, RunAsTheGuideSays) {
+    const std::string examples =
+        (std::filesystem::path(STOMPLINE_FIXTURES_DIR).parent_path().parent_path() / "docs/examples/").string();
+    Headless h;
+    TempDir out;
+    std::vector<std::string> args{"--headless", "--data-dir", h.data.path(), "--trace", out.File("trace.jsonl")};
+    for (std::string a : GetParam().args) args.push_back(a.rfind("EX/", 0) == 0 ? examples + a.substr(3) : a);
+    const Result r = RunGame(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[warning]"), std::string::npos) << r.err;
+    if (*GetParam().traced) {
+        EXPECT_NE(ReadFile(out.File("trace.jsonl")).find(GetParam().traced), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, GuideExamples,
+    ::testing::Values(GuideExample{{"--scene", "EX/component.json", "--frames", "120"}, ""},
+                      GuideExample{{"--scene", "EX/prefab_overrides.json", "--frames", "120"}, ""},
+                      // The script's first touch starts the run on level 1.
+                      GuideExample{{"--script", "EX/tap_and_drag.txt", "--frames", "420"},
+                                   "\"player_state\",\"state\":\"Running\""}));

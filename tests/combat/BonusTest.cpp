@@ -29,7 +29,7 @@
 #include "player/PlayerStateHandler.h"
 #include "save/SaveLoadSystem.h"
 #include "tests/combat/DuelWorld.h"
-#include "ui/CombatUI.h"
+#include "combat/CombatUI.h"
 #include "ui/MenuUI.h"
 #include "world/CollosalTitan.h"
 #include "world/MultiplierUI.h"

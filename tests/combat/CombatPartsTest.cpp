@@ -19,8 +19,8 @@
 #include "platform/input/Pointer.h"
 #include "platform/ui/Image.h"
 #include "tests/core/CoreTestWorld.h"
-#include "ui/CombatUI.h"
-#include "ui/PerfectText.h"
+#include "combat/CombatUI.h"
+#include "presentation/PerfectText.h"
 #include "platform/ui/Text.h"
 #include <set>
 

@@ -22,7 +22,7 @@
 #include "player/PlayerStateHandler.h"
 #include "tests/combat/DuelWorld.h"
 #include "transformation/TransformationController.h"
-#include "ui/CombatUI.h"
+#include "combat/CombatUI.h"
 #include "ui/MenuUI.h"
 
 namespace leveltest {

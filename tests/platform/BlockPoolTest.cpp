@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "EngineProbes.h"
@@ -119,25 +122,49 @@ sl::Routine Once(Pulser& p) {
 }  // namespace
 
 // What the frame walks in creation order (the components, the routines' frames and states)
-// must lie in creation order too.
-TEST(BlockPool, ComponentsAndRoutinesMadeInARowLieInCreationOrder) {
-    SKIP_WHEN_BYPASSED();
+// must lie in creation order too. Returns what does not, empty when all does.
+std::string RowFaults() {
+    std::string faults;
+    const auto expect = [&faults](bool ok, const std::string& what) {
+        if (!ok) faults += what + "\n";
+    };
     probes::CodeScene s;
     std::vector<Pulser*> pulsers;
     for (int i = 0; i < 6; ++i) pulsers.push_back(&s.scene->CreateGameObject("P").AddComponent<Pulser>());
-    for (size_t i = 1; i < pulsers.size(); ++i) EXPECT_GT(Address(pulsers[i]), Address(pulsers[i - 1]));
+    for (size_t i = 1; i < pulsers.size(); ++i) {
+        expect(Address(pulsers[i]) > Address(pulsers[i - 1]), "component " + std::to_string(i) + " lies before the one made earlier");
+    }
     std::vector<sl::RoutineHandle> handles;
     for (Pulser* p : pulsers) handles.push_back(p->StartRoutine(Pulse(*p)));
     for (size_t i = 1; i < handles.size(); ++i) {
         const sl::RoutineState& a = *handles[i - 1].state();
         const sl::RoutineState& b = *handles[i].state();
-        EXPECT_GT(Address(&b), Address(&a));
-        EXPECT_LT(Address(&b) - Address(&a), 2 * sizeof(sl::RoutineState));
-        EXPECT_GT(Address(b.handle.address()), Address(a.handle.address()));
-        EXPECT_LT(Address(b.handle.address()) - Address(a.handle.address()), 512u);
+        const std::string n = std::to_string(i);
+        expect(Address(&b) > Address(&a) && Address(&b) - Address(&a) < 2 * sizeof(sl::RoutineState),
+               "routine state " + n + " is not next to the one before");
+        expect(Address(b.handle.address()) > Address(a.handle.address()) &&
+                   Address(b.handle.address()) - Address(a.handle.address()) < 512u,
+               "routine frame " + n + " is not next to the one before");
     }
     s.world.Tick(kFrame);
-    for (Pulser* p : pulsers) EXPECT_EQ(p->pulses, 1);
+    for (Pulser* p : pulsers) expect(p->pulses == 1, "a routine did not run its frame");
+    return faults;
+}
+
+// The order holds for pools nothing has used yet: blocks that earlier tests of this process gave
+// back are handed out again in any order. So the check runs in a process of its own.
+TEST(BlockPool, ComponentsAndRoutinesMadeInARowLieInCreationOrder) {
+    SKIP_WHEN_BYPASSED();
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh run of this program, not a fork
+    EXPECT_EXIT(
+        {
+            const std::string faults = RowFaults();
+            std::fputs(faults.c_str(), stderr);
+            std::exit(faults.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // Every block of a scene goes back to its pool: objects and components when the scene unloads,

@@ -1,4 +1,4 @@
-// The layer rule check of scripts/check_includes, on the real tree and on planted faults.
+// The layer rule check of scripts/check_includes and its floor table, on the real tree and on planted faults.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,10 +17,11 @@ struct CheckRun {
     std::string out;
 };
 
-CheckRun Check(const std::string& root) {
+CheckRun Check(const std::string& root, const std::string& table = "") {
     probes::TempDir io;
     const std::string out = io.File("out");
-    const std::string command = "python3 '" + kRoot + "/scripts/check_includes' '" + root + "' > '" + out + "' 2>&1";
+    const std::string command = "python3 '" + kRoot + "/scripts/check_includes' '" + root + "'" +
+                                (table.empty() ? "" : " --table '" + table + "'") + " > '" + out + "' 2>&1";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, probes::ReadFile(out)};
 }
@@ -51,6 +52,10 @@ TEST_P(IncludeCheckPlanted, FailsWithTheOffendingLine) {
     Put(tree, "src/platform/object/Object.h", "#pragma once\n");
     Put(tree, "src/player/PlayerController.h", "#pragma once\n");
     Put(tree, "src/app/window/Gl.h", "#pragma once\n");
+    for (const char* header : {"core/flow/LevelManager.h", "flow/LevelManager.h", "world/Villager.h", "combat/Duel.h",
+                               "meta/Reward.h", "ui/MenuUI.h", "save/Data.h", "extra/Thing.h"}) {
+        Put(tree, std::string("src/") + header, "#pragma once\n");
+    }
     Put(tree, std::string("src/") + p.file, std::string("#pragma once\n#include <vector>\n#include \"") + p.include + "\"\n");
     const CheckRun r = Check(tree.path());
     if (!p.fault) {
@@ -69,6 +74,42 @@ INSTANTIATE_TEST_SUITE_P(
                       Planted{"combat/Duel.cpp", "player/PlayerController.h", false},
                       Planted{"combat/Duel.cpp", "platform/object/Object.h", false},
                       Planted{"app/window/Window.cpp", "player/PlayerController.h", false},
-                      Planted{"platform/physics/Bullet.cpp", "LinearMath/btVector3.h", false}));
+                      Planted{"platform/physics/Bullet.cpp", "LinearMath/btVector3.h", false},
+                      // The floors: lower floors freely, neighbours one way as the table says, nothing higher.
+                      Planted{"flow/GameC.cpp", "ui/MenuUI.h", false},
+                      Planted{"ui/WinUI.cpp", "save/Data.h", false},
+                      Planted{"world/Trap.cpp", "core/flow/LevelManager.h", true},
+                      Planted{"world/traps/Trap.cpp", "flow/LevelManager.h", true},
+                      Planted{"core/Event.h", "save/Data.h", true},
+                      Planted{"combat/Duel.cpp", "world/Villager.h", false},
+                      Planted{"world/finish/LimitWall.cpp", "combat/Duel.h", true},
+                      Planted{"meta/Shop.cpp", "ui/MenuUI.h", false},
+                      Planted{"ui/WinUI.cpp", "meta/Reward.h", true},
+                      Planted{"world/Trap.cpp", "extra/Thing.h", true}));
+
+struct BadTable {
+    const char* text;
+    const char* message;
+};
+
+class IncludeTableFaults : public ::testing::TestWithParam<BadTable> {};
+
+TEST_P(IncludeTableFaults, RefusedWithOneLine) {
+    probes::TempDir tree;
+    Put(tree, "src/core/Event.h", "#pragma once\n");
+    const std::string table = tree.File("floors");
+    probes::WriteFile(table, GetParam().text);
+    const CheckRun r = Check(tree.path(), table);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find(GetParam().message), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IncludeTableFaults,
+    ::testing::Values(BadTable{"floor ui meta\nui may include meta\nmeta may include ui\n", "both ways"},
+                      BadTable{"floor ui\nfloor meta\nui may include meta\n", "not neighbours"},
+                      BadTable{"floor ui\nfloor ui core\n", "two floors"},
+                      BadTable{"floor ui\nui may include shop\n", "shop is on no floor"},
+                      BadTable{"floor ui\nui needs meta\n", "cannot read"}));
 
 }  // namespace

@@ -120,7 +120,9 @@ TEST_F(NotificationRecord, AFolderOrAFifoAtTheRecordIsKeptAsideWithoutBlocking) 
         Start();
         EXPECT_TRUE(log.Contains("kept as notifications.json.corrupt")) << "the line tells where it went";
         EXPECT_TRUE(std::filesystem::exists(dataDir_ / "notifications.json.corrupt"));
-        if (!fifo) EXPECT_TRUE(std::filesystem::exists(dataDir_ / "notifications.json.corrupt" / "inside"));
+        if (!fifo) {
+            EXPECT_TRUE(std::filesystem::exists(dataDir_ / "notifications.json.corrupt" / "inside"));
+        }
         EXPECT_TRUE(std::filesystem::is_regular_file(Record())) << "a fresh record took its place";
         EXPECT_EQ(sl::BrisvaleManager::Instance()->ScheduledNotifications().size(), 1u);
     }

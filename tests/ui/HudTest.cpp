@@ -6,7 +6,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "tests/ui/ScreensFixture.h"
-#include "ui/CombatUI.h"
+#include "combat/CombatUI.h"
 #include "ui/MetaUI.h"
 #include "ui/ShopUI.h"
 #include "ui/TutorialUI.h"

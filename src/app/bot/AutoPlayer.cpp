@@ -247,7 +247,7 @@ bool AutoPlayer::BuyHat(sl::World& world, MenuUI& menu, std::vector<ScriptEvent>
     Ondrel::UI::ShopUI* shop = menu.ShopUI();
     SaveLoadSystem* save = SaveLoadSystem::InstanceOrNull();
     HatShopPanel* hats = nullptr;
-    for (const auto& p : shop ? shop->shopPanels : std::vector<sl::Ref<AbstractShopPanel>>{}) {
+    for (const auto& p : shop ? shop->shopPanels : std::vector<sl::Ref<IShopTab>>{}) {
         if (auto* h = dynamic_cast<HatShopPanel*>(p.Get())) hats = h;
     }
     const auto step = [&](sl::Button* button, HatStep next) {

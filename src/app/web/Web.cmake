@@ -38,7 +38,7 @@ target_link_libraries(stompline_platform PUBLIC web_bullet)
 target_compile_definitions(stompline_platform PUBLIC GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL FMT_HEADER_ONLY)
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
-  src/core/*.cpp src/save/*.cpp src/player/*.cpp src/transformation/*.cpp src/combat/*.cpp
+  src/core/*.cpp src/flow/*.cpp src/save/*.cpp src/player/*.cpp src/transformation/*.cpp src/combat/*.cpp
   src/world/*.cpp src/meta/*.cpp src/ui/*.cpp src/presentation/*.cpp src/perf/*.cpp src/services/*.cpp)
 add_library(stompline_game STATIC ${GAME_SOURCES})
 target_link_libraries(stompline_game PUBLIC stompline_platform)

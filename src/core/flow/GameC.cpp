@@ -21,6 +21,7 @@ void GameC::Fields(sl::FieldSet&) {}
 
 void GameC::Awake() {
     SceneSingleton<GameC>::Awake();
+    if (InstanceOrNull() == this) RegisterFace(this);
     AnalyticsHelper::ResetSession();  // a new run has started no level yet
 }
 

@@ -1,16 +1,11 @@
 #pragma once
 #include "core/Event.h"
+#include "core/GameFlow.h"
 #include "core/SceneSingleton.h"
 
 // Controller of the whole run: the consent gate, loading the saved level, level end, next and restart.
-class GameC : public SceneSingleton<GameC> {
+class GameC : public SceneSingleton<GameC>, public GameFlow {
 public:
-    Event<> OnInitCompleted;
-    Event<int> OnLevelStartLoading;
-    Event<int> OnLevelLoaded;
-    Event<bool> OnLevelEnd;
-    Event<> OnFirstLevelLoaded;
-
     int levelNumber = 0;
     int levelsWithoutInterstitial = 1;
     bool firstLevelIsLoaded = false;
@@ -22,8 +17,8 @@ public:
 
     void LoadLevel();
     void LevelEnd(bool playerWin);
-    void NextLevel();
-    void RestartLevel();
+    void NextLevel() override;
+    void RestartLevel() override;
 
 private:
     void Init();

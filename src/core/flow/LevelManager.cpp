@@ -22,7 +22,7 @@
 #include "presentation/CameraController.h"
 #include "transformation/TransformationController.h"
 #include "transformation/TransformationProgressBar.h"
-#include "ui/CombatUI.h"
+#include "combat/CombatUI.h"
 #include "ui/MenuUI.h"
 #include "ui/MetaUI.h"
 #include "ui/ReviveUI.h"
@@ -50,6 +50,11 @@ sl::Component::WiringFault LevelManager::CheckWiring() const {
     if (!stateHandler) return {"stateHandler", "not set: the player's states cannot change"};
     if (!enemyController) return {"enemyController", "not set: the level's duel has no enemy"};
     return {};
+}
+
+void LevelManager::Awake() {
+    SceneSingleton<LevelManager>::Awake();
+    if (InstanceOrNull() == this) RegisterFace(this);
 }
 
 void LevelManager::Start() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/LevelReferee.h"
 #include "core/SceneSingleton.h"
 #include "platform/routine/Routine.h"
 #include "player/PlayerState.h"
@@ -16,7 +17,7 @@ class Tutorial;
 // The referee of one level: puts the player in its start pose, lets the run begin at the first
 // touch, starts and finishes the duel, answers deadly obstacles with one revival offer per level or
 // a loss, and reports the level's end to the game loop exactly once.
-class LevelManager : public SceneSingleton<LevelManager> {
+class LevelManager : public SceneSingleton<LevelManager>, public LevelReferee {
 public:
     static constexpr float kReviveOfferDelay = 1.0f;  // seconds of game time after a death
 
@@ -31,24 +32,21 @@ public:
     float finishMultiplier = 1;
     bool levelAlreadyEnd = false;
 
-    bool HumanGameplay() const { return humanGameplay; }
+    bool HumanGameplay() const override { return humanGameplay; }
 
-    // A combat trigger was met: state is TapCombat, DodgeCombat or BonusCombat; requiredTransformation
-    // is false when the player's form is too small to win.
     void CombatTriggered(PlayerState state, sl::GameObject* camera, CombatPlace* playerPlace, CombatPlace* enemyPlace,
-                         bool requiredTransformation);
-    void CombatComplete(bool playerWin);
-    void DeadlyObstacleTriggered();
-    // Ends the level once; later calls do nothing.
-    void EndLevel(bool win, bool withDelay);
-    // The player earned a revival on the revive screen.
-    void Revive();
+                         bool requiredTransformation) override;
+    void CombatComplete(bool playerWin) override;
+    void DeadlyObstacleTriggered() override;
+    void EndLevel(bool win, bool withDelay) override;
+    void Revive() override;
 
     // The revival has been offered in this attempt of the level.
     bool RevivalOffered() const;
     // The end of the level has been reported to the game loop.
     bool LevelReported() const { return levelReported_; }
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
     void Fields(sl::FieldSet& f) override;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/flow/TimeScalePreset.h"
+#include "core/TimeScalePreset.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
@@ -12,6 +12,11 @@
 SL_REGISTER_COMPONENT(TimeManager);
 
 void TimeManager::Fields(sl::FieldSet&) {}
+
+void TimeManager::Awake() {
+    SceneSingleton<TimeManager>::Awake();
+    if (InstanceOrNull() == this) RegisterFace(this);
+}
 
 void TimeManager::ScaleTime(const TimeScalePreset* preset, sl::Component* owner) {
     if (!preset) return;

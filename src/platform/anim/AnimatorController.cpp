@@ -38,7 +38,11 @@ public:
 
     bool Run(const json& doc) {
         if (!doc.is_object()) return Fail("(root)", std::string("expected an object, got ") + TypeOf(doc));
-        if (!Known(doc, "(root)", {"parameters", "states", "transitions", "defaultState"})) return false;
+        // "generated" names the script that writes the file.
+        if (!Known(doc, "(root)", {"parameters", "states", "transitions", "defaultState", "generated"})) return false;
+        if (auto it = doc.find("generated"); it != doc.end() && !it->is_string()) {
+            return Fail("generated", std::string("expected a string, got ") + TypeOf(*it));
+        }
         if (!Parameters(doc)) return false;
         if (!States(doc)) return false;
         if (!Transitions(doc)) return false;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/flow/TimeManager.h"
-#include "core/flow/TimeScalePreset.h"
+#include "core/TimeScalePreset.h"
 #include "platform/device/Trace.h"
 #include "tests/core/CoreTestWorld.h"
 

@@ -384,6 +384,7 @@ TEST(AnimatorControllerLoad, FaultsNameTheirPlace) {
         {R"({"states": [{"name": "A", "blend": {"parameter": "Nope", "clips": []}}]})",
          "f: states[\"A\"].blend.parameter: unknown parameter \"Nope\""},
         {R"({"states": [{"name": "A", "clip": {"loop": true}}]})", "f: states[\"A\"].clip.length: missing"},
+        {R"({"generated": 1, "states": [{"name": "A", "clip": {"length": 1}}]})", "f: generated: expected a string, got a number"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -4,7 +4,7 @@
 #include "player/PlayerController.h"
 #include "tests/platform/physics/PhysicsStage.h"
 #include "world/CollisionHandler.h"
-#include "world/IInteractable.h"
+#include "core/IInteractable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/flow/TimeScalePreset.h"
+#include "core/TimeScalePreset.h"
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"

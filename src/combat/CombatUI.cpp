@@ -1,4 +1,4 @@
-#include "ui/CombatUI.h"
+#include "combat/CombatUI.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "ui/UIFormat.h"
+#include "core/UIFormat.h"
 #include "world/MultiplierUI.h"
 
 SL_REGISTER_COMPONENT(CombatUI);

@@ -1,4 +1,4 @@
-#include "ui/PerfectText.h"
+#include "presentation/PerfectText.h"
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"

@@ -1,4 +1,4 @@
-#include "ui/UIFormat.h"
+#include "core/UIFormat.h"
 
 #include <cmath>
 #include <cstdio>
