@@ -331,7 +331,7 @@ private:
         scene_.Render(*world_, 0, drawableWidth_, drawableHeight_, so);
         uiBatch_.Clear();
         canvas_.Draw(*world_, uiBatch_);
-        DrawBannerStrip(*world_, sprites_, uiBatch_, drawableWidth_, drawableHeight_);
+        DrawBannerStrip(*world_, sprites_, uiBatch_);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         ui_.Draw(atlas_, uiBatch_, drawableWidth_, drawableHeight_);
         drew_ = true;

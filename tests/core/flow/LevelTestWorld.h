@@ -22,6 +22,7 @@
 #include "platform/object/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/sdk/BrisvaleManager.h"
+#include "platform/ui/CanvasGroup.h"
 #include "save/SaveLoadSystem.h"
 #include "services/AdController.h"
 #include "ui/LoadingUI.h"
