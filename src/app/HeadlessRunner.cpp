@@ -22,7 +22,8 @@ constexpr int kReferenceWidth = 1080;
 constexpr int kReferenceHeight = 1920;
 }  // namespace
 
-std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode) {
+std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode,
+                                           const std::function<void(sl::World&)>& prepare) {
     std::vector<sl::BuildEntry> build;
     std::string error;
     if (!BuildListFor(o.contentDir, o.scenePath, build, error)) {
@@ -80,6 +81,7 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
     });
     world->time().SetScreenSize(kReferenceWidth, kReferenceHeight);
     world->profile().SetEnabled(o.profile);
+    if (prepare) prepare(*world);
     sl::Scene* first = nullptr;
     std::vector<sl::LogEntry> said;
     {
