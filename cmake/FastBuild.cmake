@@ -5,13 +5,20 @@
 # gtest, the standard library) are parsed and their inline code generated once per batch instead
 # of once per file.
 if(STOMPLINE_UNITY)
-  set(STOMPLINE_UNITY_TARGETS stompline_platform stompline_game stompline_app stompline_tests)
+  set(STOMPLINE_UNITY_TARGETS "")
+  foreach(target stompline_platform stompline_game stompline_app stompline_tests)
+    if(TARGET ${target})  # the fuzz build has no tests
+      list(APPEND STOMPLINE_UNITY_TARGETS ${target})
+    endif()
+  endforeach()
   set_target_properties(${STOMPLINE_UNITY_TARGETS} PROPERTIES
     UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${STOMPLINE_UNITY_BATCH})
   foreach(target ${STOMPLINE_UNITY_TARGETS})
     # Inside a batch every source counts as an included file, so g++ would report each test
     # fixture of an anonymous namespace as a header's type with internal linkage.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endforeach()
   # Compiled on their own: a name in their anonymous namespace (or a using-declaration at file
   # scope) is also defined by another file of the same target; they define a library's
@@ -35,7 +42,7 @@ if(STOMPLINE_UNITY)
 endif()
 
 # The tests have definitions of their own, so they cannot reuse the engine's precompiled header.
-if(STOMPLINE_PCH)
+if(STOMPLINE_PCH AND TARGET stompline_tests)
   target_precompile_headers(stompline_tests PRIVATE ${STOMPLINE_PCH_HEADERS} <filesystem> <gtest/gtest.h>)
   # g++ 12 sees a false string overflow in this file only when the header is precompiled.
   set_source_files_properties(tests/ui/LevelScreensTest.cpp TARGET_DIRECTORY stompline_tests

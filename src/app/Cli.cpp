@@ -63,6 +63,7 @@ std::string CheckOptionValues(const CLI::App& app, LaunchOptions& o, const std::
     if (given("--window") && !ReadWindowSize(window, o.windowWidth, o.windowHeight)) {
         return ValueError("--window", "WxH such as 540x960, each from 64 to 8192", window);
     }
+    if (o.headless && given("--screenshot")) return "--screenshot: a picture needs the window; leave out --headless (under Xvfb where there is no display)";
     if (given("--consent") && consent != "accept" && consent != "pending") return ValueError("--consent", "accept or pending", consent);
     if (given("--ads") && ads != "always" && ads != "never" && ads != "fail") return ValueError("--ads", "always, never or fail", ads);
     // An empty path would quietly mean "the default", such as the player's own data folder.
@@ -119,12 +120,12 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         exitCode = app.exit(e);
         return false;
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "stompline: %s (see --help)\n", PlainParseError(app, e).c_str());
+        PrintError(PlainParseError(app, e) + " (see --help)");
         exitCode = kExitBadInput;
         return false;
     }
     if (const std::string problem = CheckOptionValues(app, o, frames, seed, renderScale, window, consent, ads); !problem.empty()) {
-        std::fprintf(stderr, "stompline: %s\n", problem.c_str());
+        PrintError(problem);
         exitCode = kExitBadInput;
         return false;
     }
@@ -136,7 +137,7 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     if (!o.scriptPath.empty()) {
         std::string error;
         if (!LoadScript(o.scriptPath, o.script, error)) {
-            std::fprintf(stderr, "stompline: %s\n", error.c_str());
+            PrintError(error);
             exitCode = kExitBadInput;
             return false;
         }

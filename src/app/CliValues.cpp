@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/data/BuildList.h"
+#include "platform/device/Files.h"
 
 namespace stompline {
 
@@ -63,6 +65,23 @@ std::string ValueError(const std::string& option, const std::string& expects, co
     return option + ": expected " + expects + ", got " + (got.empty() ? std::string("an empty value") : "\"" + got + "\"");
 }
 
+std::string OneLine(const std::string& message) {
+    std::string out;
+    out.reserve(message.size());
+    for (unsigned char ch : message) {
+        if (ch < 0x20 || ch == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
+            out += buf;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out;
+}
+
+void PrintError(const std::string& message) { std::fprintf(stderr, "stompline: %s\n", OneLine(message).c_str()); }
+
 std::string ReadableFileProblem(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return path + ": cannot be read (" + std::strerror(errno) + ")";
@@ -73,14 +92,17 @@ std::string ReadableFileProblem(const std::string& path) {
 
 namespace {
 
+constexpr int kMaxHoldsDepth = 200;
+
 // Whether the scene file (or a prefab it places) holds a component of this type. Unreadable
 // files count as not holding it: the scene loader reports them with the object and field.
 bool Holds(const nlohmann::json& object, const std::string& contentDir, const std::string& type, int depth);
 
 bool FileHolds(const std::string& path, const std::string& contentDir, const std::string& type, int depth) {
-    if (depth > 16 || !ReadableFileProblem(path).empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (depth > kMaxHoldsDepth) return false;
+    std::string text;
+    if (!sl::ReadRegularFile(path, text).empty()) return false;
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (!doc.is_object()) return false;
     if (auto root = doc.find("root"); root != doc.end()) return Holds(*root, contentDir, type, depth);
     auto objects = doc.find("objects");
@@ -92,7 +114,8 @@ bool FileHolds(const std::string& path, const std::string& contentDir, const std
 }
 
 bool Holds(const nlohmann::json& object, const std::string& contentDir, const std::string& type, int depth) {
-    if (!object.is_object()) return false;
+    // Deeper than the loader takes: it refuses the file itself, with the object path.
+    if (depth > kMaxHoldsDepth || !object.is_object()) return false;
     if (auto c = object.find("components"); c != object.end() && c->is_array()) {
         for (const auto& component : *c) {
             if (component.is_object() && component.value("type", std::string()) == type) return true;

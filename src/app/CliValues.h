@@ -19,6 +19,10 @@ std::string ValueError(const std::string& option, const std::string& expects, co
 // A file the runner is to read: empty when it is a regular file, else why not. Checked
 // without opening it, so a FIFO cannot stall the start.
 std::string ReadableFileProblem(const std::string& path);
+// Prints "stompline: MESSAGE" as one line: control characters from outside text (a key, a path)
+// are shown escaped, so they cannot break the line or reach the terminal as codes.
+void PrintError(const std::string& message);
+std::string OneLine(const std::string& message);
 
 // The scenes to run: the build list of the content folder; with a level scene file (one holding a
 // LevelManager), the build list's services scene and the file in place of every level, so the

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/CliValues.h"
+#include "app/QuitSignal.h"
 #include "app/UiDump.h"
 #include "platform/data/BuildList.h"
 #include "platform/data/Layers.h"
@@ -27,7 +28,7 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
     std::vector<sl::BuildEntry> build;
     std::string error;
     if (!BuildListFor(o.contentDir, o.scenePath, build, error)) {
-        std::fprintf(stderr, "stompline: %s\n", error.c_str());
+        PrintError(error);
         exitCode = kExitBadInput;
         return nullptr;
     }
@@ -51,7 +52,7 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
     {
         sl::LogCapture quiet;  // reported below as the one line of this fault
         if (const std::string& layers = world->System<sl::Layers>().loadError(); !layers.empty()) {
-            std::fprintf(stderr, "stompline: %s\n", layers.c_str());
+            PrintError(layers);
             exitCode = kExitBadInput;
             return nullptr;
         }
@@ -62,7 +63,7 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
     if (!o.scenePath.empty() && build.size() > 1) {
         sl::LogCapture quiet;
         if (!sl::SceneLoader::Validate(*world, world->ContentPath(build.back().path), &error)) {
-            std::fprintf(stderr, "stompline: %s\n", error.c_str());
+            PrintError(error);
             exitCode = kExitBadInput;
             return nullptr;
         }
@@ -74,7 +75,7 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
     }
     // A level that turns out faulty when it loads stops the run like the other faults of the
     // command line: one plain line naming the file and the fault (exit status 2).
-    world->SetFatalReporter([](const std::string& message) { std::fprintf(stderr, "stompline: %s\n", message.c_str()); });
+    world->SetFatalReporter([](const std::string& message) { PrintError(message); });
     sl::World* w = world.get();
     world->scenes().sceneLoaded.push_back([w](sl::Scene& s) {
         w->trace().Write("scene_loaded", {{"build_index", s.buildIndex()}, {"name", s.name()}});
@@ -93,7 +94,7 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
         if (first || e.text != error) sl::Log::Write(e.level, e.text);
     }
     if (!first) {
-        std::fprintf(stderr, "stompline: %s\n", error.c_str());
+        PrintError(error);
         exitCode = kExitBadInput;
         return nullptr;
     }
@@ -120,7 +121,8 @@ int RunHeadless(const LaunchOptions& o) {
     if (!world) return exitCode;
     const long long frames = o.frames > 0 ? o.frames : 600;
     size_t cursor = 0;
-    for (long long i = 0; i < frames && !world->quitRequested() && !world->hasFatal(); ++i) {
+    InstallQuitSignals();
+    for (long long i = 0; i < frames && !world->quitRequested() && !world->hasFatal() && !QuitSignalled(); ++i) {
         FeedScript(*world, o.script, cursor);
         world->Tick(kHeadlessFrameTime);
     }
@@ -137,7 +139,7 @@ int CheckContent(const LaunchOptions& o) {
     if (!o.scenePath.empty()) {
         build.push_back({sl::SceneNameFromPath(o.scenePath), std::filesystem::absolute(o.scenePath).string(), nullptr});
     } else if (!sl::LoadBuildList(o.contentDir + "/build.json", build, error)) {
-        std::fprintf(stderr, "stompline: %s\n", error.c_str());
+        PrintError(error);
         return kExitBadInput;
     }
     sl::WorldOptions wo;
@@ -150,12 +152,12 @@ int CheckContent(const LaunchOptions& o) {
     {
         sl::LogCapture quiet;  // each fault is reported below as its one line
         if (const std::string& layers = world.System<sl::Layers>().loadError(); !layers.empty()) {
-            std::fprintf(stderr, "stompline: %s\n", layers.c_str());
+            PrintError(layers);
             ++faults;
         }
         for (const auto& entry : build) {
             if (!sl::SceneLoader::Validate(world, world.ContentPath(entry.path), &error)) {
-                std::fprintf(stderr, "stompline: %s\n", error.c_str());
+                PrintError(error);
                 ++faults;
             }
         }

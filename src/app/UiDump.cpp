@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/CliValues.h"
 #include "app/Cli.h"
 
 #include "platform/loop/World.h"
@@ -110,7 +111,7 @@ int FinishUiDump(sl::World& world, const LaunchOptions& o, int code) {
     if (o.uiDumpPath.empty()) return code;
     std::string error;
     if (WriteUiDump(world, o.uiDumpPath, error)) return code;
-    std::fprintf(stderr, "stompline: %s\n", error.c_str());
+    PrintError(error);
     return code == kExitOk ? kExitBadInput : code;
 }
 

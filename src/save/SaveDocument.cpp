@@ -16,6 +16,9 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Far more than the catalogue holds; a longer list is not one this game wrote.
+constexpr size_t kMaxUnlockEntries = 1024;
+
 template <class T>
 struct IsCell : std::false_type {};
 template <class T>
@@ -323,5 +326,40 @@ SaveDocument::ReadResult SaveDocument::Read(std::string_view text, SaveLoadData&
         result.problems.push_back("Game.Level.Value " + std::to_string(level) + " is below 1; using 1");
         StoredValueLoader::Load(into.Game.Level, 1);
     }
+    // Balances, prices and indices the game never writes below 0; a price of 0 means "not set
+    // yet", so the start price applies.
+    const auto notNegative = [&](const char* where, StoredValue<int>& cell, int fallback) {
+        if (cell.Value() >= 0) return;
+        result.problems.push_back(std::string(where) + ".Value " + std::to_string(cell.Value()) + " is below 0; using " +
+                                  std::to_string(fallback));
+        StoredValueLoader::Load(cell, fallback);
+    };
+    notNegative("Game.Coins", into.Game.Coins, 0);
+    notNegative("Game.FilledSkinIndex", into.Game.FilledSkinIndex, SaveLoadData().Game.FilledSkinIndex.Value());
+    notNegative("Shop.PowerBoost", into.Shop.PowerBoost, 0);
+    notNegative("Shop.PowerBoostCost", into.Shop.PowerBoostCost, 0);
+    notNegative("Shop.MultiplierBoostCost", into.Shop.MultiplierBoostCost, 0);
+    notNegative("Shop.GetGoldAmount", into.Shop.GetGoldAmount, 0);
+    notNegative("Shop.BuyItemCost", into.Shop.BuyItemCost, 0);
+    notNegative("Shop.CurrentGloves", into.Shop.CurrentGloves, 0);
+    notNegative("Shop.CurrentHat", into.Shop.CurrentHat, 0);
+    notNegative("Shop.CurrentPlayerSkin", into.Shop.CurrentPlayerSkin, 0);
+    const auto unlockList = [&](const char* where, std::vector<int>& list) {
+        const size_t before = list.size();
+        std::erase_if(list, [](int v) { return v < 0; });
+        if (list.size() != before) {
+            result.problems.push_back(std::string(where) + " holds " + std::to_string(before - list.size()) +
+                                      " entries below 0; dropped");
+        }
+        if (list.size() > kMaxUnlockEntries) {
+            result.problems.push_back(std::string(where) + " holds " + std::to_string(list.size()) + " entries, more than " +
+                                      std::to_string(kMaxUnlockEntries) + "; the rest dropped");
+            list.resize(kMaxUnlockEntries);
+        }
+    };
+    unlockList("Game.UnlockedSkins", into.Game.UnlockedSkins);
+    unlockList("Shop.UnlockedGloves", into.Shop.UnlockedGloves);
+    unlockList("Shop.UnlockedHats", into.Shop.UnlockedHats);
+    unlockList("Shop.UnlockedPlayerSkins", into.Shop.UnlockedPlayerSkins);
     return result;
 }

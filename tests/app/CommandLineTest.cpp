@@ -13,6 +13,8 @@
 #include "../platform/TempDir.h"
 #include "GameProcess.h"
 
+#include <csignal>
+
 using probes::ReadFile;
 using probes::Result;
 using probes::RunGame;
@@ -110,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{{"stray"}, "unexpected argument stray"},
         Fault{{"--scene", Content("scenes/boot.json")}, "--scene " + Content("scenes/boot.json") + ": this is the services scene"},
         Fault{{"--scene", Content("scenes")}, "--scene " + Content("scenes") + ": cannot be read (it is a folder"},
-        Fault{{"--scene", "/no/such/level.json"}, "--scene /no/such/level.json: cannot be read"}));
+        Fault{{"--scene", "/no/such/level.json"}, "--scene /no/such/level.json: cannot be read"},
+        Fault{{"--screenshot", "/tmp/never.png"}, "--screenshot: a picture needs the window"}));
 
 TEST(CommandLine, AFifoGivenAsAFileIsRefusedWithoutWaitingForAWriter) {
     TempDir dir;
@@ -162,4 +165,84 @@ TEST(CommandLine, ASceneThatIsNoLevelStillPlaysAlone) {
                               std::string(STOMPLINE_FIXTURES_DIR) + "/window/colors.json", "--trace", out.File("t.jsonl")});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(ReadFile(out.File("t.jsonl")), "{\"frame\":0,\"event\":\"scene_loaded\",\"build_index\":0,\"name\":\"colors\"}\n");
+}
+
+// Outside text in an error is shown escaped: one line, no terminal codes.
+TEST(CommandLine, AFaultLineCarriesNoRawControlCharacters) {
+    TempDir dir;
+    const std::string scene = dir.File("level.json");
+    probes::WriteFile(scene, "{\"objects\": [{\"name\": \"Wall\", \"bad\\nline\\u001b[31m\": 1}]}");
+    const Result r = RunGame({"--headless", "--frames", "5", "--data-dir", dir.File("data"), "--scene", scene});
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_TRUE(OneLine(r.err)) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("bad\\x0aline\\x1b[31m"), std::string::npos) << r.err;
+}
+
+// Nested far past the loader's limit: refused in one line, not a stack overflow on the way.
+TEST(CommandLine, ASceneNestedTensOfThousandsDeepIsRefused) {
+    TempDir dir;
+    const int depth = 40000;
+    std::string text = "{\"objects\": [";
+    for (int i = 0; i < depth; ++i) text += "{\"name\": \"n\", \"children\": [";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    text += "]}";
+    probes::WriteFile(dir.File("deep.json"), text);
+    for (const bool check : {false, true}) {
+        std::vector<std::string> args{"--headless", "--frames", "5", "--data-dir", dir.File("data"), "--scene", dir.File("deep.json")};
+        if (check) args.push_back("--check-content");
+        const Result r = RunGame(args);
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_NE(r.err.find("nested deeper than 200 levels"), std::string::npos) << r.err.substr(0, 300);
+    }
+}
+
+TEST(CommandLine, ANumberNoDoubleHoldsIsAFaultOfTheFileForCheckContent) {
+    TempDir dir;
+    probes::WriteFile(dir.File("huge.json"), "{\"objects\": [{\"name\": \"Wall\", \"position\": [0, 1e999, 0]}]}");
+    const Result r = RunGame({"--headless", "--check-content", "--scene", dir.File("huge.json")});
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("unreadable JSON"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, ATraceFifoThatNobodyReadsIsRefusedWithoutBlocking) {
+    TempDir dir;
+    const std::string fifo = dir.File("trace");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const Result r = RunGame({"--headless", "--frames", "5", "--data-dir", dir.File("data"), "--trace", fifo});
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("cannot write the trace file"), std::string::npos) << r.err;
+}
+
+// A terminate signal is a quit: the run stops at the next frame, writes its trace whole and
+// saves, as closing the window does.
+TEST(CommandLine, ATerminateSignalEndsTheRunAsAQuitWithTheFinalSave) {
+    TempDir dir;
+    const std::string trace = dir.File("trace.jsonl");
+    std::vector<std::string> argv{STOMPLINE_BINARY, "--headless", "--frames", "100000000", "--data-dir", dir.File("data"),
+                                  "--trace", trace};
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, dir.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Until the level is up and the state was saved once.
+    for (int i = 0; i < 600 && !std::filesystem::exists(dir.File("data/prefs.json")); ++i) ::usleep(50 * 1000);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir.File("err"));
+    const std::string text = ReadFile(trace);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "the last line is whole";
+    const size_t lastStart = text.rfind('\n', text.size() - 2);
+    EXPECT_FALSE(nlohmann::json::parse(text.substr(lastStart + 1), nullptr, false).is_discarded());
+    const auto prefs = nlohmann::json::parse(ReadFile(dir.File("data/prefs.json")), nullptr, false);
+    ASSERT_TRUE(prefs.is_object());
+    EXPECT_TRUE(prefs.contains("Data"));
 }

@@ -96,7 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"unreadable.json", "unreadable.json", "unreadable JSON", "line 4"},
         FaultCase{"wrong_layer.json", "wrong_layer.json", "Track/Wall: layer", "unknown layer \"Grond\""},
         FaultCase{"duplicate_id.json", "duplicate_id.json", "Track/Wall: id", "duplicate id \"wall\""},
-        FaultCase{"too_deep.json", "too_deep.json", "n198/n199/n200", "objects nested deeper than 200 levels"}));
+        FaultCase{"too_deep.json", "too_deep.json", "n198/n199/n200", "objects nested deeper than 200 levels"},
+        // A number no double holds is a fault of the file, not of the program.
+        FaultCase{"huge_number.json", "huge_number.json", "unreadable JSON", "1e999"},
+        FaultCase{"huge_number_prefab.json", "prefabs/huge_number.json", "Track/Wall: prefab", "unreadable JSON"},
+        // Prefab paths stay in the content folder, and only regular files are read.
+        FaultCase{"absolute_prefab.json", "absolute_prefab.json", "Track/Wall: prefab",
+                  "expected a path inside the content folder, got \"/etc/passwd\""},
+        FaultCase{"escaping_prefab.json", "escaping_prefab.json", "Track/Wall: prefab",
+                  "expected a path inside the content folder"},
+        FaultCase{"folder_prefab.json", "folder_prefab.json", "Track/Wall: prefab", "cannot be read (it is a folder, not a file)"}));
 
 TEST(SceneLoader, ReadsEveryKindOfFieldAndTheObjectHeader) {
     sl::World world(FixtureWorld());

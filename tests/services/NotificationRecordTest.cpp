@@ -1,4 +1,6 @@
 // The coin reminder's record beside the save: a faulty file is kept aside and replaced.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -100,6 +102,50 @@ TEST_F(NotificationRecord, AFaultyOpenedNotificationIsIgnoredWithAWarning) {
     EXPECT_TRUE(log.Contains("opened_notification.json: cannot be read"));
     EXPECT_FALSE(std::filesystem::exists(dataDir_ / "opened_notification.json"));
     EXPECT_EQ(sl::BrisvaleManager::Instance()->ScheduledNotifications().size(), 1u);
+}
+
+
+// What lies at the record's name or beside it is not followed, waited on or lost.
+TEST_F(NotificationRecord, AFolderOrAFifoAtTheRecordIsKeptAsideWithoutBlocking) {
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "fifo" : "folder");
+        std::filesystem::remove_all(Record());
+        std::filesystem::remove_all(dataDir_ / "notifications.json.corrupt");
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(Record().c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_directories(Record() / "inside");
+        }
+        sl::LogCapture log;
+        Start();
+        EXPECT_TRUE(log.Contains("kept as notifications.json.corrupt")) << "the line tells where it went";
+        EXPECT_TRUE(std::filesystem::exists(dataDir_ / "notifications.json.corrupt"));
+        if (!fifo) EXPECT_TRUE(std::filesystem::exists(dataDir_ / "notifications.json.corrupt" / "inside"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(Record())) << "a fresh record took its place";
+        EXPECT_EQ(sl::BrisvaleManager::Instance()->ScheduledNotifications().size(), 1u);
+    }
+}
+
+TEST_F(NotificationRecord, EachDamagedRecordKeepsACopyOfItsOwn) {
+    WriteRecord("first damage");
+    Start();
+    WriteRecord("second damage");
+    sl::LogCapture log;
+    Start();
+    EXPECT_EQ(Read(dataDir_ / "notifications.json.corrupt"), "first damage");
+    EXPECT_EQ(Read(dataDir_ / "notifications.json.corrupt.2"), "second damage");
+    EXPECT_TRUE(log.Contains("kept as notifications.json.corrupt.2"));
+}
+
+TEST_F(NotificationRecord, ASymlinkLeftAtTheTemporaryNameIsReplacedNotFollowed) {
+    const std::filesystem::path outside = dataDir_.parent_path() / (dataDir_.filename().string() + "-outside.txt");
+    std::ofstream(outside) << "not the game's";
+    std::filesystem::create_directories(dataDir_);
+    std::filesystem::create_symlink(outside, dataDir_ / "notifications.json.tmp");
+    Start();
+    EXPECT_EQ(Read(outside), "not the game's");
+    EXPECT_NE(Read(Record()).find("\"scheduled\""), std::string::npos);
+    std::filesystem::remove(outside);
 }
 
 }  // namespace

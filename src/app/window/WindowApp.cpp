@@ -1,5 +1,7 @@
 #include "app/window/WindowApp.h"
 
+#include "app/QuitSignal.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -103,6 +105,7 @@ public:
         }
         atlas_.PrepareCommonGlyphs();
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        InstallQuitSignals();  // ours, not SDL's: a signal is a quit with the final save
         // A window that is not focused still gets the first click (it is the finger).
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (!ChooseVideoDriver() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -259,7 +262,7 @@ private:
     // False when the player asked to quit.
     bool PollEvents() {
         SDL_Event e;
-        bool keepGoing = true;
+        bool keepGoing = !QuitSignalled();
         pointerEvents_.clear();
         while (SDL_PollEvent(&e)) {
             switch (e.type) {

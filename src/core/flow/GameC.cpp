@@ -67,6 +67,7 @@ void GameC::LevelsController_LevelLoaded() {
     world().trace().Write("level_loaded", {{"level", level},
                                            {"build_index", scene ? scene->buildIndex() : -1},
                                            {"name", scene ? scene->name() : std::string()}});
+    world().trace().Flush();  // whoever watches a long run sees each level as it comes
     OnLevelLoaded.Invoke(level);
     if (!firstLevelIsLoaded) {
         firstLevelIsLoaded = true;

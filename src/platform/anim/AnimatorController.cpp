@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/device/Files.h"
 #include "platform/loop/World.h"
 
 namespace sl {
@@ -390,17 +391,15 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path, const std::string& shownName,
                                                                    std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = shownName + ": cannot be read";
+    std::string text;
+    if (std::string problem = ReadRegularFile(path, text); !problem.empty()) {
+        if (error) *error = shownName + ": " + problem;
         return nullptr;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
     json doc;
     try {
-        doc = json::parse(buf.str());
-    } catch (const json::parse_error& e) {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {  // out_of_range too: a number no double holds
         if (error) *error = shownName + ": unreadable JSON: " + e.what();
         return nullptr;
     }

@@ -1,8 +1,8 @@
 #include "platform/data/BuildList.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/device/Files.h"
 
 namespace sl {
 
@@ -16,14 +16,12 @@ std::string SceneNameFromPath(const std::string& path) {
 }
 
 bool LoadBuildList(const std::string& path, std::vector<BuildEntry>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text;
+    if (std::string problem = ReadRegularFile(path, text); !problem.empty()) {
+        error = path + ": " + problem;
         return false;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(buf.str(), nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         error = path + ": unreadable JSON";
         return false;

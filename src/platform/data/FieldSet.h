@@ -45,6 +45,7 @@ struct LoadContext {
     std::vector<PendingRef> refs;
     const void* scope = nullptr;
     bool overriding = false;  // fields are being written a second time (prefab overrides)
+    bool codePrefab = false;  // the next prefab path comes from the game's code, not from a file
     std::function<int(const std::string&)> layerByName;
     bool failed() const { return !error.empty(); }
     void Fail(const std::string& where, const std::string& message) {

@@ -1,8 +1,8 @@
 #include "platform/data/Layers.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/device/Files.h"
 #include "platform/device/Log.h"
 #include "platform/loop/World.h"
 
@@ -11,9 +11,15 @@ namespace sl {
 Layers::Layers(World& world) : WorldSystem(world) {
     names_ = {"Default"};
     const std::string path = world.ContentPath("layers.json");
-    std::ifstream in(path);
-    if (!in) return;
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    std::string text;
+    bool missing = false;
+    if (std::string problem = ReadRegularFile(path, text, &missing); !problem.empty()) {
+        if (missing) return;  // no layers file: the default layer only
+        error_ = path + ": " + problem;
+        Log::Error("{}", error_);
+        return;
+    }
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     const auto allNames = [](const nlohmann::json& list) {
         for (const auto& n : list) {
             if (!n.is_string()) return false;

@@ -11,6 +11,7 @@
 #include "platform/data/BuildList.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Layers.h"
+#include "platform/device/Files.h"
 #include "platform/device/Log.h"
 #include "platform/loop/World.h"
 #include "platform/object/Component.h"
@@ -27,19 +28,18 @@ using nlohmann::json;
 const json* JsonFileCache::Get(const std::string& path, std::string* error) {
     auto it = files_.find(path);
     if (it != files_.end()) return it->second.get();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot be read";
+    std::string text;
+    if (std::string problem = ReadRegularFile(path, text); !problem.empty()) {
+        if (error) *error = path + ": " + problem;
         return nullptr;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
     try {
-        auto doc = std::make_unique<json>(json::parse(buf.str()));
+        auto doc = std::make_unique<json>(json::parse(text));
         const json* raw = doc.get();
         files_[path] = std::move(doc);
         return raw;
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // parse_error, and out_of_range for a number no double holds (1e999)
         if (error) *error = path + ": unreadable JSON: " + e.what();
         return nullptr;
     }
@@ -49,6 +49,18 @@ namespace {
 const std::set<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
                                            "components", "children", "prefab", "overrides"};
 const std::set<std::string> kComponentReserved = {"type", "enabled"};
+
+// Prefab paths in content files stay in the content folder: no absolute path, no "..".
+bool InsideContent(const std::string& path) {
+    if (path.empty() || path.front() == '/') return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        start = end + 1;
+    }
+    return true;
+}
 
 std::string ObjectWhere(const std::string& file, const std::string& path) { return file + ": " + (path.empty() ? "(root)" : path); }
 
@@ -227,7 +239,13 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
             ctx.Fail(entryWhere + ": prefab", "expected a prefab path");
             return nullptr;
         }
-        const std::string prefabPath = world_.ContentPath(entry["prefab"].get<std::string>());
+        const std::string written = entry["prefab"].get<std::string>();
+        if (!ctx.codePrefab && !InsideContent(written)) {
+            ctx.Fail(entryWhere + ": prefab", "expected a path inside the content folder, got " + QuoteOutside(written));
+            return nullptr;
+        }
+        ctx.codePrefab = false;
+        const std::string prefabPath = world_.ContentPath(written);
         if (std::find(prefabStack.begin(), prefabStack.end(), prefabPath) != prefabStack.end()) {
             std::string chain;
             for (const auto& p : prefabStack) chain += p + " -> ";
@@ -432,6 +450,7 @@ GameObject* SceneLoader::Instantiate(Scene& target, const std::string& prefabPat
     json entry = json::object();
     entry["prefab"] = prefabPath;
     LoadContext ctx;
+    ctx.codePrefab = true;  // the game's own call, not a content file
     ctx.file = world_.ContentPath(prefabPath);
     scopes_.clear();
     scopes_.push_back(std::make_unique<Scope>());

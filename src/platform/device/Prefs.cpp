@@ -10,8 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
+#include <vector>
 
+#include "platform/device/Files.h"
 #include "platform/device/Log.h"
 
 namespace sl {
@@ -35,6 +38,21 @@ int Step(const char* name) {
 }
 
 std::string ErrorText(int error) { return std::strerror(error); }
+
+constexpr int kMaxOtherDepth = 256;
+
+// Without recursion: the value may be nested far deeper than the stack allows.
+bool NestedDeeperThan(const nlohmann::json& value, int limit) {
+    std::vector<std::pair<const nlohmann::json*, int>> todo{{&value, 1}};
+    while (!todo.empty()) {
+        auto [v, depth] = todo.back();
+        todo.pop_back();
+        if (!v->is_structured()) continue;
+        if (depth > limit) return true;
+        for (const auto& child : *v) todo.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
 
 std::string BaseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -162,7 +180,19 @@ void Prefs::Load() {
         return MoveAside("cannot be read (" + ErrorText(errno) + ")");
     }
     fd.Close();
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    // A key written twice keeps only its last value; the first must not vanish unseen.
+    std::set<std::string> seenKeys;
+    std::string twice;
+    const auto noteKeys = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (depth == 1 && event == nlohmann::json::parse_event_t::key && parsed.is_string()) {
+            const std::string key = parsed.get<std::string>();
+            if (!seenKeys.insert(key).second && twice.find(QuoteOutside(key)) == std::string::npos) {
+                twice += (twice.empty() ? "" : ", ") + QuoteOutside(key);
+            }
+        }
+        return true;
+    };
+    nlohmann::json doc = nlohmann::json::parse(text, noteKeys, false);
     if (doc.is_discarded() || !doc.is_object()) return MoveAside("is not a JSON object");
 
     std::string otherKeys;
@@ -175,13 +205,23 @@ void Prefs::Load() {
         } else if (v.is_number_integer() && !v.is_number_unsigned()) {
             values_[it.key()] = v.get<long long>();
         } else {
-            others_[it.key()] = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            otherKeys += (otherKeys.empty() ? "\"" : ", \"") + it.key() + "\"";
+            // Writing out a value nested this deep would recurse past the stack; its text stays
+            // only in the copy kept aside.
+            others_[it.key()] = NestedDeeperThan(v, kMaxOtherDepth)
+                                    ? std::string()
+                                    : v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            otherKeys += (otherKeys.empty() ? "" : ", ") + QuoteOutside(it.key());
         }
     }
-    if (!otherKeys.empty()) {
-        CopyAside(text, "key " + otherKeys + (others_.size() == 1 ? " is" : " are") +
-                            " neither a string nor a 64-bit integer; left out");
+    if (!otherKeys.empty() || !twice.empty()) {
+        std::string reason;
+        if (!otherKeys.empty()) {
+            reason = "key " + otherKeys + (others_.size() == 1 ? " is" : " are") + " neither a string nor a 64-bit integer; left out";
+        }
+        if (!twice.empty()) {
+            reason += (reason.empty() ? "" : "; ") + std::string("key ") + twice + " is written more than once; the last one is used";
+        }
+        CopyAside(text, reason);
     }
 }
 

@@ -57,7 +57,8 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne(0);
+    // A full system takes no more: the loop stops there instead of running a huge count.
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) EmitOne(0);
     const Mat4 m = transform().localToWorldMatrix();
     const Mat4* local = simulationSpace == SimulationSpace::Local ? &m : nullptr;
     for (Particle& p : particles_) RefreshView(p, local);
@@ -151,7 +152,7 @@ void ParticleSystem::Simulate(float dt) {
             for (; nextBurst_ < bursts.size() && bursts[nextBurst_].time < end; ++nextBurst_) {
                 const ParticleBurst& b = bursts[nextBurst_];
                 const float age = static_cast<float>(end - std::max<double>(b.time, start) + after);
-                for (int i = 0; i < b.count; ++i) EmitOne(age);
+                for (int i = 0; i < b.count && static_cast<int>(particles_.size()) < maxParticles; ++i) EmitOne(age);
             }
             emitAccumulator_ = std::min(emitAccumulator_ + std::max(0.0f, rateOverTime) * step, 1e7);
             const int n = static_cast<int>(emitAccumulator_ + 1e-9);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/Layers.h"
+#include "platform/device/Files.h"
 #include "platform/device/Log.h"
 #include "platform/loop/World.h"
 #include "platform/physics/Rigidbody.h"
@@ -84,9 +85,9 @@ void PhysicsWorld::LoadLayerSettings() {
     if (ignoreRaycast >= 0) defaultRaycastLayers_ = ~(1u << ignoreRaycast);
 
     const std::string path = world().ContentPath("layers.json");
-    std::ifstream in(path);
-    if (!in) return;
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    std::string text;
+    if (!ReadRegularFile(path, text).empty()) return;  // Layers reports a file it cannot read
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("ignoreCollisions")) return;  // Layers reports bad files
     const nlohmann::json& list = doc["ignoreCollisions"];
     if (!list.is_array()) {

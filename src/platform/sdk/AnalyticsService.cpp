@@ -1,9 +1,8 @@
 #include "platform/sdk/AnalyticsService.h"
 
-#include <cstdio>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/device/Files.h"
 #include "platform/device/Log.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
@@ -16,12 +15,8 @@ void AnalyticsService::Append(const nlohmann::ordered_json& record) {
     host_.world().trace().Write("analytics", record);
     const std::string path = sdk::DataPath(host_.world(), "analytics.jsonl");
     if (path.empty()) return;
-    if (std::FILE* f = std::fopen(path.c_str(), "a")) {
-        const std::string line = record.dump() + "\n";
-        std::fwrite(line.data(), 1, line.size(), f);
-        std::fclose(f);
-    } else {
-        Log::Warning("Could not append to {}", path);
+    if (std::string problem = AppendToDataFile(path, record.dump() + "\n"); !problem.empty()) {
+        Log::Warning("{}: {}", path, problem);
     }
 }
 

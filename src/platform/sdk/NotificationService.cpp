@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/device/Files.h"
 #include "platform/device/Log.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
@@ -69,21 +70,31 @@ void NotificationService::EnsureLoaded() {
     if (loaded_) return;
     loaded_ = true;
     const std::string path = sdk::DataPath(host_.world(), kRecordFile);
-    bool ok = false;
-    const std::string text = path.empty() ? std::string() : sdk::ReadFile(path, ok);
-    if (!ok) return;  // the first run
-    if (ReadRecord(text, channels_, scheduled_)) return;
+    if (path.empty()) return;
+    std::string text;
+    bool missing = false;
+    std::string problem = ReadRegularFile(path, text, &missing);
+    if (missing) return;  // the first run
+    if (problem.empty() && ReadRecord(text, channels_, scheduled_)) return;
+    if (problem.empty()) problem = "cannot be read";
     channels_.clear();
     scheduled_.clear();
-    std::error_code ec;
-    std::filesystem::copy_file(path, path + ".corrupt", std::filesystem::copy_options::overwrite_existing, ec);
-    Log::Warning("{}: cannot be read; kept as {}.corrupt, starting with no scheduled notifications", path, kRecordFile);
+    std::string asideProblem;
+    const std::string kept = MoveAside(path, asideProblem);
+    if (kept.empty()) {
+        // Not replaced: the damaged record stays where it is until it can be kept.
+        Log::Warning("{}: {}, and it {}; starting with no scheduled notifications", path, problem, asideProblem);
+        keepOff_ = true;
+        return;
+    }
+    Log::Warning("{}: {}; kept as {}, starting with no scheduled notifications", path, problem,
+                 std::filesystem::path(kept).filename().string());
     Save();
 }
 
 void NotificationService::Save() const {
     const std::string path = sdk::DataPath(host_.world(), kRecordFile);
-    if (path.empty()) return;
+    if (path.empty() || keepOff_) return;
     nlohmann::ordered_json doc;
     doc["channels"] = channels_;
     doc["scheduled"] = nlohmann::ordered_json::array();

@@ -40,6 +40,7 @@ private:
 
     Component& host_;
     bool loaded_ = false;
+    bool keepOff_ = false;  // a damaged record that could not be kept aside is not overwritten
     std::vector<std::string> channels_;
     std::vector<SdkNotification> scheduled_;
 };

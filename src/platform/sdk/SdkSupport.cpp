@@ -1,37 +1,24 @@
 #include "platform/sdk/SdkSupport.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
+#include "platform/device/Files.h"
 #include "platform/device/Log.h"
 #include "platform/loop/World.h"
 
 namespace sl::sdk {
 
 std::string ReadFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return buf.str();
+    std::string text;
+    bool missing = false;
+    const std::string problem = ReadRegularFile(path, text, &missing);
+    ok = problem.empty();
+    // A missing record is a first run; anything else the player should hear about.
+    if (!ok && !missing) Log::Warning("{}: {}", path, problem);
+    return text;
 }
 
 bool ReplaceFile(const std::string& path, const std::string& text) {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) {
-            Log::Warning("Could not write {}", tmp);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        Log::Warning("Could not replace {}: {}", path, ec.message());
+    if (std::string problem = ReplaceDataFile(path, text); !problem.empty()) {
+        Log::Warning("{}: {}", path, problem);
         return false;
     }
     return true;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -445,3 +447,34 @@ TEST(WindowRun, TheLevelLabelStaysClearOfTheCoinCounterAtPhoneShapes) {
     }
 }
 #endif
+
+// A terminate signal closes the window as a quit does: the trace whole, the last coins saved.
+TEST(WindowRun, ATerminateSignalQuitsWithTheFinalSave) {
+    REQUIRE_XVFB();
+    probes::TempDir dir;
+    const std::string data = dir.File("data"), trace = dir.File("trace.jsonl"), pidFile = dir.File("pid");
+    std::filesystem::create_directories(data);
+    const std::string game = std::string(STOMPLINE_BINARY) + " --window 270x480 --frames 100000000 --consent accept --data-dir " +
+                             data + " --trace " + trace;
+    // The game in the background of the display's shell, so the signal reaches it alone.
+    const std::string inner = game + " & echo $! > " + pidFile + "; wait";
+    pid_t runner = 0;
+    std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 640x480x24", "sh", "-c", inner};
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    ASSERT_EQ(posix_spawnp(&runner, raw[0], nullptr, nullptr, raw.data(), environ), 0);
+    // Until the level is up (the trace is flushed at each level load).
+    for (int i = 0; i < 400 && probes::ReadFile(trace).find("\"level_loaded\"") == std::string::npos; ++i) ::usleep(50 * 1000);
+    ASSERT_TRUE(std::filesystem::exists(pidFile));
+    const pid_t game_pid = std::stoi(probes::ReadFile(pidFile));
+    ::kill(game_pid, SIGTERM);
+    int status = 0;
+    ::waitpid(runner, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const std::string text = probes::ReadFile(trace);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_NE(text.find("\"event\":\"level_loaded\""), std::string::npos);
+    EXPECT_NE(probes::ReadFile(data + "/prefs.json").find("\"Data\""), std::string::npos);
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/fx/ParticleSystem.h"
@@ -117,6 +118,18 @@ TEST_F(ParticleSystemTest, MaxParticlesCaps) {
     p.maxParticles = 7;
     p.Emit(20);
     EXPECT_EQ(p.particleCount(), 7);
+}
+
+TEST_F(ParticleSystemTest, AHugeCountFromAFileStopsAtTheCap) {
+    auto& p = Make();
+    p.maxParticles = 5;
+    p.Emit(std::numeric_limits<int>::max());
+    EXPECT_EQ(p.particleCount(), 5);
+    p.Clear();
+    p.bursts = {{0.0f, std::numeric_limits<int>::max()}};
+    p.Play();
+    world.Tick(kFrame);
+    EXPECT_EQ(p.particleCount(), 5);
 }
 
 TEST_F(ParticleSystemTest, DirectionsStayInTheSpreadCone) {
