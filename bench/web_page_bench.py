@@ -108,15 +108,25 @@ def main():
               % (totals["raw"], totals["gzip"], totals["br"], totals["served"]))
 
         page_test.CSS_WIDTH, page_test.CSS_HEIGHT, page_test.PIXEL_RATIO = args.width, args.height, 1
-        firsts = []
+        firsts, agains = [], []
         for i in range(args.runs):
             browser = page_test.Browser(args.chromium, os.path.join(work, "profile%d" % i), [])
             try:
                 firsts.append(open_page(browser, base + "?consent=accept", args.cpu_slowdown))
+                # The next visit, from the files the service worker kept (where the page has one).
+                if browser.evaluate("!!(window.stompline && window.stompline.version)"):
+                    browser.wait_for("window.stompline.offline === 'kept'", "the page to be kept", timeout=300)
+                    browser.call("Page.navigate", {"url": base + "?consent=accept"})
+                    browser.wait_for("window.stompline && window.stompline.firstFrameMs >= 0", "the first frame",
+                                     timeout=300)
+                    agains.append(browser.evaluate("window.stompline.firstFrameMs"))
             finally:
                 browser.close()
         print("first frame: %s ms after opening the page (CPU slowed %gx, fresh profile, no cache, served from "
               "127.0.0.1)" % (", ".join("%.0f" % f for f in firsts), args.cpu_slowdown))
+        if agains:
+            print("first frame, next visit: %s ms (from the files the service worker kept)"
+                  % ", ".join("%.0f" % f for f in agains))
 
         flags = ["--disable-frame-rate-limit", "--disable-gpu-vsync"]
         browser = page_test.Browser(args.chromium, os.path.join(work, "profile-bench"), flags)

@@ -43,6 +43,13 @@ class Failure(Exception):
     pass
 
 
+STARTED = time.monotonic()
+
+
+def progress(what):
+    print("web test: %4.0f s: %s" % (time.monotonic() - STARTED, what), flush=True)
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -639,6 +646,7 @@ def main():
         errors = browser.console_errors()
         check(not errors, "the page logged errors: %s" % errors[:5])
 
+        progress("level 1 played")
         # Offline: the service worker kept this version; with the server gone the page plays level 1
         # again from a fresh saved game, with the same trace as headless.
         browser.wait_for("window.stompline.offline === 'kept'", "the service worker to keep the page")
@@ -659,11 +667,15 @@ def main():
         base = "http://127.0.0.1:%d/" % server.server_address[1]
         url = base + "?seed=%d&consent=accept&trace=1&step=1" % args.seed
 
+        progress("level 1 played offline")
         dodge = check_dodge_level(args, work, url) if args.dodge_script else 0
+        progress("level 3 played")
         check_refused_storage(args.chromium, os.path.join(work, "profile-full"), url)
         check_damaged_save(args.chromium, os.path.join(work, "profile-damaged"), url)
+        progress("storage checked")
         check_safe_area(args.chromium, work, base, args.docs)
         check_landscape(args.chromium, work, base, args.docs)
+        progress("safe area and landscape checked")
         check_new_version(args.chromium, work, args.page)
         check_without_webgl2(args.chromium, os.path.join(work, "profile-nogl"), url)
         print("web test: level 1 played in headless Chromium: its %d trace lines as headless, through the duel to the "
