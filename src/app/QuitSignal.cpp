@@ -1,6 +1,7 @@
 #include "app/QuitSignal.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace stompline {
 

@@ -326,6 +326,25 @@ def check_damaged_save(chromium, profile, url):
               "no fresh save replaced the damaged one: %r" % fresh)
     finally:
         browser.close()
+    # A storage that takes everything but the copy: the damaged save stays where it is, the saves fail.
+    browser = Browser(chromium, profile + "-nocopy", [])
+    try:
+        browser.open_page()
+        browser.call("Page.addScriptToEvaluateOnNewDocument", {"source":
+            "localStorage.setItem('stompline/prefs.json', %s);"
+            "const set = Storage.prototype.setItem;"
+            "Storage.prototype.setItem = function (k, v) {"
+            " if (String(k).indexOf('.corrupt') >= 0) throw new DOMException('full', 'QuotaExceededError');"
+            " return set.call(this, k, v); };" % json.dumps(damaged)})
+        browser.call("Page.navigate", {"url": url})
+        browser.wait_for("window.stompline && window.stompline.ready", "the page to load with a damaged save")
+        run_to(browser, 60)
+        held = browser.evaluate("localStorage.getItem('stompline/prefs.json')")
+        check(held == damaged, "the damaged save was replaced though its copy could not be kept: %r" % held)
+        check('"event":"save_failed"' in browser.evaluate("window.stompline.trace()"),
+              "saves that would have replaced the damaged save were not reported as failed")
+    finally:
+        browser.close()
 
 
 def ui_rects(browser, prefix=""):

@@ -128,11 +128,13 @@ bool WebStorage::Store(const std::string& name, std::string text) {
     // A refused text is not offered again every frame; the next change tries again.
     stored_[name] = std::move(text);
     if (kept) {
+        refused_.erase(name);
         warned_ = false;
     } else if (!warned_) {
         sl::Log::Warning("The browser's storage is full or refused; the game goes on, but {} is not kept for the next visit", name);
         warned_ = true;
     }
+    if (!kept) refused_.insert(name);
     return kept;
 }
 
@@ -161,11 +163,12 @@ std::string WebStorage::Keep(const std::string& name, const std::string& text) {
         std::string copy;
         if (!ReadText(it->path(), copy)) continue;
         auto found = stored_.find(aside);
-        const bool held = found != stored_.end() && found->second == copy;
+        const bool held = found != stored_.end() && found->second == copy && !refused_.count(aside);
         if (!held && (KeyFor(aside).empty() || web_storage_set(KeyFor(aside).c_str(), copy.c_str()) == 0)) {
             return "the damaged save could not be kept aside in the browser's storage, so it is not replaced yet";
         }
         stored_[aside] = std::move(copy);
+        refused_.erase(aside);
     }
     const std::string key = KeyFor(name);
     if (key.empty()) return "the name " + name + " cannot be a storage key";

@@ -36,6 +36,7 @@ private:
     std::string dataDir_;
     std::map<std::string, std::string> stored_;  // file name -> text as last offered to the storage
     std::set<std::string> owned_;
+    std::set<std::string> refused_;  // offered and refused: not in the storage
     bool warned_ = false;
 };
 
