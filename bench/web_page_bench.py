@@ -63,10 +63,15 @@ class PlainServer:
         self.httpd.server_close()
 
 
-def open_page(browser, url, slowdown):
+def open_page(browser, url, slowdown, mbit=0.0):
     browser.open_page()
     browser.call("Network.enable")
     browser.call("Network.setCacheDisabled", {"cacheDisabled": True})
+    if mbit > 0:
+        # A phone's network: this many megabits a second down, 40 ms there and back.
+        rate = mbit * 1e6 / 8
+        browser.call("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
+                                                           "downloadThroughput": rate, "uploadThroughput": rate / 4})
     if slowdown > 1:
         browser.call("Emulation.setCPUThrottlingRate", {"rate": slowdown})
     browser.call("Page.navigate", {"url": url})
@@ -86,6 +91,8 @@ def main():
     parser.add_argument("--runs", type=int, default=3, help="page openings for the first-frame time")
     parser.add_argument("--cpu-slowdown", type=float, default=4.0, help="DevTools CPU throttling rate (1: none)")
     parser.add_argument("--plain-server", action="store_true", help="send every file as it is")
+    parser.add_argument("--network-mbit", type=float, default=0.0,
+                        help="also time the first frame over a network of this many megabits a second")
     args = parser.parse_args()
 
     server = PlainServer(args.page) if args.plain_server else web_serve.Server(args.page)
@@ -127,6 +134,16 @@ def main():
         if agains:
             print("first frame, next visit: %s ms (from the files the service worker kept)"
                   % ", ".join("%.0f" % f for f in agains))
+        if args.network_mbit > 0:
+            slow = []
+            for i in range(args.runs):
+                browser = page_test.Browser(args.chromium, os.path.join(work, "profile-net%d" % i), [])
+                try:
+                    slow.append(open_page(browser, base + "?consent=accept&offline=0", args.cpu_slowdown, args.network_mbit))
+                finally:
+                    browser.close()
+            print("first frame over %g Mbit/s: %s ms (CPU slowed %gx, fresh profile)"
+                  % (args.network_mbit, ", ".join("%.0f" % f for f in slow), args.cpu_slowdown))
 
         flags = ["--disable-frame-rate-limit", "--disable-gpu-vsync"]
         browser = page_test.Browser(args.chromium, os.path.join(work, "profile-bench"), flags)

@@ -430,7 +430,9 @@ def check_new_version(chromium, work, page):
     try:
         browser.open_page()
         browser.call("Page.navigate", {"url": url})
-        browser.wait_for("window.stompline && window.stompline.offline === 'kept'", "the first version to be kept")
+        browser.wait_for("window.stompline && window.stompline.ready", "the first version to start")
+        run_to(browser, 5)  # the worker is asked for after the first frame
+        browser.wait_for("window.stompline.offline === 'kept'", "the first version to be kept")
         old = browser.evaluate("window.stompline.version")
         new = old[::-1]
         # The next build: another version of the page (the same code and data will do).
@@ -451,6 +453,7 @@ def check_new_version(chromium, work, page):
         # Seen at the next start; fetched while the old version plays on.
         browser.call("Page.reload")
         browser.wait_for("window.stompline && window.stompline.ready", "the page to start again")
+        run_to(browser, 5)
         browser.wait_for("window.stompline.version === '%s' || "
                          "navigator.serviceWorker.getRegistration().then(r => !!(r && r.waiting))" % new,
                          "the new version to be fetched whole")
