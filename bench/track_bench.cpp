@@ -1,11 +1,13 @@
 // Frame cost of a whole level headless, at its heaviest: the level with the most bodies, first
 // run straight through (everything in the middle lane smashed, caught or dodged), then with every
 // wall, house, cannon, character and hand on it broken in the same frame, bricks and ragdolls
-// flying and coming to rest. The goal: under 1 ms per frame.
+// flying and coming to rest. The goal: under 1 ms per frame. BM_TrackObjectsMade counts the scene
+// objects the warm level makes per frame (the goal: none; effects, debris and coins are reused).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,5 +186,32 @@ void BM_TrackAllBroken(benchmark::State& state) {
     Report(state, run, worst);
 }
 BENCHMARK(BM_TrackAllBroken)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// One iteration is one frame of the straight run after its first three seconds; the level then
+// breaks everything at once halfway. Counters: scene objects made per frame once warm, and in all.
+void BM_TrackObjectsMade(benchmark::State& state) {
+    LevelRun run;
+    if (!run.Start(HeaviestLevel())) {
+        state.SkipWithError("level did not load");
+        return;
+    }
+    run.Disarm();
+    const uint64_t atLoad = run.world->gameObjectsMade();
+    run.Tap();
+    for (int i = 0; i < 180; ++i) run.world->Tick(kFrame);
+    const uint64_t warm = run.world->gameObjectsMade();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (++frames == state.max_iterations / 2) run.BreakEverything();
+        run.world->Tick(kFrame);
+    }
+    const uint64_t made = run.world->gameObjectsMade() - warm;
+    state.counters["level"] = run.level->buildIndex();
+    state.counters["objects_at_load"] = static_cast<double>(atLoad);
+    state.counters["objects_first_3s"] = static_cast<double>(warm - atLoad);
+    state.counters["objects_made_warm"] = static_cast<double>(made);
+    state.counters["objects_per_frame"] = frames ? static_cast<double>(made) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_TrackObjectsMade)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

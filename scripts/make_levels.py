@@ -26,15 +26,7 @@ WALL_THICKNESS = 0.6
 WALL_HEIGHT = 1.6
 START_BACK = 12.0        # ground behind the start line
 
-# Ground tints, one per level in turn, so neighbouring levels look apart.
-PALETTE = [
-    ([0.46, 0.62, 0.36], [0.62, 0.58, 0.52]),
-    ([0.70, 0.62, 0.44], [0.55, 0.50, 0.46]),
-    ([0.40, 0.55, 0.42], [0.50, 0.52, 0.56]),
-    ([0.62, 0.52, 0.40], [0.58, 0.46, 0.38]),
-    ([0.52, 0.60, 0.62], [0.46, 0.50, 0.58]),
-]
-
+import level_designs
 
 # The four titan forms every titan level grows through: prefab, bar header, base scale of the
 # graphics, form Scale (entering factor), running speed and run style of the animator.
@@ -44,31 +36,36 @@ TITAN_FORMS = [
     ("Armored", "Armored Titan", 1.96, 1.4, 10.0, 3),
     ("Collosal", "Colossal Titan", 2.744, 1.4, 11.0, 3),
 ]
-LANES = (-1.6, 0.0, 1.6)  # left, middle, right
-PICKUP_SECTION = 12.0     # metres per section of the pick-up track
-PICKUP_START = 10.0       # first section, ahead of the start line
+FORM_COLLIDER_MAX_RADIUS = 1.2  # the largest titan still passes a trap in the middle lane at the side
 
 
 def form_requirements(n):
-    """Units that fill the bar in each form of level n: a little more with every few levels."""
-    first = 5 + n // 4
-    return [first, first + 3, first + 6, first + 9]
+    """Units that fill the bar in each form of level n: one more every eight levels."""
+    first = 4 + n // 8
+    return [first, first + 2, first + 4, first + 6]
 
 
 def level_settings(n):
-    """The tuning of level n (1-based)."""
+    """The tuning of level n (1-based), from its description in scripts/level_designs.py."""
+    design = level_designs.LEVELS[n - 1]
+    assert design["number"] == n
+    theme = level_designs.THEMES[design["theme"]]
     human = n % 4 == 0  # every fourth level is played as the hunter
-    return {
+    cfg = {
         "requirements": form_requirements(n),
-        "canDowngrade": n % 3 == 0,            # on every third level an empty bar costs a form
+        "canDowngrade": design["downgrade"],
         "number": n,
         "name": "level%02d" % n,
         "human": human,
-        "length": 120.0 + 6.0 * n,            # metres of track ahead of the start line
         "speed": 9.0 if human else TITAN_FORMS[0][4],  # running speed until a form sets its own
-        "ground": PALETTE[(n - 1) % len(PALETTE)][0],
-        "wall": PALETTE[(n - 1) % len(PALETTE)][1],
+        "ground": theme["ground"],
+        "wall": theme["wall"],
+        "theme": theme,
+        "design": design,
     }
+    cfg["layout"] = lay_out(cfg)
+    cfg["length"] = cfg["layout"]["length"]
+    return cfg
 
 
 def box(name, position, size, color, layer=None, collider=True):
@@ -107,7 +104,59 @@ def track(cfg):
             children.append(box("Post%s%03d" % (side, int(z)), [x, WALL_HEIGHT + 0.2, z], [0.8, 0.4, 0.8],
                                 [c * 0.85 for c in cfg["wall"]], collider=False))
         z += 16.0
-    return {"name": "Track", "children": children}
+    return {"name": "Track", "children": children + scenery(cfg)}
+
+
+def prop_part(name, mesh, position, scale, color, emission=None, rotation=None):
+    c = {"type": "MeshRenderer", "mesh": mesh, "color": color + [1], "castShadows": False}
+    if emission:
+        c["emission"] = emission + [1]
+    obj = {"name": name, "position": position, "scale": scale, "components": [c]}
+    if rotation:
+        obj["rotation"] = rotation
+    return obj
+
+
+def prop(kind, i, x, z, r):
+    """One side prop of a group's look; r in [0, 1) varies its size and turn."""
+    k = 0.8 + 0.5 * r
+    if kind == "trees":
+        parts = [prop_part("Trunk", "Cylinder", [0, 0.8 * k, 0], [0.35 * k, 0.8 * k, 0.35 * k], [0.42, 0.30, 0.20]),
+                 prop_part("Crown", "Sphere", [0, 2.2 * k, 0], [1.8 * k, 1.6 * k, 1.8 * k], [0.30, 0.52 + 0.1 * r, 0.26])]
+    elif kind == "rocks":
+        parts = [prop_part("Rock", "Sphere", [0, 0.5 * k, 0], [2.0 * k, 1.3 * k, 1.6 * k], [0.70, 0.45, 0.30]),
+                 prop_part("Cactus", "Capsule", [0.9 * k, 1.0 * k, 0.4], [0.35, 1.0 * k, 0.35], [0.36, 0.52, 0.30])]
+    elif kind == "pines":
+        parts = [prop_part("Trunk", "Cylinder", [0, 0.6 * k, 0], [0.3 * k, 0.6 * k, 0.3 * k], [0.32, 0.24, 0.18])]
+        for j, (y, w) in enumerate([(1.5, 1.6), (2.4, 1.2), (3.2, 0.8)]):
+            parts.append(prop_part("Needles%d" % j, "Cylinder", [0, y * k, 0], [w * k, 0.45 * k, w * k], [0.16, 0.32 + 0.05 * r, 0.24]))
+    elif kind == "ice":
+        parts = [prop_part("Block", "Box", [0, 0.9 * k, 0], [1.4 * k, 1.8 * k, 1.2 * k], [0.78, 0.88, 0.98],
+                           emission=[0.05, 0.08, 0.12], rotation=[0, 40 * r, 8]),
+                 prop_part("Snow", "Sphere", [0.8, 0.3, 0.5], [1.6 * k, 0.6, 1.4 * k], [0.96, 0.97, 1.0])]
+    else:  # basalt
+        parts = [prop_part("Column", "Cylinder", [0, 1.4 * k, 0], [0.9 * k, 1.4 * k, 0.9 * k], [0.20, 0.18, 0.18]),
+                 prop_part("Ember", "Sphere", [0.7, 0.25, 0.4], [0.5, 0.4, 0.5], [0.9, 0.35, 0.12], emission=[0.8, 0.25, 0.05])]
+    return {"name": "Prop%03d" % i, "position": [x, 0, z], "children": parts}
+
+
+def scenery(cfg):
+    """The land beside the walls and the props of the level's group, placed the same way every run."""
+    theme = cfg["theme"]
+    length = cfg["length"] + 60.0
+    land = [c * 0.82 for c in theme["ground"]]
+    out = []
+    for side, sign in (("L", -1), ("R", 1)):
+        out.append(prop_part("Land" + side, "Box", [sign * 24.0, -0.06, length / 2 - START_BACK], [40.0, 0.1, length + START_BACK],
+                             land))
+    z, i = 4.0, 0
+    while z < length:
+        for sign in (-1, 1):
+            r = ((i * 37 + cfg["number"] * 11) % 100) / 100.0
+            out.append(prop(theme["props"], i, sign * (5.0 + 4.0 * r), z + 3.0 * r, r))
+            i += 1
+        z += 9.0
+    return out
 
 
 # Functions (cfg) -> list of scene objects placed on a level's track; later features append here.
@@ -120,73 +169,18 @@ def pickup(kind, name, x, z):
     return {"name": name, "prefab": "prefabs/items/%s.json" % kind, "position": [x, 0, z]}
 
 
-def pickup_track(cfg):
-    """Positive and negative items and bonus coins in sections along the track.
-
-    Titan levels: even sections put three positive items in the middle lane (a runner who does
-    not steer fills the first bar and reaches the second form), odd ones move them to a side lane
-    and put coins in the middle; negative items stand beside the positive runs, and from the
-    fifth section on some stand in the middle after a run. Hunter levels have no titan forms to
-    fill: they get the coins only.
-    """
-    left, mid, right = LANES
-    items = []
-    k = 0
-    z0 = PICKUP_START
-    while z0 + 6.0 < cfg["length"] - 8.0:
-        even = k % 2 == 0
-        run_lane = mid if even else (left if k % 4 == 1 else right)
-        coin_lane = right if even else mid
-        side_lane = left if even else (right if run_lane == left else left)
-        for i in range(3):
-            z = z0 + 2.0 * i
-            if not cfg["human"]:
-                items.append(pickup("PositiveItem", "Positive%02d_%d" % (k, i), run_lane, z))
-            items.append(pickup("BonusCoin", "Coin%02d_%d" % (k, i), coin_lane, z + 1.0))
-        if not cfg["human"]:
-            items.append(pickup("NegativeItem", "Negative%02d" % k, side_lane, z0 + 2.0))
-            if even and k >= 4 and k % 4 == 0:
-                items.append(pickup("NegativeItem", "NegativeMid%02d" % k, mid, z0 + 7.0))
-        k += 1
-        z0 += PICKUP_SECTION
-    return items
-
-
-TRACK_ITEMS.append(pickup_track)
-
-
-# --- Obstacles, traps, destructibles and characters on the track ---------------------------------
-# Placed in the free slots between the pick-up sections, up to OBSTACLE_END metres before the end
-# of the track (the end belongs to the duel). Titan levels get things to smash (walls, houses,
-# gates, cannons), people to catch and, from the second level on, traps that kill; hunter levels
-# get gaps to swing across, traps and small titans.
+# --- The track: beats of pick-ups, things to smash, characters and traps ---------------------------
+# Each level's beats come from scripts/level_designs.py; the last OBSTACLE_END metres of the track
+# belong to the duel.
 
 TRACK_KIT = "prefabs/track/%s.json"
 OBSTACLE_END = 30.0       # metres before the end of the track kept free
-SLOT_OFFSET = 9.5         # a slot lies this far into a pick-up section, after its items
 GAP_LENGTH = 8.0          # metres of track missing in a gap
 GAP_BEFORE = 2.0          # a gap starts this far before its slot
 
 
-def slots(cfg):
-    """The z of every free slot of a level, from the first section on."""
-    out = []
-    z = PICKUP_START + SLOT_OFFSET
-    while z < cfg["length"] - OBSTACLE_END:
-        out.append(z)
-        z += PICKUP_SECTION
-    return out
-
-
-def gap_slots(cfg):
-    """Hunter levels: every third slot from the second holds a gap."""
-    if not cfg["human"]:
-        return []
-    return [z for k, z in enumerate(slots(cfg)) if k % 3 == 1]
-
-
 def gap_spans(cfg):
-    return [(z - GAP_BEFORE, z - GAP_BEFORE + GAP_LENGTH) for z in gap_slots(cfg)]
+    return [(z - GAP_BEFORE, z - GAP_BEFORE + GAP_LENGTH) for z in cfg["layout"]["gaps"]]
 
 
 def in_gap(cfg, z, margin=1.0):
@@ -213,56 +207,13 @@ def kit(kind, name, x, z, overrides=None, rotation=None):
     return obj
 
 
-def titan_slot(cfg, k, z):
-    """What stands in slot k of titan level n: a cycle of patterns, shifted by the level."""
-    n = cfg["number"]
-    left, mid, right = LANES
-    side = left if (k + n) % 2 else right
-    other = right if side == left else left
-    deadly = n >= 2
-    pattern = (k + n) % 8
-    tag = "%02d" % k
-    if pattern == 0:
-        # Villagers flee down their lanes into the wall and die there.
-        return [kit("Villager", "Villager%sa" % tag, side, z - 3.0), kit("Villager", "Villager%sb" % tag, other, z - 4.5),
-                kit("BrickWall", "Wall%s" % tag, 0, z + 1.0)]
-    if pattern == 1:
-        items = [kit("House", "House%sa" % tag, side * 1.1, z), kit("Villager", "Villager%s" % tag, mid, z - 2.0)]
-        if deadly:
-            items.append(kit("SpikesPit", "Spikes%s" % tag, other, z))
-        return items
-    if pattern == 2:
-        # The cannon fires down its lane at the approaching runner.
-        return [kit("Cannon", "Cannon%s" % tag, side, z + 1.0), kit("Doors", "Gate%s" % tag, 0, z - 3.5)]
-    if pattern == 3:
-        items = [kit("Hunter", "Hunter%s" % tag, 2.6, z)]
-        items.append(kit("SillyTitan", "SillyTitan%s" % tag, left, z - 2.0))
-        return items
-    if pattern == 4:
-        items = [kit("BrickWall", "Wall%s" % tag, 0, z)]
-        if deadly:
-            # Now and then the saw stands in the middle lane: a runner who never steers dies on it.
-            items.append(kit("SawBlade", "Saw%s" % tag, mid if n % 5 == 2 else side, z - 3.0))
-        return items
-    if pattern == 5:
-        items = [kit("FoodPeople", "Food%s" % tag, side, z - 2.0), kit("House", "House%s" % tag, other * 1.1, z)]
-        return items
-    if pattern == 6:
-        if deadly and n >= 5:
-            return [kit("LogTrap", "Log%s" % tag, 0, z)]
-        return [kit("TitanHand", "Hand%s" % tag, side, z), kit("Villager", "Villager%s" % tag, other, z - 2.0)]
-    items = [kit("Doors", "Gate%s" % tag, 0, z), kit("SillyTitan", "SillyTitan%s" % tag, side, z - 3.5)]
-    if deadly:
-        items.append(kit("SpikesPit", "Spikes%s" % tag, other, z - 3.0))
-    return items
-
-
-def gap(cfg, k, z):
+def gap(cfg, k, z, lane):
     """A gap across the track with water below: a swing spot before it (two lanes wide, marked by
     a ring of light), posts to hook on beyond it and a landing line after it."""
     a, b = z - GAP_BEFORE, z - GAP_BEFORE + GAP_LENGTH
     tag = "%02d" % k
-    lane = 0.8 if (k + cfg["number"]) % 2 else -0.8
+    # The swing spot is two lanes wide: beside the named lane towards the middle.
+    lane = max(-0.8, min(0.8, lane))
     water = {"name": "Water", "position": [0, -1.2, 0], "scale": [TRACK_WIDTH, 0.1, GAP_LENGTH],
              "components": [{"type": "MeshRenderer", "mesh": "Box", "color": [0.18, 0.42, 0.7, 1],
                              "emission": [0.02, 0.06, 0.12, 1], "castShadows": False}]}
@@ -295,33 +246,105 @@ def gap(cfg, k, z):
     return [pit, swing, land, flip] + posts
 
 
-def hunter_slot(cfg, k, z):
-    """Hunter levels: gaps, traps beside the way and small titans to cut down."""
-    if z in gap_slots(cfg):
-        return gap(cfg, k, z)
-    left, mid, right = LANES
-    side = left if (k + cfg["number"]) % 2 else right
+LANE_X = {"L": -1.6, "LM": -0.8, "M": 0.0, "MR": 0.8, "R": 1.6}
+TRACK_START = 10.0        # first beat, ahead of the start line
+# Metres of track each kind of beat takes (grow and coins: per item, plus their lead).
+BEAT_LENGTH = {"neg": 5.0, "wall": 6.0, "doors": 5.0, "house": 6.0, "cannon": 7.0, "villagers": 8.0, "silly": 6.0,
+               "hunter": 7.0, "food": 6.0, "hand": 6.0, "colossus": 10.0, "saw": 6.0, "spikes": 6.0, "log": 8.0,
+               "gap": GAP_LENGTH + 8.0, "gate": 8.0}
+
+
+def lane_x(token):
+    return LANE_X[token] if token in LANE_X else float(token)
+
+
+def lay_out(cfg):
+    """Walks a level's beats down the track: where each one stands, its length and the gaps."""
+    z = TRACK_START
+    placed, gaps = [], []
+    previous = z
+    for line in cfg["design"]["beats"]:
+        beside = line.startswith("&")
+        words = line.lstrip("&").split()
+        kind, args = words[0], words[1:]
+        at = previous if beside else z
+        if kind in ("grow", "coins"):
+            length = 2.0 * int(args[1]) + 3.0 if kind == "grow" else 1.5 * int(args[1]) + 2.0
+        elif kind == "rest":
+            length = float(args[0])
+        else:
+            length = BEAT_LENGTH[kind]
+        placed.append((kind, args, at))
+        if kind == "gap":
+            gaps.append(at + GAP_BEFORE + 2.5)
+        if not beside:
+            previous = z
+            z += length
+    return {"beats": placed, "gaps": gaps, "length": z + OBSTACLE_END}
+
+
+def beat_objects(cfg, k, kind, args, z):
+    """The scene objects of one beat."""
     tag = "%02d" % k
-    if k % 3 == 0:
-        return [kit("SawBlade", "Saw%s" % tag, side, z), kit("SillyTitan", "SillyTitan%s" % tag, -side, z - 3.0)]
-    if cfg["number"] >= 8 and k % 6 == 5:
-        return [kit("LogTrap", "Log%s" % tag, 0, z)]
-    return [kit("SpikesPit", "Spikes%s" % tag, side, z), kit("Villager", "Villager%s" % tag, mid, z - 3.0)]
+    if kind == "grow":
+        x = lane_x(args[0])
+        return [pickup("PositiveItem", "Positive%s_%d" % (tag, i), x, z + 2.0 * i) for i in range(int(args[1]))]
+    if kind == "coins":
+        x = lane_x(args[0])
+        return [pickup("BonusCoin", "Coin%s_%d" % (tag, i), x, z + 1.0 + 1.5 * i) for i in range(int(args[1]))]
+    if kind == "neg":
+        return [pickup("NegativeItem", "Negative%s%s" % (tag, a), lane_x(a), z + 2.0) for a in args]
+    if kind == "rest":
+        return []
+    if kind == "wall":
+        return [kit("BrickWall", "Wall%s" % tag, 0, z + 3.0)]
+    if kind == "doors":
+        return [kit("Doors", "Gate%s" % tag, 0, z + 2.5)]
+    if kind == "house":
+        return [kit("House", "House%s" % tag, lane_x(args[0]) * 1.1, z + 3.0)]
+    if kind == "cannon":
+        return [kit("Cannon", "Cannon%s" % tag, lane_x(args[0]), z + 4.0)]
+    if kind == "villagers":
+        # They flee down their lanes; a wall ends the run of those the titan does not catch.
+        items = [kit("Villager", "Villager%s%s" % (tag, a), lane_x(a), z + 1.0 + 1.5 * i) for i, a in enumerate(args)]
+        if not cfg["human"]:
+            items.append(kit("BrickWall", "Wall%s" % tag, 0, z + 7.0))
+        return items
+    if kind == "silly":
+        return [kit("SillyTitan", "SillyTitan%s" % tag, lane_x(args[0]), z + 2.0)]
+    if kind == "hunter":
+        return [kit("Hunter", "Hunter%s" % tag, 2.6 if lane_x(args[0]) > 0 else -2.6, z + 4.0)]
+    if kind == "food":
+        return [kit("FoodPeople", "Food%s" % tag, lane_x(args[0]), z + 3.0)]
+    if kind == "hand":
+        return [kit("TitanHand", "Hand%s" % tag, lane_x(args[0]), z + 3.0)]
+    if kind == "colossus":
+        return [kit("CollosalTitan", "CollosalTitan%s" % tag, 0, z + 6.0)]
+    if kind == "saw":
+        return [kit("SawBlade", "Saw%s" % tag, lane_x(args[0]), z + 3.0)]
+    if kind == "spikes":
+        return [kit("SpikesPit", "Spikes%s%s" % (tag, a), lane_x(a), z + 3.0) for a in args]
+    if kind == "log":
+        return [kit("LogTrap", "Log%s" % tag, 0, z + 4.0, overrides={"Pivot": {"LogTrap": {"moveDuration": float(args[0])}}})]
+    if kind == "gap":
+        return gap(cfg, k, z + GAP_BEFORE + 2.5, lane_x(args[0]))
+    raise ValueError("level %d: unknown beat %r" % (cfg["number"], kind))
 
 
-def track_obstacles(cfg):
+def track_beats(cfg):
     items = []
-    all_slots = slots(cfg)
-    for k, z in enumerate(all_slots):
-        items.extend(hunter_slot(cfg, k, z) if cfg["human"] else titan_slot(cfg, k, z))
-    if not cfg["human"] and cfg["number"] >= 3 and all_slots:
-        # The colossal titan kneels in the way shortly before the end.
-        z = all_slots[-1] + 6.0
-        items.append(kit("CollosalTitan", "CollosalTitan", 0, z))
+    beats = cfg["layout"]["beats"]
+    last_gate = max([k for k, (kind, _, _) in enumerate(beats) if kind == "gate"], default=-1)
+    for k, (kind, args, z) in enumerate(beats):
+        if kind == "gate":
+            # The last gate before the duel is the level's final wall; earlier ones are form gates.
+            items.extend(final_wall(cfg, "FinalWall" if k == last_gate else "FormGate%02d" % k, z + 4.0, int(args[0])))
+            continue
+        items.extend(beat_objects(cfg, k, kind, args, z))
     return items
 
 
-TRACK_ITEMS.append(track_obstacles)
+TRACK_ITEMS.append(track_beats)
 
 
 def titan_kit(cfg):
@@ -364,16 +387,24 @@ def player(cfg):
         overrides["FKOffsetHandler"] = {"currentFKOffset": {"ref": "titan/m1", "type": "FKOffsetSolver"}}
         overrides["PlayerRotateHandler"] = {"player": "titan/gfx"}
         entry["overrides"]["Equipment"] = equipment_slots()
-        entry["children"] = [titan_kit(cfg)]
+        # The contact capsule grows with the titan on screen.
+        entry["children"] = [titan_kit(cfg), {"name": "FormCollider", "components": [
+            {"type": "FormCollider", "body": {"ref": "player", "type": "CapsuleCollider"}, "gfx": "titan/gfx",
+             "maxRadius": FORM_COLLIDER_MAX_RADIUS}]}]
     return duel_player(entry, cfg)
 
 
 def level_scene(cfg):
+    theme = cfg["theme"]
     objects = [
-        {"name": "Directional Light", "rotation": [50, -30, 0],
-         "components": [{"type": "Light", "intensity": 1.0, "shadows": "Soft"}]},
+        {"name": "Directional Light", "rotation": theme["sun_dir"],
+         "components": [{"type": "Light", "color": theme["sun"] + [1], "intensity": theme["intensity"], "shadows": "Soft"}]},
+        # The look of the level's group: sky, horizon and shade.
+        {"name": "Look", "components": [{"type": "RenderSettings", "ambient": theme["ambient"] + [1],
+                                         "skyColor": theme["sky"] + [1], "fogColor": theme["fog"] + [1],
+                                         "fogStart": theme["fog_range"][0], "fogEnd": theme["fog_range"][1]}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -8], "rotation": [25, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": [0.55, 0.75, 0.95, 1]},
+         "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": theme["sky"] + [1]},
                         {"type": "CameraBrain"},
                         {"type": "CameraShaker"}]},
         {"name": "AudioManager", "prefab": "prefabs/presentation/AudioManager.json"},
@@ -393,6 +424,7 @@ def level_scene(cfg):
             {"type": "LevelManager", "humanGameplay": cfg["human"], "playerController": "player", "stateHandler": "player",
              "tutorial": "level", "loseLevelDelay": 1, "winLevelDelay": 1},
             {"type": "Tutorial"},
+            {"type": "RunClock"},
             {"type": "TimeManager"}]},
     ]
     duel_referee(objects[-1]["components"][0])
@@ -404,7 +436,49 @@ def level_scene(cfg):
     scene = {"name": cfg["name"], "objects": objects}
     for patch in SCENE_PATCHES:
         patch(scene, cfg)
+    effect_pools(scene)
     return scene
+
+
+# Effects every object of a kind plays once when smashed or caught: a few pooled copies per level
+# instead of one inside every house and character. kind: (component, pool template id).
+POOLED_EFFECTS = {"House": ("DestructableHouse", "smashDust"), "Villager": ("Villager", "catchPoof"),
+                  "SillyTitan": ("SillyTitan", "catchPoof")}
+
+
+def pooled_burst(oid, name, color, count, speed, lifetime):
+    """An inactive pool template: one burst, back in the pool after its particles are gone."""
+    return {"id": oid, "name": name, "active": False, "components": [
+        {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.2,
+         "startLifetime": 0.6, "startSpeed": speed, "startSize": 0.25, "startColor": list(color) + [1],
+         "gravityModifier": 0.6, "rateOverTime": 0, "bursts": [{"time": 0, "count": count}],
+         "maxParticles": count, "spreadAngle": 80, "simulationSpace": "World"},
+        {"type": "PooledEffect", "lifetime": lifetime}]}
+
+
+def effect_pools(scene):
+    """The level's pools, and every placed house and character pointed at its pooled effect."""
+    used = {}
+
+    def visit(o):
+        for kind, (component, template) in POOLED_EFFECTS.items():
+            if o.get("prefab") == TRACK_KIT % kind:
+                o.setdefault("overrides", {}).setdefault("", {}).setdefault(component, {})["pooledVfx"] = template
+                used[template] = used.get(template, 0) + 1
+        for c in o.get("children", []):
+            visit(c)
+
+    for o in scene["objects"]:
+        visit(o)
+    if not used:
+        return
+    templates = {"smashDust": pooled_burst("smashDust", "SmashDust", [0.8, 0.74, 0.62], 20, 4.0, 1.0),
+                 "catchPoof": pooled_burst("catchPoof", "CatchPoof", [0.95, 0.9, 0.8], 12, 3.0, 1.0)}
+    # Three copies cover the effects of one second of the run (an effect lasts one).
+    pools = [{"name": templates[t]["name"], "template": t, "count": min(used[t], 3)} for t in sorted(used)]
+    scene["objects"].append({"name": "Pools", "components": [
+        {"type": "PoolManager"}, {"type": "PoolGenerator", "pools": pools}],
+        "children": [templates[t] for t in sorted(used)]})
 
 
 def dump(doc):
@@ -426,8 +500,17 @@ DUEL_PLAYER_AHEAD = 2.0     # the player's duel place, past the end of the track
 DUEL_GAP = 4.6              # between the two fighters
 DUEL_ENEMY_WAITS = 2.5      # the enemy waits this far beyond its place and walks in
 FINISH_AHEAD = 7.0          # first finish segment, beyond the enemy's place (clear of where it waits)
-FINISH_SEGMENTS = 30
-FINISH_SEGMENT_LENGTH = 3.0
+# Enough segments that the highest REWARD upgrade (x26.0: segment 26 x 5 - 4) has one of its own,
+# so every purchase moves the limit wall, and a few beyond it; short, so the row reads as a ruler.
+FINISH_SEGMENTS = 130
+FINISH_SEGMENT_LENGTH = 1.2
+FINISH_LABEL_EVERY = 5      # a label on every segment that completes a whole multiplier
+FINISH_WALL_EVERY = 10
+# The throw: 5 x power + PUSH_PER_POWER x tap power metres. With power 1 a full tap passes the
+# x5.0 limit wall (segment 21), so the first REWARD purchases pay at once; from about the third
+# one the POWER upgrade has to keep up. At PUSH_SPEED the longest throw lasts about 5 s.
+PUSH_PER_POWER = 30.0
+PUSH_SPEED = 30.0
 FINISH_GRADIENT = [(0.0, [0.30, 0.80, 0.35]), (0.35, [0.98, 0.85, 0.20]), (0.7, [0.98, 0.45, 0.15]),
                    (1.0, [0.85, 0.15, 0.55])]
 
@@ -776,10 +859,14 @@ def duel_arena(cfg):
                "components": [{"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 2.0, 1.0]},
                               {"type": "CombatTrigger", "triggerState": "TapCombat", "playerCombatPlace": "duelPlayerPlace",
                                "playerLosePlace": "duelLosePlace", "enemyCombatPlace": "duelEnemyPlace",
-                               "combatCamera": "duelCamera", "failTransformation": -1 if cfg["human"] else 1}]}
+                               "combatCamera": "duelCamera", "failTransformation": fail_form(cfg)}]}
+    foe = cfg["design"]["enemy"]
     enemy_overrides = {"": {"EnemyTransformation": {"humanGameplay": cfg["human"],
                                                      "minScale": [1.3, 1.3, 1.3] if cfg["human"] else [2, 2, 2]},
-                            "EnemyTapCombat": {"hitCameraShake": "shakes/hit", "timeScalePreset": "slowFinisher"}}}
+                            "HealthHandler": {"maxHealth": foe["health"]},
+                            "EnemyTapCombat": {"hitCameraShake": "shakes/hit", "timeScalePreset": "slowFinisher",
+                                               "damage": foe["damage"], "delayToNextAttack": foe["delay"],
+                                               "minPushDistance": PUSH_PER_POWER, "pushSpeed": PUSH_SPEED}}}
     enemy = {"id": "enemy", "name": "Enemy", "prefab": "prefabs/enemy/Enemy.json", "position": [0, 0, lay["enemyWaits"]],
              "overrides": enemy_overrides}
     segments, labels = [], []
@@ -788,13 +875,15 @@ def duel_arena(cfg):
         tint = [c * 0.55 + 0.25 for c in gradient_at(i / (FINISH_SEGMENTS - 1))]
         segments.append({"id": "segment%02d" % i, "name": "Segment%02d" % i, "prefab": "prefabs/finish/Segment.json",
                          "position": [0, 0, z], "overrides": {"Stripe": {"MeshRenderer": {"color": tint}}}})
+        if (i + 1) % FINISH_LABEL_EVERY:
+            continue
         labels.append({"name": "Label%02d" % i, "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [260, 90]},
             {"type": "FinishLabel", "target": "segment%02d" % i, "limit": "limitWall"},
             {"type": "Text", "text": "x%.1f" % (1.0 + 0.2 * (i + 1)), "fontSize": 64, "alignment": "MiddleCenter",
              "color": [1, 1, 1, 0.9], "raycastTarget": False}]})
     walls = []
-    for i in range(4, FINISH_SEGMENTS, 5):
+    for i in range(FINISH_WALL_EVERY - 1, FINISH_SEGMENTS, FINISH_WALL_EVERY):
         z = lay["first"] + i * FINISH_SEGMENT_LENGTH
         walls.append(segment_wall("SegmentWall%02d" % i, z, gradient_at(i / (FINISH_SEGMENTS - 1))))
     limit = {"id": "limitWall", "name": "LimitWall", "position": [0, 0, lay["first"]], "layer": "Finish",
@@ -845,31 +934,27 @@ def segment_wall(name, z, color):
         {"type": "AudioSource", "playOnAwake": False}], "children": bricks}
 
 
-def final_wall(cfg):
-    """On some of the later titan levels a heavy gate before the duel tests the runner's form: a
-    titan below the second form dies on it; every form breaks it."""
-    n = cfg["number"]
-    if cfg["human"] or n < 5 or n % 2 == 0:
-        return []
-    z = duel_layout(cfg)["trigger"] - 14.0
+def final_wall(cfg, name, z, form):
+    """A heavy gate on the track that tests the runner's form: a titan below `form` dies on it;
+    every form breaks it. The bars on its plate show the form it asks for."""
     stone, dark = [0.55, 0.52, 0.5], [0.36, 0.33, 0.32]
-    solid = {"id": "finalWallSolid", "name": "Solid", "children": [
+    wid = name[0].lower() + name[1:]
+    bars = [box("Bar%d" % i, [(i - (form - 1) / 2.0) * 0.36, 2.4, -0.52], [0.18, 0.7, 0.06], [0.15, 0.12, 0.1], collider=False)
+            for i in range(form)]
+    solid = {"id": wid + "Solid", "name": "Solid", "children": [
         box("Gate", [0, 1.8, 0], [TRACK_WIDTH - 2.2, 3.6, 0.8], stone, collider=False),
         box("Lintel", [0, 3.8, 0], [TRACK_WIDTH - 1.6, 0.5, 1.0], dark, collider=False),
-        # The form it asks for, as two bars on a plate: the second form passes.
-        box("Sign", [0, 2.4, -0.45], [1.4, 1.0, 0.1], [0.95, 0.75, 0.2], collider=False),
-        box("BarL", [-0.22, 2.4, -0.52], [0.18, 0.7, 0.06], [0.15, 0.12, 0.1], collider=False),
-        box("BarR", [0.22, 2.4, -0.52], [0.18, 0.7, 0.06], [0.15, 0.12, 0.1], collider=False)]}
+        box("Sign", [0, 2.4, -0.45], [0.5 + 0.36 * form, 1.0, 0.1], [0.95, 0.75, 0.2], collider=False)] + bars}
     chunks = []
     for i, (x, y, zz, sx) in enumerate([(-2.0, 0.3, 0.6, 1.1), (-0.6, 0.25, 1.4, 0.9), (0.8, 0.35, 0.9, 1.2),
                                         (2.1, 0.3, 1.6, 1.0), (-1.3, 0.2, 2.3, 0.7), (1.5, 0.2, 2.8, 0.8)]):
         chunks.append(box("Chunk%d" % i, [x, y, zz], [sx, y * 2, sx * 0.8], stone if i % 2 else dark, collider=False))
-    fractured = {"id": "finalWallFractured", "name": "Fractured", "active": False, "children": chunks}
-    return [{"name": "FinalWall", "position": [0, 0, z], "layer": "Interactable", "components": [
+    fractured = {"id": wid + "Fractured", "name": "Fractured", "active": False, "children": chunks}
+    return [{"name": name, "position": [0, 0, z], "layer": "Interactable", "components": [
         {"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 3.0, 0.8], "center": [0, 1.5, 0]},
-        {"type": "FinalWall", "solidDoor": "finalWallSolid", "fracturedDoor": "finalWallFractured",
-         "requiredTransformation": 2, "cameraShake": "shakes/heavy", "sound": "sfx/wall", "audioSource": "finalWallAudio"}],
-        "children": [solid, fractured, {"id": "finalWallAudio", "name": "Audio",
+        {"type": "FinalWall", "solidDoor": wid + "Solid", "fracturedDoor": wid + "Fractured",
+         "requiredTransformation": form, "cameraShake": "shakes/heavy", "sound": "sfx/wall", "audioSource": wid + "Audio"}],
+        "children": [solid, fractured, {"id": wid + "Audio", "name": "Audio",
                                         "components": [{"type": "AudioSource", "playOnAwake": False}]}]}]
 
 
@@ -880,7 +965,8 @@ def duel_player(entry, cfg):
     entry.setdefault("children", []).append({"id": "playerDuel", "name": "Duel", "components": [
         {"type": "HealthHandler", "maxHealth": 100},
         {"type": "PlayerTapCombat", "attackHandlers": [{"ref": h, "type": "AttackHandler"} for h in handlers],
-         "hitCameraShake": "shakes/hit", "timeScalePreset": "slowFinisher"}]})
+         "hitCameraShake": "shakes/hit", "timeScalePreset": "slowFinisher",
+         "formDamage": [] if cfg["human"] else level_designs.FORM_DAMAGE}]})
     overrides = entry["overrides"]
     overrides.setdefault("", {})["PlayerCombatController"] = {
         "healthHandler": {"ref": "playerDuel", "type": "HealthHandler"},
@@ -892,13 +978,17 @@ def duel_player(entry, cfg):
     return entry
 
 
+def fail_form(cfg):
+    """The combat trigger's threshold: the form below the one the level's duel asks for."""
+    return -1 if cfg["human"] else cfg["design"]["need"] - 1
+
+
 def duel_referee(manager):
     manager["enemyController"] = "enemy"
     manager["finish"] = "finish"
 
 
 TRACK_ITEMS.append(duel_arena)
-TRACK_ITEMS.append(final_wall)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -944,6 +1034,7 @@ def dodge_place(name, x, z, enemy_z, left=None, right=None):
 
 def dodge_arena(cfg):
     lay = duel_layout(cfg)
+    foe = cfg["design"]["dodge"]
     start = lay["end"]
     mid_z = start + DODGE_ARENA_LENGTH / 2
     wall_x = DODGE_ARENA_WIDTH / 2 + WALL_THICKNESS / 2
@@ -976,18 +1067,20 @@ def dodge_arena(cfg):
                "components": [{"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 2.0, 1.0]},
                               {"type": "CombatTrigger", "triggerState": "DodgeCombat", "playerCombatPlace": "dodgePlaceMiddle",
                                "playerLosePlace": "dodgeLosePlace", "enemyCombatPlace": "dodgeEnemyPlace",
-                               "combatCamera": "dodgeCameraMiddle", "failTransformation": -1 if cfg["human"] else 1}]}
+                               "combatCamera": "dodgeCameraMiddle", "failTransformation": fail_form(cfg)}]}
     enemy = {"id": "enemy", "name": "Enemy", "prefab": "prefabs/enemy/Enemy.json", "position": [0, 0, lay["enemyWaits"]],
              "overrides": {"": {
                  "EnemyTransformation": {"humanGameplay": cfg["human"],
                                          "minScale": [1.3, 1.3, 1.3] if cfg["human"] else [2, 2, 2]},
                  "EnemyTapCombat": {"hitCameraShake": "shakes/hit", "timeScalePreset": "slowFinisher"},
+                 "HealthHandler": {"maxHealth": foe["health"]},
                  "EnemyCombatController": {"combatStates": [
                      {"State": "DodgeCombat", "Behavior": {"ref": "enemyDodge", "type": "EnemyDodgeCombat"}},
                      {"State": "TapCombat", "Behavior": {"ref": "enemy", "type": "EnemyTapCombat"}}]}}},
              "children": [{"id": "enemyDodge", "name": "Dodge", "components": [
                  {"type": "EnemyDodgeCombat", "attackHandler": {"ref": "enemy/enemyTitan", "type": "AttackHandler"},
-                  "groundShakePreset": "shakes/medium", "hitCameraShake": "shakes/hit", "timeScalePreset": "slowHit"}]}]}
+                  "groundShakePreset": "shakes/medium", "hitCameraShake": "shakes/hit", "timeScalePreset": "slowHit",
+                  "damage": foe["damage"], "maxAttackCount": foe["attacks"], "stunDuration": foe["stun"]}]}]}
     return {"name": "Duel", "children": floor + places + [rig, trigger, enemy]}
 
 
@@ -1025,6 +1118,9 @@ SCENE_PATCHES.append(dodge_duel)
 # row: the taps' multiplier is the reward multiplier.
 
 BONUS_LEVELS = (8, 16)
+# Multiplier of each final-phase blow: about twenty blows in the 4 s, so a good finish pays about
+# three times an un-upgraded tap level (x5.4) and about what a fully upgraded finish row does.
+BONUS_TAP_STEP = 0.5
 BONUS_TITAN_SCALE = 4.5
 BONUS_ARENA_WIDTH = 40.0
 BONUS_ARENA_LENGTH = 44.0
@@ -1235,7 +1331,7 @@ def bonus_player(scene, cfg):
         {"type": "PlayerBonusCombat", "actionHandler": {"ref": "player/model", "type": "ActionHandler"},
          "attackHandler": {"ref": "player/model", "type": "AttackHandler"},
          "moves": [{"Description": d, "Curve": curve, "Duration": t} for d, t in BONUS_MOVES],
-         "knockdownDuration": 4, "slashCameraShake": "shakes/hit", "multiplierStep": 2, "attackCooldown": 0.2,
+         "knockdownDuration": 4, "slashCameraShake": "shakes/hit", "multiplierStep": BONUS_TAP_STEP, "attackCooldown": 0.2,
          "hitCameraShake": "shakes/medium", "timeScalePreset": "slowHit"}]})
     fighter = player["overrides"][""]["PlayerCombatController"]
     for entry in fighter["combatStates"]:
@@ -1258,13 +1354,78 @@ def bonus_duel(scene, cfg):
 SCENE_PATCHES.append(bonus_duel)
 
 
+# --- Checks of the level set ---------------------------------------------------------------------
+
+MAX_SHARED = 0.30    # share of deadly things and set pieces two levels may have at the same place
+ITEM_MARGIN = 1.3    # positive items on a titan level against the units its duel's form needs
+
+
+PLACED_KINDS = {"LogTrap": "log", "SawBlade": "saw", "SpikesPit": "spikes", "Cannon": "cannon", "BrickWall": "wall",
+                "House": "house", "Doors": "doors", "TitanHand": "titan_hand", "Hunter": "hunter",
+                "CollosalTitan": "collosal_titan"}
+
+
+def placements(cfg):
+    """What a player meets where: deadly things and set pieces by kind and position on the track."""
+    out = []
+    for o in track_beats(cfg):
+        prefab = o.get("prefab", "")
+        kind = PLACED_KINDS.get(prefab[len("prefabs/track/"):-len(".json")]) if prefab.startswith("prefabs/track/") else None
+        if o["name"].startswith("Gap"):
+            kind = "gap"
+        if kind:
+            out.append((kind, o["position"][0], o["position"][2]))
+    if cfg["number"] in BONUS_LEVELS:
+        out.append(("collosal_titan", 0.0, bonus_layout(cfg)[1]))
+    return out
+
+
+def shared_share(a, b):
+    """Share of two levels' placements at the same place: same kind, within 2 m along and 0.8 m
+    across, counted over both levels."""
+    used = [False] * len(b)
+    matched = 0
+    for kind, x, z in a:
+        for j, (k2, x2, z2) in enumerate(b):
+            if not used[j] and k2 == kind and abs(z2 - z) <= 2.0 and abs(x2 - x) <= 0.8:
+                used[j] = True
+                matched += 1
+                break
+    return 2.0 * matched / (len(a) + len(b)) if a and b else 0.0
+
+
+def check_levels(configs):
+    faults = []
+    seen = {n: placements(c) for n, c in configs.items()}
+    for a in configs:
+        for b in configs:
+            if a < b:
+                shared = shared_share(seen[a], seen[b])
+                if shared > MAX_SHARED:
+                    faults.append("levels %d and %d share %.0f%% of their layout" % (a, b, 100 * shared))
+    for n, cfg in configs.items():
+        if cfg["human"]:
+            continue
+        need = cfg["design"]["need"]
+        units = sum(cfg["requirements"][:need - 1])
+        items = sum(int(args[1]) for kind, args, _ in cfg["layout"]["beats"] if kind == "grow")
+        if items < units * ITEM_MARGIN:
+            faults.append("level %d: %d positive items for the %d units form %d needs" % (n, items, units, need))
+        for kind, args, _ in cfg["layout"]["beats"]:
+            if kind == "spikes" and "L" in args and "R" in args:
+                faults.append("level %d: spike pits in both side lanes leave a big titan no way" % n)
+    if faults:
+        raise SystemExit("make_levels.py: " + "; ".join(faults))
+
+
 def main():
+    configs = {n: level_settings(n) for n in range(1, LEVEL_COUNT + 1)}
+    check_levels(configs)
     os.makedirs(os.path.join(CONTENT, "scenes"), exist_ok=True)
     write_duel_assets()
     write_bonus_assets()
     scenes = ["scenes/boot.json"]
-    for n in range(1, LEVEL_COUNT + 1):
-        cfg = level_settings(n)
+    for n, cfg in configs.items():
         path = "scenes/%s.json" % cfg["name"]
         with open(os.path.join(CONTENT, path), "w") as f:
             f.write(dump({"generated": GENERATED, **level_scene(cfg)}))

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the between-levels content: the shop screen and its tiles, the hat and glove models,
-the daily gift window, the upgrade and shop tutorials, the start hints and their icons.
+the daily gift window, the upgrade and shop tutorials, the start hints and their icons, and the
+testers' developer tools (the developer panel, its QA console, the frame-rate counter and the
+advert mediation's debugging screen).
 
 Run from anywhere: python3 scripts/make_meta_screens.py. The files it writes are committed;
 edit this script, not them.
@@ -10,6 +12,8 @@ import math
 import os
 import struct
 import zlib
+
+import level_designs
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
@@ -230,9 +234,10 @@ def hat_model(kind, c):
         parts = [part("Dome", "Sphere", [0, 0.02, 0], [0.31, 0.2, 0.31], c),
                  part("Brim", "Box", [0, 0.0, 0.15], [0.24, 0.02, 0.16], dark)]
     elif kind == "tophat":
-        parts = [part("Brim", "Cylinder", [0, 0.01, 0], [0.38, 0.012, 0.38], [0.12, 0.12, 0.14]),
-                 part("Crown", "Cylinder", [0, 0.14, 0], [0.24, 0.13, 0.24], [0.16, 0.16, 0.18]),
-                 part("Band", "Cylinder", [0, 0.05, 0], [0.245, 0.03, 0.245], [0.8, 0.15, 0.15])]
+        # Brim above the eyes and a low crown, so the hat stays under the form bar over the head.
+        parts = [part("Brim", "Cylinder", [0, 0.05, 0], [0.38, 0.012, 0.38], [0.12, 0.12, 0.14]),
+                 part("Crown", "Cylinder", [0, 0.135, 0], [0.24, 0.085, 0.24], [0.16, 0.16, 0.18]),
+                 part("Band", "Cylinder", [0, 0.08, 0], [0.245, 0.025, 0.245], [0.8, 0.15, 0.15])]
     elif kind == "crown":
         parts = [part("Band", "Cylinder", [0, 0.05, 0], [0.3, 0.05, 0.3], c)]
         for k in range(5):
@@ -404,8 +409,8 @@ def shop_canvas():
             button("GlovesTab", "<b>GLOVES</b>", "#364fc7ff", (0.5, 1), (290, -190), (270, 100), id="glovesTab", font=44)]
     panel_children = [
         # The runner shows between the two: the equipment changes on it while the shop is open.
-        image("TopBar", "", "#1c2541f2", (0.5, 1), (0, 0), (4000, 320), pivot=(0.5, 1)),
-        image("Sheet", "", "#1c2541f2", (0.5, 0), (0, 0), (4000, SHEET), pivot=(0.5, 0)),
+        image("TopBar", "", "#1c2541ff", (0.5, 1), (0, 0), (4000, 320), pivot=(0.5, 1)),
+        image("Sheet", "", "#1c2541ff", (0.5, 0), (0, 0), (4000, SHEET), pivot=(0.5, 0)),
         label("Title", "<b>SHOP</b>", 84, (0.5, 1), (0, -40), (500, 120), pivot=(0.5, 1)),
         label("Coins", "<sprite=0> 0", 56, (0, 1), (40, -50), (360, 100), id="shopCoins", align="MiddleLeft",
               pivot=(0, 1)),
@@ -463,13 +468,16 @@ def daily_bonus():
                         color="#ffd43bff"),
                   button("Get", "<b>GET</b>", "#2f9e44ff", (0.5, 0), (0, 50), (460, 150), id="dailyGet", font=64,
                          pivot=(0.5, 0))]}
-    return {"root": {"name": "DailyGift", "components": [{"type": "Canvas", "sortOrder": 45}], "children": [
+    # Under the loading cover (40), so nothing on it can be pressed while a level loads; the shade
+    # takes every touch around the window until the gift is taken.
+    shade = image("Shade", "", "#00000099", stretch=True, size=(0, 0), id="dailyShade", active=False, raycast=True)
+    return {"root": {"name": "DailyGift", "components": [{"type": "Canvas", "sortOrder": 35}], "children": [
         {"name": "Bonus", "components": [
             rt(stretch=True, size=(0, 0)),
-            {"type": "DailyBonusController", "content": "dailyWindow", "bonusText": "dailyAmount",
-             "bonusTextFormat": "+{0}", "getButton": "dailyGet", "dailyBonusAmount": 1000,
-             "dailyBonusAmountPerLevel": 100, "dailyBonusDelayInHours": 24}],
-         "children": [window]}]}}
+            {"type": "DailyBonusController", "content": "dailyWindow", "shade": "dailyShade",
+             "bonusText": "dailyAmount", "bonusTextFormat": "+{0}", "getButton": "dailyGet",
+             "dailyBonusAmount": 1000, "dailyBonusAmountPerLevel": 100, "dailyBonusDelayInHours": 24}],
+         "children": [shade, window]}]}}
 
 
 # --- the upgrade and shop tutorials ----------------------------------------------------------
@@ -497,7 +505,8 @@ def meta_tutorials():
              rt((0.5, 1), (0.5, 1), (60, 0), (170, 170)),
              {"type": "Image", "sprite": "meta/hand", "color": "#ffffffff", "raycastTarget": False}]},
              label("Word", "<b>SHOP!</b>", 60, (0.5, 0), (0, 30), (340, 80), color="#ffd43bff", pivot=(0.5, 0))]},
-        pointer("Buy", "buyPointer", (0.5, 0), (0, 590), "BUY!")]}
+        # Pressing on the RANDOM HAT button (bottom left of the hat sheet), the word over it.
+        pointer("Buy", "buyPointer", (0.5, 0), (-210, 200), "BUY!")]}
     return {"root": {"name": "MetaTutorials", "children": [
         blackout, pointers,
         {"name": "UpgradeTutorial", "components": [
@@ -551,14 +560,23 @@ def hints():
         image("Ring", "meta/ring", "#ffffff00", pos=(-12, 62), size=(150, 150), id="hintTapRing"),
         {"id": "hintTapHand", "name": "Hand", "components": [
             rt(size=(150, 150)), {"type": "Image", "sprite": "meta/hand", "color": "#ffffffff", "raycastTarget": False}]}])
-    typed = hint("TypeText", "hintType", [
-        {"type": "Tutorial_TypeText", "text": "hintTypeText", "time": 1.5, "timeType": "FullTime"}], [
-        label("Text", "<b>SMASH THE WALLS!</b>", 76, box=(900, 120), id="hintTypeText", color="#ffd43bff")])
-    # By level number: 1 drag, 2 hold, 3 typed text, 4 (a hunter level) tap, 5 swipe.
-    items = [None, "hintDrag", "hintHold", "hintType", "hintTap", "hintSwipe"]
+    # One typed warning for every level that brings something new (scripts/level_designs.py).
+    texts = []
+    for key, text in level_designs.HINT_TEXTS.items():
+        hid = "hintType_" + key
+        texts.append(hint("Type_" + key, hid, [
+            {"type": "Tutorial_TypeText", "text": hid + "Text", "time": 1.5, "timeType": "FullTime"}], [
+            label("Text", "<b>%s</b>" % text, 64, box=(980, 200), id=hid + "Text", color="#ffd43bff")]))
+    # By level number (scripts/level_designs.py): a hand, or a typed warning where a level brings
+    # something new.
+    hands = {"drag": "hintDrag", "hold": "hintHold", "swipe": "hintSwipe", "tap": "hintTap"}
+    items = [None]
+    for design in level_designs.LEVELS:
+        key = design["hint"]
+        items.append(hands.get(key) or ("hintType_" + key if key else None))
     return {"root": {"name": "Hints", "components": [
         {"type": "Canvas", "sortOrder": 9}, {"type": "TutorialController", "tutorialItems": items}],
-        "children": [drag, hold, typed, tap, swipe]}}
+        "children": [drag, hold, tap, swipe] + texts}}
 
 
 def write(path, doc):
@@ -578,6 +596,7 @@ def main():
     write(os.path.join(PREFABS, "MetaTutorials.json"), meta_tutorials())
     write(os.path.join(PREFABS, "Hints.json"), hints())
     write(os.path.join(PREFABS, "Equipment.json"), equipment())
+    write(os.path.join(PREFABS, "DeveloperTools.json"), developer_tools())
 
 
 # --- the runner's equipment ------------------------------------------------------------------
@@ -589,6 +608,89 @@ def equipment():
         "hatSkins": [{"Index": i, "Model": "prefabs/meta/hats/%s.json" % f} for i, _, f, _ in HATS],
         "glovesSkins": [{"Index": i, "Model": "prefabs/meta/gloves/%s.json" % f} for i, _, f, _ in GLOVES],
         "playerSkins": [{"Index": i, "Material": {"color": c, "shape": shape}} for i, _, _, c, shape in SKINS]}]}}
+
+
+# --- the developer tools ---------------------------------------------------------------------
+
+DEV_BOX = "#1c2541f2"
+DEV_BUTTON = "#495057ff"
+
+
+def developer_tools():
+    """The panel a five-second hold in the settings shows (the hold element sits in the services
+    scene's settings, below the vibration toggle; nothing of the panel lies over it), with the QA
+    console; the frame-rate counter; the mediation debugger."""
+    top = (0.5, 1)
+
+    def row(y):
+        return (0, y)
+
+    level_input = {"id": "levelInput", "name": "LevelInput", "components": [
+        rt(top, None, row(-140), (560, 130)),
+        {"type": "Image", "sprite": "rounded", "color": "#f8f9faff"},
+        {"type": "InputField", "placeholder": "Level number", "characterLimit": 6, "textComponent": "levelInputText"}],
+        "children": [dict(label("Text", "Level number", 56, color="#212529ff", stretch=True, box=(-40, 0)),
+                          id="levelInputText")]}
+    qa_panel = {"id": "qaPanel", "name": "QAPanel", "active": False, "components": [
+        rt(top, None, (0, -660), (960, 900)),
+        {"type": "Image", "sprite": "rounded", "color": DEV_BOX}],
+        "children": [
+            label("LevelCaption", "Go to level", 48, top, row(-40), (900, 80)),
+            level_input,
+            button("Load", "Load level", "#2f9e44ff", top, row(-300), (560, 130), id="loadLevel", font=52),
+            label("Message", "", 40, top, row(-450), (900, 90), color="#ffd43bff", id="qaMessage"),
+            label("SceneCaption", "Level scene", 40, top, (-20, -560), (420, 70), pivot=(1, 1), align="MiddleRight"),
+            label("SceneName", "-", 40, top, (20, -560), (420, 70), pivot=(0, 1), align="MiddleLeft", id="qaLevelName"),
+            label("IndexCaption", "Build number", 40, top, (-20, -630), (420, 70), pivot=(1, 1), align="MiddleRight"),
+            label("SceneIndex", "-", 40, top, (20, -630), (420, 70), pivot=(0, 1), align="MiddleLeft", id="qaLevelNum"),
+            button("AddCoins", "+1000 coins", DEV_BUTTON, (0.5, 0), (-310, 40), (290, 120), id="addCoins", font=44),
+            button("ClearCoins", "Clear coins", DEV_BUTTON, (0.5, 0), (0, 40), (290, 120), id="clearCoins", font=44),
+            button("FPS", "FPS counter", DEV_BUTTON, (0.5, 0), (310, 40), (290, 120), id="showFps", font=44),
+        ]}
+    ads_hold = {"name": "AdsDebuggerHold", "components": [
+        rt(top, None, row(-290), (960, 120)),
+        {"type": "Image", "sprite": "rounded", "color": "#343a40ff", "raycastTarget": True},
+        {"type": "MediationDebuggerEnabler", "timeToOpen": 5}],
+        "children": [label("Label", "Ads debugger: hold 5 s", 44, stretch=True, box=(0, 0))]}
+    panel = {"id": "developerPanel", "name": "DeveloperPanel", "active": False, "components": [
+        rt(stretch=True, size=(0, 0)),
+        # Not a raycast target: the settings' hold element under it stays in reach to hide it.
+        {"type": "Image", "color": "#000000e6", "raycastTarget": False}],
+        "children": [
+            label("Title", "Developer panel", 72, top, row(-60), (1000, 110)),
+            label("Hint", "Hold 5 s in the settings again to hide", 36, top, row(-175), (1000, 60), color="#adb5bdff"),
+            button("QAConsole", "QA console", DEV_BUTTON, (0.5, 1), row(-210), (460, 0), id="qaConsoleButton",
+                   font=52),
+            ads_hold,
+            qa_panel,
+        ]}
+    # The QA console button sits under the title, above the advert hold strip.
+    panel["children"][2]["overrides"][""]["RectTransform"].update({"anchoredPosition": [0, -255], "sizeDelta": [460, 100]})
+    panel["children"][3]["components"][0]["anchoredPosition"] = [0, -380]
+    fps = {"id": "fpsCounter", "name": "FPSCounter", "active": False, "components": [
+        rt((0, 0), None, (30, 165), (300, 64)),
+        {"type": "Text", "text": "0 FPS", "fontSize": 44, "alignment": "MiddleLeft", "color": "#ffd43bff",
+         "raycastTarget": False},
+        {"type": "FPSCounter", "refresh": 0.5}]}
+    debugger = {"id": "mediationDebugger", "name": "MediationDebugger", "components": [
+        rt(stretch=True, size=(0, 0)),
+        {"type": "MediationDebuggerUI", "panel": "mediationPanel", "report": "mediationReport"}],
+        "children": [{"id": "mediationPanel", "name": "Panel", "active": False, "components": [
+            rt(stretch=True, size=(0, 0)), {"type": "Image", "color": "#000000e6", "raycastTarget": True}],
+            "children": [{"name": "Box", "components": [
+                rt(size=(960, 1100)), {"type": "Image", "sprite": "rounded", "color": "#f1f3f5ff"}],
+                "children": [
+                    label("Title", "Mediation debugger", 60, top, row(-50), (900, 100), color="#212529ff"),
+                    label("Report", "", 40, top, row(-170), (880, 720), color="#212529ff", id="mediationReport",
+                          align="UpperLeft"),
+                    button("Close", "Close", DEV_BUTTON, (0.5, 0), (0, 50), (400, 130), font=56,
+                           actions=[{"target": "mediationDebugger", "operation": "Close"}])]}]}]}
+    qa = {"type": "QAConsole", "showQAConsoleButton": "qaConsoleButton", "qaPanel": "qaPanel",
+          "levelInputField": "levelInput", "loadLevelButton": "loadLevel", "levelName": "qaLevelName",
+          "levelNum": "qaLevelNum", "addCoinsButton": "addCoins", "removeCoinsButton": "clearCoins",
+          "showFPSButton": "showFps", "FPSCounter": "fpsCounter", "coinAmount": 1000, "message": "qaMessage"}
+    return {"root": {"name": "DeveloperTools", "components": [{"type": "Canvas", "sortOrder": 60}, qa],
+                     "children": [panel, debugger, fps]}}  # the counter drawn over both
 
 
 if __name__ == "__main__":

@@ -151,8 +151,9 @@ def house():
         "components": [trigger_box([2.8, 3.0, 2.6], [0, 1.5, 0]), audio(),
                        {"type": "DestructableHouse", "solidHouse": "solid", "fracturedHouse": "fractured",
                         "coins": ["coin0", "coin1", "coin2"], "sound": "sfx/ground_smash",
-                        "audioSource": {"ref": "self", "type": "AudioSource"}, "collisionVfx": "dust"}],
-        "children": [solid, fractured, burst("Dust", [0.8, 0.74, 0.62], "dust", count=20, position=[0, 1, 0])] + coins}}
+                        "audioSource": {"ref": "self", "type": "AudioSource"}, "pooledVfxOffset": [0, 1, 0]}],
+        # The dust comes from the level's pool (make_levels.py sets pooledVfx on each house).
+        "children": [solid, fractured] + coins}}
 
 
 def doors():
@@ -350,7 +351,8 @@ def runner_character(kind, scale, shirts, skin, pants, approach, speed, coins, s
     comp = {"type": kind, "moveController": "self", "ragdollController": "self",
             "triggerCollider": {"ref": "self", "type": "BoxCollider"},
             "coins": ["coin%d" % i for i in range(coins)], "bodyZone": {"ref": "body", "type": "CollisionHandler"},
-            "sound": sound, "audioSource": {"ref": "self", "type": "AudioSource"}, "collisionVfx": "poof"}
+            "sound": sound, "audioSource": {"ref": "self", "type": "AudioSource"},
+            "pooledVfxOffset": [0, 0.8, 0]}  # the poof comes from the level's pool (make_levels.py)
     if kind == "Villager":
         comp["collisionCollider"] = {"ref": "body", "type": "CapsuleCollider"}
         comp["models"] = models
@@ -368,7 +370,7 @@ def runner_character(kind, scale, shirts, skin, pants, approach, speed, coins, s
                         "debris": "self", "pushForwardPower": 9 * scale, "pushUpPower": 5 * scale},
                        {"type": "DebrisRest", "maxLifetime": 3.0},
                        comp],
-        "children": [body, burst("Poof", [0.95, 0.9, 0.8], "poof", count=12, speed=3, position=[0, 0.8, 0])]}}
+        "children": [body]}}
 
 
 def villager():

@@ -50,7 +50,7 @@ std::string PlainParseError(const CLI::App& app, const CLI::ParseError& e) {
 
 std::string CheckOptionValues(const CLI::App& app, LaunchOptions& o, const std::string& frames, const std::string& seed,
                               const std::string& renderScale, const std::string& window, const std::string& consent,
-                              const std::string& ads) {
+                              const std::string& ads, const std::string& quality) {
     for (const std::string& extra : app.remaining()) {
         return (extra.starts_with("-") ? "unknown option " : "unexpected argument ") + extra + " (see --help)";
     }
@@ -66,6 +66,9 @@ std::string CheckOptionValues(const CLI::App& app, LaunchOptions& o, const std::
     if (o.headless && given("--screenshot")) return "--screenshot: a picture needs the window; leave out --headless (under Xvfb where there is no display)";
     if (given("--consent") && consent != "accept" && consent != "pending") return ValueError("--consent", "accept or pending", consent);
     if (given("--ads") && ads != "always" && ads != "never" && ads != "fail") return ValueError("--ads", "always, never or fail", ads);
+    if (given("--quality") && quality != "low" && quality != "high" && quality != "auto") {
+        return ValueError("--quality", "low, high or auto", quality);
+    }
     // An empty path would quietly mean "the default", such as the player's own data folder.
     const std::pair<const char*, const std::string*> paths[] = {
         {"--data-dir", &o.dataDir}, {"--content", &o.contentDir}, {"--script", &o.scriptPath},
@@ -89,6 +92,7 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     std::string window;
     std::string consent;
     std::string ads = "always";
+    std::string quality = "auto";
     // Read as text and checked below, so that every faulty value gets one plain line.
     std::string frames, seed, renderScale;
     app.add_flag("--headless", o.headless, "Run without a window: fixed frames of 1/60 s on a 1080 x 1920 screen");
@@ -103,13 +107,23 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     app.add_option("--screenshot", o.screenshotPath, "Render --frames frames, write the last one to this PNG and exit");
     app.add_option("--render-scale", renderScale, "Draw the scene at this fraction (0.1 to 1) of the window's resolution");
     app.add_flag("!--no-shadows", o.shadows, "Switch shadows off");
+    app.add_flag("--dev-overlay", o.devOverlay, "Window: open the developer overlay from the start (F1 opens and closes it)");
     app.add_flag("--bench", o.bench, "Report frames per second of the window front end and exit");
     app.add_option("--consent", consent, "Answer to the consent dialog: accept, or pending to leave it open (headless default: accept; the window asks)");
     app.add_option("--ads", ads, "Simulated adverts: always (ready and paying), never (none ready), fail (shown, not paying)");
+    app.add_option("--quality", quality, "Render quality: auto (measured after the first level loads), or low or high at once");
     app.add_option("--ui-dump", o.uiDumpPath,
                    "At the end of the run, write every active UI element (path, rect as fractions from the bottom-left, text, touchable) to this JSON file");
     app.add_flag("--profile", o.profile, "Headless: print the mean and 99th percentile time of each frame phase at the end");
     app.add_flag("--check-content", o.checkContent, "Check every scene of the build list, print faults and exit");
+    std::string levels;
+    app.add_flag("--autoplay", o.autoplay, "The bot plays: it steers, fights and goes on through the end screens");
+    app.add_option("--levels", levels, "With --autoplay: stop after this many levels are won");
+    app.add_flag("--shop", o.shop, "With --autoplay: before each run the bot buys the upgrades its coins pay for");
+    app.add_flag("--check-levels", o.checkLevels,
+                 "Check every level of the build list and play each with the bot; one line per level, 2 on a fault");
+    app.add_option("--record", o.recordPath, "Window: write the pointer input and each frame's time to this file");
+    app.add_option("--replay", o.replayPath, "Headless: play a file written by --record (same seed, same trace)");
     app.allow_extras();  // reported below in plain words
     try {
         app.parse(argc, argv);
@@ -123,14 +137,44 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         PrintError(PlainParseError(app, e) + " (see --help)");
         exitCode = kExitBadInput;
         return false;
+    } catch (const std::exception&) {
+        // The parser reads a flag's "=value" as a number and throws outside its own errors for
+        // one out of range (--no-shadows=99999999999999999999).
+        std::string flag;
+        for (int i = 1; i < argc && flag.empty(); ++i) {
+            const std::string arg = argv[i];
+            if (arg.starts_with("--") && arg.find('=') != std::string::npos) flag = arg.substr(0, arg.find('='));
+        }
+        PrintError((flag.empty() ? std::string("a flag") : flag) + ": takes no value here (see --help)");
+        exitCode = kExitBadInput;
+        return false;
     }
-    if (const std::string problem = CheckOptionValues(app, o, frames, seed, renderScale, window, consent, ads); !problem.empty()) {
+    std::string problem = CheckOptionValues(app, o, frames, seed, renderScale, window, consent, ads, quality);
+    if (problem.empty() && app.count("--levels") > 0) {
+        long long n = 0;
+        if (!ReadFrameCount(levels, n) || n > 100000) problem = ValueError("--levels", "a whole number of levels from 1 to 100000", levels);
+        else o.levels = static_cast<int>(n);
+        if (problem.empty() && !o.autoplay) problem = "--levels: only with --autoplay";
+    }
+    if (problem.empty() && o.shop && !o.autoplay) problem = "--shop: only with --autoplay";
+    if (problem.empty()) {
+        const std::pair<const char*, const std::string*> paths[] = {{"--record", &o.recordPath}, {"--replay", &o.replayPath}};
+        for (const auto& [name, value] : paths) {
+            if (app.count(name) > 0 && value->empty()) problem = ValueError(name, "a path", "");
+        }
+    }
+    if (problem.empty() && !o.replayPath.empty() && (o.autoplay || !o.scriptPath.empty())) {
+        problem = "--replay: plays the recorded input alone; give no --script or --autoplay with it";
+    }
+    if (problem.empty() && !o.scriptPath.empty() && o.autoplay) problem = "--autoplay: the bot plays alone; give no --script with it";
+    if (!problem.empty()) {
         PrintError(problem);
         exitCode = kExitBadInput;
         return false;
     }
     if (!consent.empty()) o.settings["consent"] = consent;
     o.settings["ads"] = ads;
+    if (quality != "auto") o.settings["quality"] = quality;
     if (o.contentDir.empty()) o.contentDir = FindContentDir();
     o.benchFreshData = o.bench && !o.headless && o.dataDir.empty();  // the same start every time
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
@@ -151,6 +195,8 @@ int RunMain(int argc, char** argv) {
     int exitCode = kExitOk;
     if (!ParseCommandLine(argc, argv, options, exitCode)) return exitCode;
     if (options.checkContent) return CheckContent(options);
+    if (options.checkLevels) return CheckLevels(options);
+    if (!options.replayPath.empty()) return RunReplay(options);
     if (options.headless) return RunHeadless(options);
 #ifdef STOMPLINE_HAS_WINDOW
     return RunWindow(options);

@@ -1,10 +1,14 @@
 #include "app/HeadlessRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/CliValues.h"
 #include "app/QuitSignal.h"
+#include "app/Recording.h"
+#include "app/bot/AutoPlayer.h"
+#include "app/bot/RunTally.h"
 #include "app/UiDump.h"
 #include "platform/data/BuildList.h"
 #include "platform/data/Layers.h"
@@ -21,6 +25,8 @@ namespace {
 constexpr double kHeadlessFrameTime = 1.0 / 60.0;
 constexpr int kReferenceWidth = 1080;
 constexpr int kReferenceHeight = 1920;
+constexpr long long kAutoplayFramesPerLevel = 20 * 60 * 60;  // a bot that is stuck stops after 20 minutes a level
+constexpr long long kAutoplayLinger = 150;                   // frames after the last win
 }  // namespace
 
 std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode,
@@ -104,8 +110,13 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
 
 void FeedScript(sl::World& world, const std::vector<ScriptEvent>& script, size_t& cursor) {
     const long long frame = world.time().frameCount();
-    while (cursor < script.size() && script[cursor].frame <= frame) {
-        const ScriptEvent& e = script[cursor++];
+    const size_t from = cursor;
+    while (cursor < script.size() && script[cursor].frame <= frame) ++cursor;
+    FeedEvents(world, std::vector<ScriptEvent>(script.begin() + static_cast<std::ptrdiff_t>(from), script.begin() + static_cast<std::ptrdiff_t>(cursor)));
+}
+
+void FeedEvents(sl::World& world, const std::vector<ScriptEvent>& events) {
+    for (const ScriptEvent& e : events) {
         const float w = static_cast<float>(world.time().screenWidth());
         const float h = static_cast<float>(world.time().screenHeight());
         world.pointer().Queue({e.action, {e.x * w, e.y * h}});
@@ -119,17 +130,61 @@ int RunHeadless(const LaunchOptions& o) {
     int exitCode = kExitOk;
     auto world = CreateGameWorld(o, exitCode);
     if (!world) return exitCode;
-    const long long frames = o.frames > 0 ? o.frames : 600;
+    const int levels = std::max(o.levels, 1);
+    const long long frames = o.frames > 0 ? o.frames : o.autoplay ? kAutoplayFramesPerLevel * levels : 600;
     size_t cursor = 0;
+    AutoPlayer bot;
+    bot.SetShopping(o.shop);
+    std::unique_ptr<RunTally> tally;
+    if (o.autoplay) tally = std::make_unique<RunTally>(*world);
     InstallQuitSignals();
     for (long long i = 0; i < frames && !world->quitRequested() && !world->hasFatal() && !QuitSignalled(); ++i) {
-        FeedScript(*world, o.script, cursor);
+        if (o.autoplay) {
+            // The win screen of the last level asked for is seen before the run stops.
+            if (tally->wins() >= levels && tally->framesSinceDecided() > kAutoplayLinger) break;
+            FeedEvents(*world, bot.Decide(*world));
+        } else {
+            FeedScript(*world, o.script, cursor);
+        }
         world->Tick(kHeadlessFrameTime);
+    }
+    if (tally) {
+        // The level begun after the last win asked for is not part of the run.
+        for (const LevelTally& t : tally->levels()) {
+            if (t.decided || tally->wins() < levels) std::printf("%s\n", t.Line().c_str());
+        }
     }
     const int code = FinishUiDump(*world, o, world->hasFatal() ? world->fatalCode() : kExitOk);
     world->trace().Flush();
     if (world->prefs().dirty()) world->prefs().Save();
     if (o.profile) std::fputs(world->profile().Report().c_str(), stdout);
+    return code;
+}
+
+int RunReplay(const LaunchOptions& given) {
+    Recording rec;
+    std::string error;
+    if (!LoadRecording(given.replayPath, rec, error)) {
+        PrintError(error);
+        return kExitBadInput;
+    }
+    LaunchOptions o = given;
+    o.headless = true;
+    o.seed = rec.seed;
+    for (const auto& [name, value] : rec.settings) o.settings[name] = value;
+    int exitCode = kExitOk;
+    auto world = CreateGameWorld(o, exitCode);
+    if (!world) return exitCode;
+    const long long limit = o.frames > 0 ? o.frames : static_cast<long long>(rec.frames.size());
+    for (const Recording::Frame& f : rec.frames) {
+        if (world->time().frameCount() >= limit || world->quitRequested() || world->hasFatal()) break;
+        world->time().SetScreenSize(f.width, f.height);
+        FeedEvents(*world, f.events);
+        world->Tick(f.dt);
+    }
+    const int code = FinishUiDump(*world, o, world->hasFatal() ? world->fatalCode() : kExitOk);
+    world->trace().Flush();
+    if (world->prefs().dirty()) world->prefs().Save();
     return code;
 }
 

@@ -19,7 +19,14 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& options, int& ex
 // Feeds the scripted events due at the world's current frame into its pointer.
 void FeedScript(sl::World& world, const std::vector<ScriptEvent>& script, size_t& cursor);
 
+// Feeds these events into the pointer now, traced as scripted events are.
+void FeedEvents(sl::World& world, const std::vector<ScriptEvent>& events);
+
 int RunHeadless(const LaunchOptions& options);
+// Plays a --record file headless: its seed, settings, screen sizes, frame times and input.
+int RunReplay(const LaunchOptions& options);
+// Checks and plays every level of the build list with the bot (app/bot/LevelCheck.cpp).
+int CheckLevels(const LaunchOptions& options);
 // Checks every scene of the build list (or the one --scene file) without playing; 2 on a fault.
 int CheckContent(const LaunchOptions& options);
 

@@ -73,7 +73,8 @@ void PlayerDodgeCombat::StartCombat(PlayerController* player, EnemyController* e
 void PlayerDodgeCombat::UpdateBehavior() { DetectAttack(); }
 
 void PlayerDodgeCombat::InputSystem_Swipe(SwipeData swipe) {
-    if (!dodgeEnable || attackEnable || over_) return;
+    // A downed enemy swings no hammer, and a jump would cut short the kick that is to end the duel.
+    if (!dodgeEnable || attackEnable || over_ || RivalKnocked()) return;
     ::CombatPlace* from = CombatPlace();
     if (!from) return;
     ::CombatPlace* to = from;
@@ -119,6 +120,13 @@ void PlayerDodgeCombat::DodgeEndCallback() {
     // A landing after the duel's end, or into a stun (taps now), keeps the swipe hint away.
     if (over_ || attackEnable) return;
     if (CombatUI* ui = Display()) ui->ShowSwipeTutorial(true);
+}
+
+bool PlayerDodgeCombat::RivalKnocked() const {
+    EnemyController* enemy = Enemy();
+    EnemyCombatController* enemySide = enemy ? enemy->CombatController() : nullptr;
+    const ::CombatBehavior* rival = enemySide ? enemySide->CombatBehavior() : nullptr;
+    return rival && rival->Knocked();
 }
 
 void PlayerDodgeCombat::DetectAttack() {

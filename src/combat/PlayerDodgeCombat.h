@@ -38,6 +38,7 @@ public:
 
 private:
     void Unsubscribe();
+    bool RivalKnocked() const;
 
     bool subscribed_ = false;
     bool over_ = false;

@@ -1,5 +1,7 @@
 #include "combat/PlayerTapCombat.h"
 
+#include <algorithm>
+
 #include "combat/AttackHandler.h"
 #include "combat/EnemyCombatController.h"
 #include "combat/EnemyController.h"
@@ -20,6 +22,7 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraShaker.h"
+#include "transformation/TransformationController.h"
 #include "ui/CombatUI.h"
 
 SL_REGISTER_COMPONENT(PlayerTapCombat);
@@ -28,6 +31,7 @@ void PlayerTapCombat::Fields(sl::FieldSet& f) {
     CombatBehavior::Fields(f);
     f.Field("attackHandlers", attackHandlers);
     f.Field("damage", damage);
+    f.Field("formDamage", formDamage);
     f.Field("delayToNextAttack", delayToNextAttack);
 }
 
@@ -39,8 +43,15 @@ sl::Component::WiringFault PlayerTapCombat::CheckWiring() const {
     return {};
 }
 
+int PlayerTapCombat::DamageForForm(int form) const {
+    if (formDamage.empty() || form < 1) return damage;
+    return formDamage[std::min(static_cast<size_t>(form), formDamage.size()) - 1];
+}
+
 void PlayerTapCombat::StartCombat(PlayerController* player, EnemyController* enemy, bool enemyWin) {
     CombatBehavior::StartCombat(player, enemy);
+    const ::TransformationController* forms = player ? player->TransformationController() : nullptr;
+    blow_ = DamageForForm(forms ? forms->CurrentTransformIndex() : 0);
     enemyWin_ = enemyWin;
     killingBlow_ = false;
     over_ = false;
@@ -59,7 +70,7 @@ void PlayerTapCombat::StartCombat(PlayerController* player, EnemyController* ene
     EnemyCombatController* enemySide = enemy ? enemy->CombatController() : nullptr;
     ::HealthHandler* enemyHealth = enemySide ? enemySide->HealthHandler() : nullptr;
     for (const auto& handler : attackHandlers) {
-        if (AttackHandler* h = handler.Get()) h->Init(enemyHealth, damage);
+        if (AttackHandler* h = handler.Get()) h->Init(enemyHealth, blow_);
     }
 }
 
@@ -82,7 +93,7 @@ void PlayerTapCombat::Attack() {
     EnemyCombatController* enemySide = enemy ? enemy->CombatController() : nullptr;
     const ::HealthHandler* enemyHealth = enemySide ? enemySide->HealthHandler() : nullptr;
     const int left = enemyHealth ? enemyHealth->Health() : 0;
-    if (enemyWin_ || damage < left) {
+    if (enemyWin_ || blow_ < left) {
         if (anim) anim->PlayAttackAnimation();
         return;
     }

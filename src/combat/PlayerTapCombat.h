@@ -13,6 +13,9 @@ public:
 
     std::vector<sl::Ref<AttackHandler>> attackHandlers;
     int damage = 25;
+    // Damage per blow in each titan form (first entry: form 1); empty, or a form past its end, takes
+    // the last entry or damage. A bigger titan hits harder, so growing wins duels.
+    std::vector<int> formDamage;
     float delayToNextAttack = 0.1f;
     float timer = 0;
     int attackCount = 0;
@@ -28,6 +31,10 @@ public:
     void Attack();
     void Die();
 
+    // Damage of one blow in the duel now running (by the form the player entered it in).
+    int BlowDamage() const { return blow_; }
+    int DamageForForm(int form) const;
+
     // The killing blow has been started and not yet struck.
     bool KillingBlowPending() const { return killingBlow_ && !over_; }
 
@@ -38,6 +45,7 @@ private:
     void HitFeedback();
 
     bool enemyWin_ = false;
+    int blow_ = 25;
     bool killingBlow_ = false;
     bool over_ = false;
 };

@@ -32,25 +32,35 @@ void TapTimeBar::Awake() {
 void TapTimeBar::Show() {
     sl::Transform* b = bar.Get();
     if (!b) return;
+    StopTweens();
     b->SetLocalScale(sl::Vec3(0.0f));
     if (arrow) arrow->SetLocalEulerAngles(startRotation);
     b->gameObject().SetActive(true);
-    const sl::Ref<TapTimeBar> self(this);
-    sl::Tween::Scale(*b, 1.0f, fadeDuration).SetUnscaled(true).OnComplete([self] {
-        if (TapTimeBar* me = self.Get()) me->Move();
-    });
+    growTween_ = sl::Tween::Scale(*b, 1.0f, fadeDuration).SetUnscaled(true);
+    // The needle swings from the first frame: a tap during the grow-in reads where it is, not a
+    // start angle that would pay without any timing.
+    Move();
 }
 
 void TapTimeBar::Move() {
     sl::Transform* needle = arrow.Get();
     if (!needle) return;
+    moveTween.Kill(false);
     sl::Tween swing = sl::Tween::LocalRotate(*needle, targetRotation, moveDuration).SetUnscaled(true).SetLoops(-1, sl::LoopType::Yoyo);
     if (!moveCurve.empty()) swing.SetEase(moveCurve);
     moveTween = swing;
 }
 
-float TapTimeBar::GetMultiplier() {
+void TapTimeBar::StopTweens() {
+    growTween_.Kill(false);
     moveTween.Kill(false);
+    // Whatever else still turns the needle (a swing started by an older show) stops with it.
+    if (sl::Transform* needle = arrow.Get()) sl::Tween::KillTweensOf(*needle);
+    if (sl::Transform* b = bar.Get()) sl::Tween::KillTweensOf(*b);
+}
+
+float TapTimeBar::GetMultiplier() {
+    StopTweens();
     if (sl::Transform* b = bar.Get()) {
         const sl::Ref<TapTimeBar> self(this);
         sl::Tween::Scale(*b, 1.2f, 0.2f).SetEase(sl::Ease::OutExpo).SetUnscaled(true).OnComplete([self] {
@@ -74,6 +84,9 @@ float TapTimeBar::DefineMultiplier() const {
 }
 
 void TapTimeBar::Hide() {
+    growTween_.Kill(false);
+    moveTween.Kill(false);
+    if (sl::Transform* needle = arrow.Get()) sl::Tween::KillTweensOf(*needle);
     sl::Transform* b = bar.Get();
     if (!b) return;
     sl::Transform* t = b;

@@ -40,4 +40,8 @@ public:
 
     void Awake() override;
     void Fields(sl::FieldSet& f) override;
+
+private:
+    void StopTweens();
+    sl::Tween growTween_;
 };

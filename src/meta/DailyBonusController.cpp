@@ -28,6 +28,7 @@ constexpr float kTweenTime = 0.15f;
 
 void DailyBonusController::Fields(sl::FieldSet& f) {
     f.Field("content", content);
+    f.Field("shade", shade);
     f.Field("bonusText", bonusText);
     f.Field("bonusTextFormat", bonusTextFormat);
     f.Field("getButton", getButton);
@@ -52,6 +53,7 @@ void DailyBonusController::CheckBonus() {
         ShowBonusWindow();
     } else if (content) {
         content->gameObject().SetActive(false);
+        if (sl::GameObject* s = shade.Get()) s->SetActive(false);
     }
 }
 
@@ -95,6 +97,7 @@ void DailyBonusController::ShowBonusWindow() {
     if (!window) return;
     window->SetLocalScale(sl::Vec3(0.0f));
     window->gameObject().SetActive(true);
+    if (sl::GameObject* s = shade.Get()) s->SetActive(true);
     if (sl::Button* button = getButton.Get()) button->SetInteractable(true);
     if (sl::Text* label = bonusText.Get()) label->SetText(Ondrel::UI::FormatLabel(bonusTextFormat, {std::to_string(Amount())}));
     sl::Tween::Scale(*window, 1.0f, kTweenTime).SetEase(sl::Ease::InOutCubic);
@@ -105,6 +108,7 @@ void DailyBonusController::GetBonus() {
     CoinsBalance::Add(amount, "daily_gift");
     world().trace().Write("daily_gift", {{"coins", amount}});
     if (sl::Button* button = getButton.Get()) button->SetInteractable(false);
+    if (sl::GameObject* s = shade.Get()) s->SetActive(false);
     if (sl::Transform* window = content.Get()) sl::Tween::Scale(*window, 0.0f, kTweenTime).SetEase(sl::Ease::InOutCubic);
 }
 

@@ -20,6 +20,7 @@ public:
 
     sl::DateTime dailyBonusTime;
     sl::Ref<sl::Transform> content;
+    sl::Ref<sl::GameObject> shade;  // optional: holds every other touch while the window is up
     sl::Ref<sl::Text> bonusText;
     std::string bonusTextFormat = "+{0}";
     sl::Ref<sl::Button> getButton;

@@ -60,7 +60,16 @@ void MetaStatsController::Start() {
     panel->OnMultiplierButtonPressed.Subscribe(this, &MetaStatsController::MetaUI_MultiplierButtonPressed);
     panel->OnPowerButtonPressed.Subscribe(this, &MetaStatsController::MetaUI_PowerButtonPressed);
     panel->OnRedraw.Subscribe(this, &MetaStatsController::MetaUI_Redraw);
+    // Coins from anywhere (the daily gift, the shop, a reward) may turn an advert button back into a
+    // price the player can now pay.
+    if (SaveLoadSystem* save = SaveLoadSystem::InstanceOrNull()) {
+        save->Data().Game.Coins.OnValueChanged.Subscribe(this, &MetaStatsController::Coins_ValueChanged);
+    }
     subscribed_ = true;
+}
+
+void MetaStatsController::Coins_ValueChanged(int) {
+    if (Ondrel::UI::MetaUI* panel = Panel(); panel && panel->IsShown()) panel->Redraw();
 }
 
 void MetaStatsController::OnDestroy() {
@@ -69,6 +78,9 @@ void MetaStatsController::OnDestroy() {
     panel->OnMultiplierButtonPressed.Unsubscribe(this, &MetaStatsController::MetaUI_MultiplierButtonPressed);
     panel->OnPowerButtonPressed.Unsubscribe(this, &MetaStatsController::MetaUI_PowerButtonPressed);
     panel->OnRedraw.Unsubscribe(this, &MetaStatsController::MetaUI_Redraw);
+    if (SaveLoadSystem* save = SaveLoadSystem::InstanceOrNull()) {
+        save->Data().Game.Coins.OnValueChanged.Unsubscribe(this, &MetaStatsController::Coins_ValueChanged);
+    }
 }
 
 // A negative price can only come from a damaged save; paying it would hand out coins.

@@ -62,6 +62,7 @@ public:
     int CurrentMultiplierBoostCost() const;
 
 private:
+    void Coins_ValueChanged(int coins);
     void UpgradePower(int paid);
     void UpgradeMultiplier(int paid);
     Ondrel::UI::MetaUI* Panel() const;

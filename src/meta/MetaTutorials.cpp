@@ -100,6 +100,7 @@ void MetaUITutorial::ShowTutorial() {
     TraceStep(world(), "upgrade", "power");
     SetActive(content, true);
     SetActive(powerBoostView, true);
+    CoverHints(true);
     // The panel may have been drawn before the grant: draw it again so both prices are affordable.
     if (panel->IsShown()) panel->Redraw();
     MetaUI_Redraw();
@@ -113,6 +114,12 @@ void MetaUITutorial::MetaUI_Redraw() {
     if (step_ == 1) panel->SetMultiplierButtonInteractable(false);
     if (step_ == 2) panel->SetPowerButtonInteractable(false);
     SetShopButtonInteractable(false);
+}
+
+// One pointer at a time: the start hint waits while the upgrade pointer shows.
+void MetaUITutorial::CoverHints(bool cover) {
+    MenuUI* menu = MenuUI::InstanceOrNull();
+    if (Ondrel::UI::ShopUI* shop = menu ? menu->ShopUI() : nullptr) shop->CoverHints(cover);
 }
 
 void MetaUITutorial::SetShopButtonInteractable(bool interactable) {
@@ -144,6 +151,7 @@ void MetaUITutorial::PassSecondStep() {
     SetShopButtonInteractable(true);
     SetActive(multiplierBoostView, false);
     SetActive(content, false);
+    CoverHints(false);
     // The panel's own rules decide the power button from here (it may have reached its maximum).
     if (panel->IsShown()) panel->Redraw();
 }
@@ -174,6 +182,7 @@ void ShopTutorial::OnDestroy() {
     if (HatShopPanel* panel = shopPanel.Get(); panel && panel->BuyItemButton()) {
         panel->BuyItemButton()->onClick.Unsubscribe(this, &ShopTutorial::PassSecondStep);
     }
+    if (sl::Button* close = CloseButton()) close->onClick.Unsubscribe(this, &ShopTutorial::ShopClosed);
 }
 
 void ShopTutorial::ListenForTheRun(bool listen) {
@@ -229,23 +238,49 @@ void ShopTutorial::PassFirstStep() {
     step_ = 2;
     TraceStep(world(), "shop", "buy");
     SetActive(shopOpenTutorial, false);
-    SetActive(purchasedTutorial, true);
+    if (sl::Button* button = ShopButton()) button->onClick.Unsubscribe(this, &ShopTutorial::PassFirstStep);
     if (sl::Button* tab = shopPanelButton.Get()) tab->Click();
     HatShopPanel* panel = shopPanel.Get();
+    // With every hat owned there is nothing left to buy: nothing to guide, nothing to pay for.
+    if (panel && !panel->CheckLockedHatItems()) {
+        Finish("done");
+        return;
+    }
+    SetActive(purchasedTutorial, true);
     const int saved = SLS::Data().Shop.BuyItemCost.Value();
     CoinsBalance::Add(saved > 0 ? saved : (panel ? panel->BuyHatItemCost() : 0), "tutorial");
-    if (sl::Button* button = ShopButton()) button->onClick.Unsubscribe(this, &ShopTutorial::PassFirstStep);
     if (panel && panel->BuyItemButton()) panel->BuyItemButton()->onClick.Subscribe(this, &ShopTutorial::PassSecondStep);
+    // Closing the shop, or leaving the level, without buying ends the tutorial too.
+    if (sl::Button* close = CloseButton()) close->onClick.Subscribe(this, &ShopTutorial::ShopClosed);
+    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelStartLoading.Subscribe(this, &ShopTutorial::GameC_LevelStartLoading);
 }
 
 void ShopTutorial::PassSecondStep() {
     if (step_ != 2) return;
+    Finish("done");
+}
+
+void ShopTutorial::ShopClosed() {
+    if (step_ != 2) return;
+    Finish("closed");
+}
+
+void ShopTutorial::Finish(const char* how) {
     step_ = 0;
-    TraceStep(world(), "shop", "done");
+    TraceStep(world(), "shop", how);
     SetActive(tutorialBlackout, false);
+    SetActive(shopOpenTutorial, false);
     SetActive(purchasedTutorial, false);
     if (HatShopPanel* panel = shopPanel.Get(); panel && panel->BuyItemButton()) {
         panel->BuyItemButton()->onClick.Unsubscribe(this, &ShopTutorial::PassSecondStep);
     }
+    if (sl::Button* close = CloseButton()) close->onClick.Unsubscribe(this, &ShopTutorial::ShopClosed);
+    ListenForTheRun(false);
     Unsubscribe();
+}
+
+sl::Button* ShopTutorial::CloseButton() const {
+    MenuUI* menu = MenuUI::InstanceOrNull();
+    Ondrel::UI::ShopUI* shop = menu ? menu->ShopUI() : nullptr;
+    return shop ? shop->closeButton.Get() : nullptr;
 }

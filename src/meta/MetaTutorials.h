@@ -32,6 +32,7 @@ public:
     int Step() const { return step_; }
 
 private:
+    void CoverHints(bool cover);
     // The run began (a touch on the level) or the level was left before the steps were done:
     // the tutorial is over, and it must not leave its pointers on screen or the shop locked.
     void Abandon();
@@ -68,10 +69,16 @@ private:
     // The run began (or the level was left) instead of the shop being opened: the shade and the
     // pointer go.
     void Abandon();
-    void GameC_LevelStartLoading(int) { if (step_ == 1) Abandon(); }
+    void GameC_LevelStartLoading(int) {
+        if (step_ == 1) Abandon();
+        if (step_ == 2) Finish("closed");
+    }
+    void ShopClosed();
+    void Finish(const char* how);
     void ListenForTheRun(bool listen);
     sl::Ref<sl::Component> input_;
     sl::Button* ShopButton() const;
+    sl::Button* CloseButton() const;
     void Unsubscribe();
     int step_ = 0;
 };

@@ -87,11 +87,11 @@ bool PlayerMoveHandler::Cast(const sl::Vec3& origin, const sl::Vec3& direction, 
 void PlayerMoveHandler::SetHorizontalPosition(sl::Vec3 next) {
     const sl::Vec3 current = transform().position();
     const unsigned rayLayers = sl::Physics::Of(world()).defaultRaycastLayers();
-    // Only the sideways part towards something close is held back; forward motion never is.
-    if (Cast(current, sl::kRight, horizontalRaycastDistance, rayLayers, sl::QueryTriggerInteraction::UseGlobal)) {
+    // Only the sideways part towards something close is held back; forward motion never is. Only
+    // solid things hold: the track is full of trigger zones (approach zones, pick-ups) beside the runner.
+    if (Cast(current, sl::kRight, horizontalRaycastDistance, rayLayers, sl::QueryTriggerInteraction::Ignore)) {
         if (next.x > current.x) next.x = current.x;
-    } else if (Cast(current, -sl::kRight, horizontalRaycastDistance, rayLayers,
-                    sl::QueryTriggerInteraction::UseGlobal)) {
+    } else if (Cast(current, -sl::kRight, horizontalRaycastDistance, rayLayers, sl::QueryTriggerInteraction::Ignore)) {
         if (next.x < current.x) next.x = current.x;
     }
     transform().SetPosition(next);

@@ -17,6 +17,7 @@ const char* VirtualCameraTypeName(VirtualCameraType type) {
         case VirtualCameraType::TapCombat: return "TapCombat";
         case VirtualCameraType::DodgeCombat: return "DodgeCombat";
         case VirtualCameraType::FollowEnemy: return "FollowEnemy";
+        case VirtualCameraType::Shop: return "Shop";
     }
     return "?";
 }
@@ -27,7 +28,8 @@ void CameraSetting::Fields(sl::FieldSet& f) {
             {"Running", VirtualCameraType::Running},
             {"TapCombat", VirtualCameraType::TapCombat},
             {"DodgeCombat", VirtualCameraType::DodgeCombat},
-            {"FollowEnemy", VirtualCameraType::FollowEnemy}});
+            {"FollowEnemy", VirtualCameraType::FollowEnemy},
+            {"Shop", VirtualCameraType::Shop}});
     f.Field("Camera", Camera);
 }
 

@@ -26,6 +26,10 @@ public:
     static constexpr float kFollowMoveTime = 0.5f;
 
     void ChangeCamera(VirtualCameraType type);
+    bool HasCamera(VirtualCameraType type) const {
+        auto it = camerasDictionary.find(type);
+        return it != camerasDictionary.end() && it->second;
+    }
     void ChangeCamera(sl::GameObject* newCamera);
     void ChangeCamera(const sl::Ref<sl::GameObject>& newCamera) { ChangeCamera(newCamera.Get()); }
     // Moves cameraFollow onto targetPlace over half a second of game time, tracking it as it moves.

@@ -27,6 +27,7 @@ void CombatUI::Fields(sl::FieldSet& f) {
     f.Field("tapPowerBarView", tapPowerBarView);
     f.Field("tapPowerBar", tapPowerBar);
     f.Field("tapTutorialView", tapTutorialView);
+    f.Field("tooSmallView", tooSmallView);
     f.Field("swipeTutorialView", swipeTutorialView);
     f.Field("timeToFill", timeToFill);
     f.Field("fillCurve", fillCurve);
@@ -64,6 +65,18 @@ void CombatUI::Hide(bool tapPowerBar_, bool tapTutorial, bool swipeTutorial, boo
     AnimateHide(healthBarEnemyView.Get(), healthBar);
     AnimateHide(healthBarPlayerView.Get(), healthBar);
     AnimateHide(swipeTutorialView.Get(), swipeTutorial);
+    // The warning stays only until the duel it announced is decided.
+    if (tapPowerBar_ || tapTutorial || swipeTutorial || healthBar) ShowTooSmallWarning(false);
+}
+
+void CombatUI::ShowTooSmallWarning(bool show) {
+    sl::Transform* warning = tooSmallView.Get();
+    if (!warning || warning->gameObject().activeSelf() == show) return;
+    if (show) {
+        AnimateShow(warning, true);
+    } else {
+        AnimateHide(warning, true);
+    }
 }
 
 void CombatUI::ResetView() {
@@ -194,7 +207,7 @@ void CombatUI::ShowMultiplierText(bool show) {
     sl::Transform* label = multiplierTxt ? &multiplierTxt->transform() : nullptr;
     if (show) {
         AnimateShow(label, true);
-        SetMultiplierText("1,0");
+        SetMultiplierText(Ondrel::UI::FixedOne(1.0f));
     } else {
         AnimateHide(label, true);
     }

@@ -31,6 +31,7 @@ public:
     sl::Ref<sl::Image> tapPowerBar;
     sl::Ref<sl::Transform> tapTutorialView;
     sl::Ref<sl::Transform> swipeTutorialView;
+    sl::Ref<sl::Transform> tooSmallView;  // the form cannot win the duel ahead
     float timeToFill = 0.5f;
     sl::Curve fillCurve;
     sl::Ref<sl::Transform> timerView;
@@ -58,6 +59,7 @@ public:
     void SetEnemyHealth(float healthValue);
     void SetTapPower(float tapPowerValue);
     void ShowTapTutorial(bool show);
+    void ShowTooSmallWarning(bool show);
     void ShowSwipeTutorial(bool show);
     void ShowPlayerDamageEffect();
     void ShowEnemyDamageEffect();

@@ -67,4 +67,6 @@ void MenuUI::EndScreenActivated(bool activated) {
     if (combatUI) combatUI->Hide(true, true, true, true);
     if (coinsUI) coinsUI->gameObject().SetActive(!activated);
     if (levelUI) levelUI->gameObject().SetActive(!activated);
+    // The end screens' titles take the top of the screen, where the settings sit.
+    if (settingsUI) settingsUI->gameObject().SetActive(!activated);
 }

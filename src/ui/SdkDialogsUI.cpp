@@ -1,10 +1,14 @@
 #include "ui/SdkDialogsUI.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
 #include "platform/sdk/BrisvaleManager.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiAction.h"
 #include "ui/StarsUI.h"
 
@@ -13,6 +17,7 @@ namespace Ondrel::UI {
 SL_REGISTER_COMPONENT(ConsentDialogUI);
 SL_REGISTER_UI_OPERATION(ConsentDialogUI, Accept);
 SL_REGISTER_UI_OPERATION(ConsentDialogUI, Decline);
+SL_REGISTER_COMPONENT(AdvertScreenUI);
 SL_REGISTER_COMPONENT(RatingPromptUI);
 SL_REGISTER_UI_OPERATION(RatingPromptUI, Close);
 SL_REGISTER_COMPONENT(RatingStar);
@@ -29,6 +34,26 @@ bool Follow(sl::Component& owner, sl::GameObject* panel, bool open, const char* 
 }  // namespace
 
 void ConsentDialogUI::Fields(sl::FieldSet& f) { f.Field("panel", panel); }
+
+void AdvertScreenUI::Fields(sl::FieldSet& f) {
+    f.Field("panel", panel);
+    f.Field("kindText", kindText);
+    f.Field("countdownText", countdownText);
+}
+
+void AdvertScreenUI::Update() {
+    const sl::BrisvaleManager* sdk = sl::BrisvaleManager::Instance();
+    const bool playing = sdk && sdk->advertPlaying();
+    sl::GameObject* screen = panel.Get();
+    if (!screen) return;
+    // Not traced: headless runs read the same with or without this screen.
+    if (screen->activeSelf() != playing) screen->SetActive(playing);
+    if (!playing) return;
+    if (sl::Text* kind = kindText.Get()) kind->SetText(sdk->advertKind() == "rewarded" ? "REWARDED ADVERT" : "ADVERT");
+    if (sl::Text* countdown = countdownText.Get()) {
+        countdown->SetText(std::to_string(static_cast<int>(std::ceil(sdk->advertSecondsLeft() - 1e-6))));
+    }
+}
 
 void ConsentDialogUI::Update() {
     sl::BrisvaleManager* sdk = sl::BrisvaleManager::Instance();

@@ -2,6 +2,10 @@
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 
+namespace sl {
+class Text;
+}
+
 namespace Ondrel::UI {
 
 // The publisher SDK's consent question, shown while the SDK keeps it open (the game waits for
@@ -15,6 +19,18 @@ public:
     // Bound to the dialog's buttons in the scene.
     void Accept();
     void Decline();
+};
+
+// The stand-in advert's own screen while one plays: its kind and the seconds left, so a tap
+// meanwhile is not taken for a lost one. It takes no touches (the game under it runs as before).
+class AdvertScreenUI : public sl::Component {
+public:
+    sl::Ref<sl::GameObject> panel;
+    sl::Ref<sl::Text> kindText;
+    sl::Ref<sl::Text> countdownText;
+
+    void Update() override;
+    void Fields(sl::FieldSet& f) override;
 };
 
 class StarsUI;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/ISettingsScreen.h"
 #include "platform/object/Component.h"
 #include "platform/routine/Routine.h"
 
@@ -12,7 +13,7 @@ class Image;
 namespace Ondrel::UI {
 
 // The gear button of the HUD that folds out the sound and vibration toggles; the choices are saved.
-class SettingsUI : public sl::Component {
+class SettingsUI : public sl::Component, public ISettingsScreen {
 public:
     std::string soundOn = "ui/sound_on";
     std::string soundOff = "ui/sound_off";
@@ -30,6 +31,7 @@ public:
 
     void Start() override;
     void Fields(sl::FieldSet& f) override;
+    bool SettingsOpened() const override { return settingsOpened; }
 
     void Init();
     // Bound to the gear and the two toggles in the scene.

@@ -5,7 +5,9 @@
 #include "platform/data/FieldSet.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "presentation/CameraController.h"
 #include "ui/MenuUI.h"
 #include "ui/MetaUI.h"
 #include "ui/ScreenLinks.h"
@@ -27,6 +29,8 @@ void ShopUI::Fields(sl::FieldSet& f) {
     f.Field("getGoldAmountTxt", getGoldAmountTxt);
     f.Field("getGoldButtonNoAdsVfx", getGoldButtonNoAdsVfx);
     f.Field("getGoldTextFormat", getGoldTextFormat);
+    f.Field("tabColor", tabColor);
+    f.Field("selectedTabColor", selectedTabColor);
 }
 
 void ShopUI::Init() {
@@ -57,6 +61,7 @@ void ShopUI::ShopButtonPressed() {
     if (shopButton) shopButton->gameObject().SetActive(false);
     if (MenuUI* menu = MenuUI::Instance(); menu && menu->MetaUI()) menu->MetaUI()->Hide();
     CoverHints(true);
+    FrameThePreview(true);
     PlayButtonSound();
 }
 
@@ -65,7 +70,16 @@ void ShopUI::CloseButtonPressed() {
     if (shopButton) shopButton->gameObject().SetActive(true);
     if (MenuUI* menu = MenuUI::Instance(); menu && menu->MetaUI()) menu->MetaUI()->Show();
     CoverHints(false);
+    FrameThePreview(false);
     PlayChangePanelSound();
+}
+
+// The runner shows between the shop's bars, a band above the middle of the screen; the level's shop
+// camera frames the whole body there (a level without one keeps its start view).
+void ShopUI::FrameThePreview(bool open) {
+    CameraController* cameras = CameraController::InstanceOrNull();
+    if (!cameras || !cameras->HasCamera(VirtualCameraType::Shop)) return;
+    cameras->ChangeCamera(open ? VirtualCameraType::Shop : VirtualCameraType::Start);
 }
 
 void ShopUI::GetGoldButtonPressed() {
@@ -97,7 +111,12 @@ void ShopUI::CoverHints(bool cover) {
 
 void ShopUI::ShowOnlyPanel(AbstractShopPanel* selectedPanel) {
     for (const auto& panel : shopPanels) {
-        if (panel) panel->Hide();
+        if (!panel) continue;
+        panel->Hide();
+        sl::Button* tab = panel->selectButton.Get();
+        if (auto* look = tab ? tab->gameObject().GetComponent<sl::Image>() : nullptr) {
+            look->SetColor(panel.Get() == selectedPanel ? selectedTabColor : tabColor);
+        }
     }
     if (selectedPanel) selectedPanel->Show();
 }

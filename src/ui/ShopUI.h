@@ -32,6 +32,9 @@ public:
     sl::Ref<sl::Text> getGoldAmountTxt;
     sl::Ref<sl::ParticleSystem> getGoldButtonNoAdsVfx;
     std::string getGoldTextFormat = "<sprite=0> {0}";
+    // Tab colours: the shown panel's tab stands out from the others.
+    sl::Color tabColor{0.21f, 0.31f, 0.78f, 1.0f};
+    sl::Color selectedTabColor{1.0f, 0.66f, 0.08f, 1.0f};
 
     sl::Button* ShopButton() const { return shopButton.Get(); }
 
@@ -47,10 +50,13 @@ public:
     void ShopPanelSelected(AbstractShopPanel* selectedPanel);
     // Hides every tab's content but the given one's.
     void ShowOnlyPanel(AbstractShopPanel* panel);
+    // Pauses the start hint and hides its text while something else guides the player (the
+    // shop, the upgrade tutorial); uncovering brings back what was shown.
+    void CoverHints(bool cover);
 
 private:
     void Unbind();
-    void CoverHints(bool cover);
+    void FrameThePreview(bool open);
     bool hintShownBeforeOpen_ = false;
 };
 

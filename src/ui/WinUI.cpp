@@ -6,6 +6,7 @@
 #include "core/flow/GameC.h"
 #include "core/flow/TimeManager.h"
 #include "meta/FillingSkin.h"
+#include "platform/ui/RectTransform.h"
 #include "meta/LevelRewardHandler.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
@@ -31,6 +32,20 @@ void WinUI::Fields(sl::FieldSet& f) {
     f.Field("delayToContinueButton", delayToContinueButton);
     f.Field("effects", effects);
     f.Field("noAdsVfx", noAdsVfx);
+    f.Field("withoutSkinMoved", withoutSkinMoved);
+    f.Field("withoutSkinOffset", withoutSkinOffset);
+}
+
+void WinUI::PlaceForSkin(bool skinShown) {
+    if (withSkinPositions_.size() != withoutSkinMoved.size()) {
+        withSkinPositions_.clear();
+        for (const auto& moved : withoutSkinMoved) withSkinPositions_.push_back(moved ? moved->anchoredPosition() : sl::Vec2(0));
+    }
+    for (size_t i = 0; i < withoutSkinMoved.size(); ++i) {
+        if (sl::RectTransform* moved = withoutSkinMoved[i].Get()) {
+            moved->SetAnchoredPosition(withSkinPositions_[i] + sl::Vec2(0, skinShown ? 0.0f : withoutSkinOffset));
+        }
+    }
 }
 
 void WinUI::Init() {
@@ -64,7 +79,9 @@ void WinUI::Show() {
         if (continueMoneyTxt) continueMoneyTxt->SetText("<sprite=0> " + std::to_string(amount));
         if (rvMoneyTxt) rvMoneyTxt->SetText("<sprite=0> " + std::to_string(amount + reward->GetAdditionalRewardAmount()));
     }
-    if (filledSkin && !LevelIsHumanGameplay()) filledSkin->Show();
+    const bool skin = filledSkin && !LevelIsHumanGameplay();
+    if (skin) filledSkin->Show();
+    PlaceForSkin(skin);
     // A finishing blow's slow motion still easing out would write over the normal speed.
     if (TimeManager* moments = TimeManager::InstanceOrNull()) moments->EndAll();
     time().SetTimeScale(1.0f);

@@ -7,6 +7,7 @@
 
 namespace sl {
 class Button;
+class RectTransform;
 class ParticleSystem;
 class Text;
 }  // namespace sl
@@ -31,6 +32,10 @@ public:
     float delayToContinueButton = 2.0f;
     std::vector<sl::Ref<sl::ParticleSystem>> effects;
     sl::Ref<sl::ParticleSystem> noAdsVfx;
+    // Without the filling skin (human levels) these move down by withoutSkinOffset canvas units,
+    // so no empty band is left where the skin would be.
+    std::vector<sl::Ref<sl::RectTransform>> withoutSkinMoved;
+    float withoutSkinOffset = 0;
 
     LevelRewardHandler* RewardHandler() const { return rewardHandler.Get(); }
 
@@ -47,7 +52,9 @@ public:
 
 private:
     void Unbind();
+    void PlaceForSkin(bool skinShown);
     std::shared_ptr<RoutineItem> continueDelay_;
+    std::vector<sl::Vec2> withSkinPositions_;
 };
 
 }  // namespace Ondrel::UI

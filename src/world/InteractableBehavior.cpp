@@ -9,6 +9,8 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraShakePreset.h"
 #include "presentation/CameraShaker.h"
+#include "presentation/PooledEffect.h"
+#include "platform/object/Transform.h"
 
 void InteractableBehavior::Interact() { PlayEffects(); }
 
@@ -22,7 +24,11 @@ void InteractableBehavior::Interact(Villager* /*human*/) { PlayEffects(); }
 
 void InteractableBehavior::PlayEffects() {
     world().haptics().Play(sl::HapticType::Light);
-    if (sl::ParticleSystem* vfx = collisionVfx.Get()) vfx->Play();
+    if (PooledEffect* pooled = pooledVfx.Get()) {
+        PooledEffect::PlayAt(pooled, transform().position() + pooledVfxOffset);
+    } else if (sl::ParticleSystem* vfx = collisionVfx.Get()) {
+        vfx->Play();
+    }
     if (CameraShakePreset* preset = cameraShake.Get()) {
         if (CameraShaker* shaker = CameraShaker::Instance()) shaker->Shake(preset);
     }
@@ -34,6 +40,8 @@ void InteractableBehavior::PlaySound(bool randomPitch) {
 
 void InteractableBehavior::Fields(sl::FieldSet& f) {
     f.Field("collisionVfx", collisionVfx);
+    f.Field("pooledVfx", pooledVfx);
+    f.Field("pooledVfxOffset", pooledVfxOffset);
     f.Field("cameraShake", cameraShake);
     f.Field("sound", sound);
     f.Field("audioSource", audioSource);

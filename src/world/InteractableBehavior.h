@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/object/Component.h"
+#include "platform/object/Math.h"
 #include "platform/object/Object.h"
 #include "world/IInteractable.h"
 
@@ -10,6 +11,7 @@ class AudioSource;
 class ParticleSystem;
 }  // namespace sl
 class CameraShakePreset;
+class PooledEffect;
 
 // Base of the track's reacting objects: the common contact feedback (light haptic pulse, particle
 // effect, camera shake) and a latch so the player gets one reaction. Subclasses that override an
@@ -17,6 +19,10 @@ class CameraShakePreset;
 class InteractableBehavior : public sl::Component, public IInteractable {
 public:
     sl::Ref<sl::ParticleSystem> collisionVfx;
+    // Set: the effect comes from the level's pool of this template, played at the object's
+    // position plus the offset, in place of collisionVfx (objects of a kind share a few copies).
+    sl::Ref<PooledEffect> pooledVfx;
+    sl::Vec3 pooledVfxOffset{0, 1, 0};
     sl::Ref<CameraShakePreset> cameraShake;
     std::string sound;  // clip name in the clip library; empty: no sound
     sl::Ref<sl::AudioSource> audioSource;

@@ -1,5 +1,6 @@
 #include "world/LogTrap.h"
 
+#include "core/RunClock.h"
 #include "core/flow/LevelManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
@@ -11,7 +12,27 @@
 
 SL_REGISTER_COMPONENT(LogTrap);
 
-void LogTrap::Start() { Move(); }
+void LogTrap::Start() {
+    RunClock* clock = RunClock::InstanceOrNull();
+    if (!clock || clock->Running()) {
+        Move();
+        return;
+    }
+    clock->OnRunStarted.Subscribe(this, &LogTrap::RunClock_RunStarted);
+    waiting_ = true;
+}
+
+void LogTrap::OnDestroy() {
+    if (!waiting_) return;
+    if (RunClock* clock = RunClock::InstanceOrNull()) clock->OnRunStarted.Unsubscribe(this, &LogTrap::RunClock_RunStarted);
+    waiting_ = false;
+}
+
+void LogTrap::RunClock_RunStarted() {
+    if (RunClock* clock = RunClock::InstanceOrNull()) clock->OnRunStarted.Unsubscribe(this, &LogTrap::RunClock_RunStarted);
+    waiting_ = false;
+    Move();
+}
 
 void LogTrap::Move() {
     sl::Transform* log = movableMechanism.Get();

@@ -9,7 +9,8 @@ namespace sl {
 class Transform;
 }
 
-// A log swinging across the track without end; touching it kills.
+// A log swinging across the track without end; touching it kills. It starts swinging with the run
+// (the level's run clock), or at once in a scene without one.
 class LogTrap : public InteractableBehavior {
 public:
     sl::Ref<sl::Transform> movableMechanism;
@@ -23,8 +24,12 @@ public:
     void Move();
 
     void Start() override;
+    void OnDestroy() override;
     void Fields(sl::FieldSet& f) override;
 
 private:
+    void RunClock_RunStarted();
+
     sl::Tween swing_;
+    bool waiting_ = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/SceneSingleton.h"
+#include "perf/WaterMaterial.h"
 #include "platform/object/Math.h"
 #include "platform/object/Object.h"
 
@@ -7,11 +8,21 @@ namespace sl {
 class MeshRenderer;
 }
 
-// The level's water surface; the adaptive quality swaps its look (its colour and shine stand for
-// the animated and the simple water material).
+// A water surface of the level. It wears the water material the adaptive quality chose (its
+// colour and shine; the animated one shimmers), and keeps its scene's look until one is chosen.
 class Water : public SceneSingleton<Water> {
 public:
     sl::Ref<sl::MeshRenderer> waterMeshRend;
     void SetWaterMaterial(const sl::Color& color, const sl::Color& emission);
+    void SetWaterMaterial(const WaterMaterial& material);
+    const WaterMaterial* material() const { return hasMaterial_ ? &material_ : nullptr; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
     void Fields(sl::FieldSet& f) override;
+
+private:
+    WaterMaterial material_;
+    bool hasMaterial_ = false;
 };

@@ -32,6 +32,16 @@ protected:
     }
 };
 
+// The level's multiplier step of a final-phase blow, as its scene sets it.
+float FinalTapStep() {
+    std::ifstream in(std::string(STOMPLINE_CONTENT_DIR) + "/scenes/level08.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = text.find("\"PlayerBonusCombat\"");
+    const auto field = text.find("\"multiplierStep\":", at);
+    EXPECT_NE(field, std::string::npos);
+    return field == std::string::npos ? 0.0f : std::stof(text.substr(field + 17));
+}
+
 TEST_F(BonusBinary, AScriptThatAnswersEveryWindowCutsTheHeadAndWinsTheLevel) {
     std::vector<ScriptLine> s;
     Tap(s, 150);
@@ -77,7 +87,7 @@ TEST_F(BonusBinary, AScriptThatAnswersEveryWindowCutsTheHeadAndWinsTheLevel) {
     const auto multipliers = Only(events, "combat_multiplier");
     ASSERT_EQ(multipliers.size(), static_cast<size_t>(2 + finalTaps)) << "two windows and every final tap";
     const float multiplier = multipliers.back()["value"];
-    EXPECT_GE(multiplier, 1.0f + 2.0f + 2.0f * static_cast<float>(finalTaps));
+    EXPECT_GE(multiplier, 1.0f + 2.0f + FinalTapStep() * static_cast<float>(finalTaps));
     const auto rewards = Only(events, "level_reward");
     ASSERT_EQ(rewards.size(), 1u);
     EXPECT_FLOAT_EQ(rewards[0]["multiplier"].get<float>(), multiplier);

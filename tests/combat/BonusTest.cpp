@@ -2,6 +2,7 @@
 // bonus level): the numbered steps over the chain of places, the two timing taps and the two right
 // swipes in slow motion, the final burst of taps and the head cut, which wins the level with the
 // taps' multiplier as the reward multiplier.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,12 +138,12 @@ TEST_F(BonusDuel, TheSequenceRunsToTheHeadCutAndWinsWithItsMultiplier) {
     }
     EXPECT_TRUE(Colossus()->Beheaded());
     EXPECT_EQ(Trace("level_end")[0]["win"], true);
-    const float multiplier = 1 + 5 + 3 + 2 * 5;
+    const float multiplier = 1 + 5 + 3 + side->multiplierStep * 5;
     EXPECT_NEAR(side->multiplier, multiplier, 1e-4f);
     EXPECT_NEAR(Trace("combat_multiplier").back()["value"].get<float>(), multiplier, 1e-4f);
     EXPECT_NEAR(player->CombatController()->Multiplier(), multiplier, 1e-4f);
     EXPECT_NEAR(referee()->finishMultiplier, multiplier, 1e-4f) << "a bonus level pays the taps' multiplier";
-    EXPECT_EQ(MenuUI::Instance()->CombatUI()->MultiplierUI()->multiplierTxt->text, "x" + std::string("19.0"));
+    EXPECT_EQ(MenuUI::Instance()->CombatUI()->MultiplierUI()->multiplierTxt->text, "x" + fmt::format("{:.1f}", multiplier));
     const auto rewards = Trace("level_reward");
     ASSERT_EQ(rewards.size(), 1u);
     const int reward = static_cast<int>(70 * multiplier);  // 10 x level 8, at most 70
@@ -236,9 +237,9 @@ TEST_F(BonusDuel, FastTapsInTheFinalPhaseAreIgnored) {
     EXPECT_LE(taken, 21u) << "4 s at one blow per 0.2 s";
     for (size_t i = before + 1; i < steps.size(); ++i) {
         EXPECT_GE(steps[i]["frame"].get<long long>() - steps[i - 1]["frame"].get<long long>(), 12) << i;
-        EXPECT_NEAR(steps[i]["value"].get<float>() - steps[i - 1]["value"].get<float>(), 2.0f, 1e-4f);
+        EXPECT_NEAR(steps[i]["value"].get<float>() - steps[i - 1]["value"].get<float>(), side->multiplierStep, 1e-4f);
     }
-    EXPECT_NEAR(side->multiplier, 1 + 5 + 5 + 2.0f * static_cast<float>(taken), 1e-4f);
+    EXPECT_NEAR(side->multiplier, 1 + 5 + 5 + side->multiplierStep * static_cast<float>(taken), 1e-4f);
 }
 
 // No tap at all in the final phase: the multiplier keeps what the two windows gave, and the head
@@ -290,7 +291,7 @@ TEST_P(EveryBonusDuel, IsWonAtTheHeadCut) {
     ASSERT_TRUE(FrameUntil([this] { return Ended(); }, 900));
     EXPECT_EQ(Trace("level_end")[0]["win"], true);
     EXPECT_TRUE(Colossus()->Beheaded());
-    EXPECT_NEAR(referee()->finishMultiplier, 1 + 5 + 5 + 2, 1e-4f);
+    EXPECT_NEAR(referee()->finishMultiplier, 1 + 5 + 5 + side->multiplierStep, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryBonusDuel, ::testing::Values(8, 16),

@@ -172,7 +172,7 @@ TEST_F(CombatParts, TheTimingBarSwingsOnRealTimeAndATapStopsItAndHidesIt) {
     InFrame([&] { bar.Show(); });
     Frame(24);  // 0.4 s of real time
     EXPECT_NEAR(barObject.transform().localScale().x, 1.0f, 1e-3f);
-    Frame(60);  // one swing
+    Frame(36);  // one swing, begun with the grow-in
     const float z = needle.transform().localEulerAngles().z;
     EXPECT_NEAR(std::fmod(z + 360.0f, 360.0f), 300.0f, 2.0f) << "at the other end after one second";
     Frame(30);  // half way back
@@ -182,6 +182,34 @@ TEST_F(CombatParts, TheTimingBarSwingsOnRealTimeAndATapStopsItAndHidesIt) {
     EXPECT_FLOAT_EQ(needle.transform().localEulerAngles().z, stopped) << "the tap stops the needle";
     EXPECT_FALSE(barObject.activeSelf()) << "popped and hidden after the tap";
     world.time().SetTimeScale(1.0f);
+}
+
+// A tap during the grow-in reads the swinging needle and stops it for good; the next window's
+// needle swings again and its tap stops it too, however early or late the taps come.
+TEST_F(CombatParts, TheTimingBarStopsTheNeedleWhateverTheMomentOfTheTap) {
+    sl::GameObject& o = scene->CreateGameObject("TapTimeBar");
+    sl::GameObject& barObject = scene->CreateGameObject("Bar", &o.transform());
+    sl::GameObject& needle = scene->CreateGameObject("Needle", &barObject.transform());
+    TapTimeBar& bar = o.AddComponent<TapTimeBar>();
+    bar.bar.Reset(&barObject.transform());
+    bar.arrow.Reset(&needle.transform());
+    bar.barSegments = {{{30, 60}, 2}, {{300, 329}, 3}};  // the start angle, 60, pays x2
+    Frame();
+    const auto angle = [&] { return std::fmod(needle.transform().localEulerAngles().z + 360.0f, 360.0f); };
+    for (int tapAfter : {6, 15, 50, 6, 100}) {
+        SCOPED_TRACE(tapAfter);
+        InFrame([&] { bar.Show(); });
+        Frame(tapAfter);
+        float read = 0;
+        InFrame([&] { read = bar.GetMultiplier(); });
+        const float stopped = angle();
+        EXPECT_GT(std::fabs(stopped - 60.0f), 1.0f) << "the needle has left its start angle";
+        EXPECT_FLOAT_EQ(read, bar.DefineMultiplier()) << "the reading is where the needle stopped";
+        Frame(90);
+        EXPECT_NEAR(angle(), stopped, 1e-3f) << "the needle stays stopped";
+        EXPECT_FALSE(sl::Tween::IsTweening(needle.transform()));
+        EXPECT_FALSE(barObject.activeSelf());
+    }
 }
 
 // Level files with a duel that cannot be played are refused whole, with one line naming the

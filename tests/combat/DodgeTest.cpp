@@ -16,6 +16,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 #include "player/PlayerAnimator.h"
 #include "player/PlayerController.h"
 #include "player/PlayerStateHandler.h"
@@ -84,6 +85,14 @@ protected:
         return stop();
     }
 
+    // Dodges every blow and strikes through as many stuns as it takes, until the enemy is down.
+    bool KnockDown() {
+        return DodgeUntil([this] {
+            if (rival->Stunned()) StrikeUntil([this] { return rival->knocked || !rival->Stunned(); }, 16, 200);
+            return rival->knocked;
+        });
+    }
+
     PlayerDodgeCombat* side = nullptr;
     EnemyDodgeCombat* rival = nullptr;
 };
@@ -93,6 +102,7 @@ TEST_F(DodgeDuel, ARunnerThatStandsStillIsHitByBothBlowsOfTheFirstSeriesAndLoses
     ASSERT_NO_FATAL_FAILURE(RunIntoTheDuel());
     EXPECT_EQ(Trace("combat_start")[0]["mode"], "DodgeCombat");
     EXPECT_EQ(Trace("combat_start")[0]["enemyWin"], false);
+    EXPECT_FALSE(MenuUI::Instance()->CombatUI()->tooSmallView->gameObject().activeInHierarchy()) << "a form that can win";
     ASSERT_TRUE(FrameUntil([this] { return Ended(); }, 1200));
     EXPECT_EQ(Trace("level_end")[0]["win"], false);
     const auto hammers = Trace("hammer");
@@ -151,6 +161,42 @@ TEST_F(DodgeDuel, TheMultiplierCountsTheBlowsOnTheKnockedDownEnemyAndPaysTheRewa
         ASSERT_EQ(rewards.size(), 1u);
         EXPECT_EQ(rewards[0]["reward"].get<int>(), static_cast<int>(10.0f * kDodgeLevel * player->CombatController()->Multiplier()));
     }
+}
+
+// After the knockdown time the next kick is the last: a swipe made while it swings does not cut it
+// short, whether it comes on the kick's next frame or a little later, and the duel ends won.
+TEST_F(DodgeDuel, ASwipeRightAfterTheLastKickLeavesTheKickToEndTheDuel) {
+    for (int gap : {0, 4}) {
+        SCOPED_TRACE(gap);
+        TearDown();
+        SetUp();
+        Start();
+        ASSERT_NO_FATAL_FAILURE(RunIntoTheDuel());
+        ASSERT_TRUE(KnockDown());
+        ASSERT_TRUE(FrameUntil([this] { return rival->readyToDie; }, 400));
+        Frame(2);
+        Tap();
+        Frame(gap);
+        const size_t dodges = Trace("dodge").size();
+        SwipeLeft();
+        EXPECT_EQ(Trace("dodge").size(), dodges) << "nothing to dodge while the enemy is down";
+        ASSERT_TRUE(FrameUntil([this] { return Ended(); }, 200));
+        EXPECT_EQ(Trace("level_end")[0]["win"], true);
+    }
+}
+
+// The knockdown's multiplier label writes its decimal mark one way, before and after the kicks.
+TEST_F(DodgeDuel, TheMultiplierLabelKeepsOneDecimalMark) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(RunIntoTheDuel());
+    ASSERT_TRUE(KnockDown());
+    const sl::Text* label = MenuUI::Instance()->CombatUI()->multiplierTxt.Get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "x1.0");
+    Frame(20);
+    Tap();
+    ASSERT_TRUE(FrameUntil([this] { return !Trace("combat_multiplier").empty(); }, 120));
+    EXPECT_EQ(label->GetText(), "x2.2");
 }
 
 // The place counts the moment the swipe is made: a jump still in the air when the blow falls
@@ -263,11 +309,17 @@ TEST_F(DodgeDuel, ADuelLostInAdvanceShowsNothingIgnoresSwipesAndTheJumpAttackKil
     ASSERT_NE(trigger, nullptr);
     ASSERT_EQ(trigger->triggerState, PlayerState::DodgeCombat);
     player->TransformationController()->currentTransformIndex = trigger->failTransformation;
+    const sl::Transform* warning = MenuUI::Instance()->CombatUI()->tooSmallView.Get();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_FALSE(warning->gameObject().activeInHierarchy());
     trigger->Interact(player);
+    EXPECT_TRUE(warning->gameObject().activeInHierarchy()) << "told at the trigger, before the duel";
     ASSERT_TRUE(FrameUntil([this] { return player->CombatController()->CombatStateEnable(); }, 200));
     SwipeLeft();
     Tap();
     ASSERT_TRUE(FrameUntil([this] { return Ended(); }, 600));
+    Frame(30);
+    EXPECT_FALSE(warning->gameObject().activeInHierarchy()) << "gone once the duel is decided";
     EXPECT_EQ(Trace("level_end")[0]["win"], false);
     EXPECT_TRUE(Trace("dodge").empty());
     EXPECT_TRUE(Trace("hammer").empty()) << "the jump attack, not the hammer";

@@ -24,6 +24,8 @@
 #include "transformation/TransformationController.h"
 #include "ui/MenuUI.h"
 #include "ui/WinUI.h"
+#include "meta/MetaStatsController.h"
+#include "save/SaveLoadSystem.h"
 #include "world/Finish.h"
 #include "world/FinalWall.h"
 #include "world/FinishSegment.h"
@@ -170,17 +172,19 @@ TEST_F(Duel, TapsLandInPairsWithAPauseAfterEachPair) {
 // which stops the tap meter; above it the tap is an ordinary attack.
 TEST_F(Duel, TheKillingBlowIsHeavyWhenTheDamageReachesTheRemainingHealth) {
     struct Case {
-        int health;
+        int overBlow;  // the enemy's health minus one blow's damage
         bool heavy;
     };
-    for (const Case& c : {Case{26, false}, Case{25, true}, Case{10, true}}) {
-        SCOPED_TRACE(c.health);
+    for (const Case& c : {Case{1, false}, Case{0, true}, Case{-10, true}}) {
+        SCOPED_TRACE(c.overBlow);
         TearDown();
         SetUp();
         Start(1);
         RunIntoTheDuel();
         Frame(30);
-        EnemyHealth()->health = c.health;
+        auto* taps = dynamic_cast<PlayerTapCombat*>(player->CombatController()->Behavior());
+        ASSERT_NE(taps, nullptr);
+        EnemyHealth()->health = taps->BlowDamage() + c.overBlow;
         sl::Animator* anim = player->PlayerAnimator()->Animator();
         ASSERT_NE(anim, nullptr);
         Down(0.5f, 0.4f);
@@ -226,7 +230,8 @@ TEST_F(Duel, TheLimitWallFollowsTheUpgradeAndStopsTheThrownEnemy) {
     Start(1);
     ::Finish* line = Line();
     ASSERT_NE(line, nullptr);
-    for (const auto& [boost, segment] : std::vector<std::pair<float, int>>{{1.0f, 1}, {1.2f, 2}, {1.4f, 3}, {100.0f, 29}}) {
+    const int last = static_cast<int>(line->segments.size()) - 1;
+    for (const auto& [boost, segment] : std::vector<std::pair<float, int>>{{1.0f, 1}, {1.2f, 2}, {1.4f, 3}, {100.0f, last}}) {
         SLS::Data().Shop.MultiplierBoost.SetValue(boost);
         EXPECT_FLOAT_EQ(line->limitWall->position().z, line->segments[static_cast<size_t>(segment)]->transform().position().z)
             << boost;
@@ -242,6 +247,61 @@ TEST_F(Duel, TheLimitWallFollowsTheUpgradeAndStopsTheThrownEnemy) {
     EXPECT_NEAR(line->Multiplier(), 1.4f, 1e-5f);
     EXPECT_LT(Enemy()->transform().position().z, wallZ) << "the throw stopped at the wall";
     EXPECT_EQ(Trace("level_reward")[0]["reward"].get<int>(), 14);
+}
+
+// Every REWARD purchase, bought one after another up to the maximum, moves the limit wall further
+// down the row, and the highest value still has a segment of its own before the row's end.
+TEST_F(Duel, EveryRewardPurchaseMovesTheLimitWall) {
+    Start(1);
+    ::Finish* line = Line();
+    ASSERT_NE(line, nullptr);
+    MetaStatsController* meta = MetaStatsController::Instance();
+    ASSERT_NE(meta, nullptr);
+    meta->MetaUI_Redraw();
+    ASSERT_FLOAT_EQ(SLS::Data().Shop.MultiplierBoost.Value(), meta->startMultiplierBoost);
+    float wallZ = line->limitWall->position().z;
+    int purchases = 0;
+    while (SLS::Data().Shop.MultiplierBoost.Value() < meta->maxMultiplierBoost) {
+        SLS::Data().Game.Coins.SetValue(meta->maxCost);
+        meta->MetaUI_Redraw();
+        meta->MetaUI_MultiplierButtonPressed();
+        ++purchases;
+        ASSERT_LE(purchases, 100) << "the upgrade never reaches its maximum";
+        const float z = line->limitWall->position().z;
+        EXPECT_GT(z, wallZ) << "purchase " << purchases << " to x" << SLS::Data().Shop.MultiplierBoost.Value();
+        wallZ = z;
+    }
+    EXPECT_EQ(purchases, 35);
+    EXPECT_EQ(line->limitWallText->text, "x26.0");
+    EXPECT_LT(wallZ, line->segments.back()->transform().position().z) << "x26.0 is not held at the row's end";
+}
+
+// A bigger titan strikes harder: the blow of the duel is the form's entry of the damage table, and
+// the level's tap duel arms the weapons with it.
+TEST_F(Duel, TheBlowGrowsWithTheFormTheDuelIsEnteredIn) {
+    Start(1);
+    RunIntoTheDuel();
+    auto* taps = dynamic_cast<PlayerTapCombat*>(player->CombatController()->Behavior());
+    ASSERT_NE(taps, nullptr);
+    ASSERT_EQ(taps->formDamage.size(), 4u);
+    const int form = player->TransformationController()->CurrentTransformIndex();
+    EXPECT_EQ(taps->BlowDamage(), taps->formDamage[static_cast<size_t>(form - 1)]);
+    for (size_t i = 1; i < taps->formDamage.size(); ++i) EXPECT_GT(taps->formDamage[i], taps->formDamage[i - 1]);
+    struct Case {
+        int form;
+        int expected;
+    };
+    for (const Case& c : {Case{0, taps->damage}, Case{1, taps->formDamage[0]}, Case{4, taps->formDamage[3]},
+                          Case{7, taps->formDamage[3]}}) {
+        EXPECT_EQ(taps->DamageForForm(c.form), c.expected) << "form " << c.form;
+    }
+    const int before = EnemyHealth()->Health();
+    Frame(30);
+    Down(0.5f, 0.4f);
+    Frame();
+    Up(0.5f, 0.4f);
+    ASSERT_TRUE(FrameUntil([&] { return EnemyHealth()->Health() < before; }, 120));
+    EXPECT_EQ(before - EnemyHealth()->Health(), taps->BlowDamage());
 }
 
 // A finishing blow slows the game down; restarting the level in the middle of it gives the new

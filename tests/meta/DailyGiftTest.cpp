@@ -45,6 +45,7 @@ TEST_F(DailyGift, TheGiftFollowsTheLevelAndIsPaidOnce) {
     StartAt(sl::DateTime::FromParts(2026, 3, 10, 12, 0), "2026-03-10T10:00:00", 7);
     ASSERT_TRUE(Offered());
     EXPECT_EQ(Label(kWindow + "/Amount"), "+1700");
+    ASSERT_TRUE(RunUntil([this] { return !Find("Loading/Cover")->activeInHierarchy(); })) << "GET lies under the cover until then";
     Tap(kWindow + "/Get");
     EXPECT_EQ(Coins(), 1700);
     EXPECT_FALSE(Find(kWindow + "/Get")->GetComponent<sl::Button>()->interactable);
@@ -54,6 +55,41 @@ TEST_F(DailyGift, TheGiftFollowsTheLevelAndIsPaidOnce) {
     EXPECT_EQ(Coins(), 1700);
     ASSERT_EQ(TraceEvents("daily_gift").size(), 1u);
     EXPECT_NE(TraceEvents("daily_gift")[0].find(R"("coins":1700)"), std::string::npos);
+}
+
+// On the real content: the loading cover lies over the window, so GET cannot be pressed while the
+// level loads; once it is gone, a touch beside the window does not start the run; GET pays and
+// the upgrade panel, drawn while the player had nothing, asks for coins again, not for an advert.
+TEST_F(DailyGift, TheWindowWaitsForTheLoadingCoverHoldsTheRunAndTheGiftBuysAnUpgrade) {
+    StartContentRun();
+    world_->clock().SetNow(sl::DateTime::FromParts(2026, 3, 10, 12, 0));
+    world_->prefs().SetString("DailyBonusTime", "2026-03-10T10:00:00");
+    ASSERT_TRUE(RunUntil([this] { return Offered(); }, 60));
+    ASSERT_TRUE(Find("Loading/Cover")->activeSelf());
+    Tap(kWindow + "/Get");
+    EXPECT_EQ(Coins(), 0) << "the cover took the touch";
+    ASSERT_TRUE(RunUntil([this] { return !Find("Loading/Cover")->activeInHierarchy(); }));
+    ASSERT_TRUE(Menu()->MetaUI()->IsShown());
+    const auto press = [this](sl::Vec2 p) {
+        world_->pointer().Queue({sl::PointerAction::Down, p});
+        Frames(1);
+        world_->pointer().Queue({sl::PointerAction::Up, p});
+        Frames(2);
+    };
+    press({540, 1500});  // above the window, over the track
+    EXPECT_TRUE(Offered());
+    for (const auto& s : TraceEvents("player_state")) EXPECT_EQ(s.find("Running"), std::string::npos) << s;
+    Tap(kWindow + "/Get");
+    ASSERT_GT(Coins(), 1000);
+    Seconds(0.3);
+    const int before = Coins();
+    Tap("HUD/Meta/Panel/Power");
+    EXPECT_EQ(Coins(), before - 50) << "paid in coins";
+    EXPECT_TRUE(TraceEvents("ad_request").empty());
+    press({540, 1500});
+    bool running = false;
+    for (const auto& s : TraceEvents("player_state")) running = running || s.find("Running") != std::string::npos;
+    EXPECT_TRUE(running) << "with the gift taken the touch starts the run";
 }
 
 TEST_F(DailyGift, DaysAwayGiveOneGiftAndTheNextIsTheFollowingDay) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "meta/MetaTutorials.h"
+#include "meta/AbstractShopItem.h"
 #include "meta/ShopPanels.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/MetaUI.h"
 #include "ui/ShopUI.h"
+#include "ui/TutorialHints.h"
+#include "ui/TutorialUI.h"
 
 namespace {
 
@@ -106,6 +110,28 @@ TEST_F(MetaTutorials, StartingTheRunInsteadOfOpeningTheShopTakesTheShadeAway) {
     EXPECT_EQ(Coins(), 0) << "a later visit to the shop pays nothing";
 }
 
+// On level 5 of the real content the upgrade pointer is the only one: the start hint's hand and
+// its text wait until both upgrades are bought.
+TEST_F(MetaTutorials, TheUpgradePointerShowsAloneAndTheStartHintFollowsIt) {
+    StartContentRun();
+    SLS::Data().Game.Level.SetValue(5);
+    ASSERT_TRUE(RunUntil([this] { return Upgrade().Step() == 1 && !Find("Loading/Cover")->activeInHierarchy(); }));
+    Frames(2);
+    const auto* hints = Menu()->ShopUI()->tutorialHints.Get();
+    ASSERT_NE(hints, nullptr);
+    ASSERT_GE(hints->currentTutorialNumber, 0);
+    const auto* hint = hints->tutorialItems[static_cast<size_t>(hints->currentTutorialNumber)].Get();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(Find(kPointers + "Upgrade/Power")->activeInHierarchy());
+    EXPECT_FALSE(hint->Playing()) << "no hand while the pointer shows";
+    EXPECT_FALSE(Menu()->TutorialUI()->IsShown()) << "no start text either";
+    Tap("HUD/Meta/Panel/Power");
+    Tap("HUD/Meta/Panel/Multiplier");
+    ASSERT_EQ(Upgrade().Step(), 0);
+    EXPECT_TRUE(hint->Playing()) << "the start hint comes back";
+    EXPECT_TRUE(Menu()->TutorialUI()->IsShown());
+}
+
 TEST_F(MetaTutorials, ReachingLevelFiveAgainShowsNothing) {
     Reach(5, true);
     EXPECT_EQ(Coins(), 0);
@@ -146,6 +172,47 @@ TEST_F(MetaTutorials, LevelEightPaysTheHatShownOnTheBuyButtonAndTheGuidedPurchas
     Tap("ShopCanvas/Shop/Panel/Close");
     Tap("HUD/Level/Panel/Shop");  // a later visit pays nothing
     EXPECT_EQ(Coins(), 0);
+}
+
+// Leaving the shop without buying, or finding nothing left to buy, ends the tutorial: the shade
+// and the pointer go and stay gone after a restart. The pointer presses the RANDOM HAT button.
+TEST_F(MetaTutorials, TheShopTutorialEndsWhenTheShopClosesOrNothingIsLeftToBuy) {
+    struct Case {
+        const char* name;
+        bool everyHatOwned;
+        int coinsAfterOpening;
+    };
+    for (const Case& c : {Case{"closed without buying", false, 1000}, Case{"every hat owned", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        StartRun();
+        SLS::Data().Game.Level.SetValue(8);
+        SLS::Data().Game.FTUE_UpgradeButtonsCompleted.SetValue(true);
+        if (c.everyHatOwned) {
+            for (const auto& item : Find("ShopCanvas/Shop/Controller")->GetComponent<HatShopPanel>()->shopItems) {
+                if (item->Index() != 0) SLS::Data().Shop.UnlockedHats.push_back(item->Index());
+            }
+        }
+        ASSERT_TRUE(RunUntilPlaying());
+        ASSERT_EQ(ShopSteps().Step(), 1);
+        Tap("HUD/Level/Panel/Shop");
+        EXPECT_EQ(Coins(), c.coinsAfterOpening);
+        if (!c.everyHatOwned) {
+            ASSERT_TRUE(Find(kPointers + "Buy")->activeInHierarchy());
+            auto* hand = Find(kPointers + "Buy/Hand")->GetComponent<sl::RectTransform>();
+            auto* buy = Find("ShopCanvas/Shop/Panel/HatsContent/BuyRandom")->GetComponent<sl::RectTransform>();
+            EXPECT_TRUE(buy->ContainsScreenPoint(hand->ScreenCenter())) << "the hand presses the buy button";
+            Tap("ShopCanvas/Shop/Panel/Close");
+        }
+        EXPECT_EQ(ShopSteps().Step(), 0);
+        EXPECT_FALSE(Find("MetaTutorials/Blackout/Shade")->activeSelf());
+        EXPECT_FALSE(Find(kPointers + "Buy")->activeSelf());
+        Game()->RestartLevel();
+        ASSERT_TRUE(RunUntilPlaying());
+        EXPECT_FALSE(Find("MetaTutorials/Blackout/Shade")->activeSelf());
+        EXPECT_FALSE(Find(kPointers + "Buy")->activeSelf());
+    }
 }
 
 }  // namespace

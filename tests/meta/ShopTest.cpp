@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
+#include "core/flow/LevelManager.h"
 #include "meta/ShopItems.h"
+#include "platform/camera/Camera.h"
+#include "platform/fx/MeshRenderer.h"
+#include "platform/object/Scene.h"
+#include "platform/ui/RectTransform.h"
+#include "player/PlayerController.h"
+#include "presentation/CameraController.h"
 #include "meta/ShopPanels.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/ui/Image.h"
@@ -101,6 +109,108 @@ TEST_F(Shop, GlovesComeByAdvertAndTappingTheWornPairTakesItOff) {
     EXPECT_FALSE(Outlined("GlovesContent", "Gloves2"));
     TapTile("GlovesContent", "Gloves2");  // owned now: worn again without an advert
     EXPECT_EQ(Data().CurrentGloves.Value(), 2);
+}
+
+// What the shop tells the advert service and analytics, by name: each action once, in order.
+TEST_F(Shop, EveryShopActionSendsItsDesignEventAndNamesItsAdvertReward) {
+    Open();
+    Tap(kPanel + "SkinsTab");
+    SetCoins(1500);
+    TapTile("SkinsContent", "Skin1");
+    Tap(kPanel + "HatsTab");
+    Tap(kPanel + "HatsContent/BuyRandom");
+    Seconds(1.5);
+    Tap(kPanel + "GlovesTab");
+    TapTile("GlovesContent", "Gloves2");
+    Seconds(2.5);
+    Tap(kPanel + "GetGold");
+    Seconds(2.5);
+    std::vector<std::string> design;
+    for (const std::string& line : TraceEvents("analytics")) {
+        const auto e = nlohmann::json::parse(line);
+        if (e["kind"] == "design") design.push_back(e["name"]);
+    }
+    EXPECT_EQ(design, (std::vector<std::string>{"Shop : OpenShop", "Shop : PlayerSkinPurchased: Crimson", "Shop : HatSkinPurchased",
+                                               "Shop : GlovesSkinPurchased: Leather", "Shop : GetGoldRvButton"}));
+    std::vector<std::string> rewards;
+    for (const std::string& line : TraceEvents("ad_request")) rewards.push_back(nlohmann::json::parse(line)["reward"]);
+    EXPECT_EQ(rewards, (std::vector<std::string>{"BuyGlovesItemAtShop", "GetGoldAtShop"}));
+}
+
+// While the stand-in advert plays, its screen names its kind and counts the seconds down; it
+// takes no touch and goes when the advert ends.
+TEST_F(Shop, APlayingAdvertShowsItsOwnScreenWithACountdown) {
+    Open();
+    const std::string screen = "SdkDialogs/Advert/Panel";
+    EXPECT_FALSE(Find(screen)->activeSelf());
+    Tap(kPanel + "GetGold");
+    Frames(1);
+    ASSERT_TRUE(Find(screen)->activeInHierarchy());
+    EXPECT_EQ(Label(screen + "/Kind"), "REWARDED ADVERT");
+    EXPECT_EQ(Label(screen + "/Countdown"), "2");
+    Seconds(1.0);
+    EXPECT_EQ(Label(screen + "/Countdown"), "1");
+    Seconds(1.2);
+    EXPECT_FALSE(Find(screen)->activeSelf());
+    EXPECT_EQ(Coins(), 1000) << "the advert paid";
+}
+
+// On a real level the open shop films the runner whole in the band between its top bar and its
+// sheet, and closing it brings the start view back.
+TEST_F(Shop, TheOpenShopShowsTheWholeRunnerBetweenItsBars) {
+    StartContentRun();
+    SLS::Data().Game.Level.SetValue(2);
+    ASSERT_TRUE(RunUntil([this] { return LevelScene() == 2 && !Find("Loading/Cover")->activeInHierarchy(); }));
+    Menu()->MetaUI()->Show();
+    Tap("HUD/Level/Panel/Shop");
+    Seconds(1.0);  // the blend has settled
+    const CameraController* cameras = CameraController::InstanceOrNull();
+    ASSERT_NE(cameras, nullptr);
+    ASSERT_NE(cameras->CurrentCamera(), nullptr);
+    EXPECT_EQ(cameras->CurrentCamera()->name(), "ShopCamera");
+    sl::GameObject* eye = nullptr;
+    for (int i = 0; i < world_->scenes().sceneCount() && !eye; ++i) eye = world_->scenes().GetSceneAt(i)->Find("Main Camera");
+    ASSERT_NE(eye, nullptr);
+    const sl::Camera& camera = *eye->GetComponent<sl::Camera>();
+    const float bandBottom = Find(kPanel + "Sheet")->GetComponent<sl::RectTransform>()->ScreenRect().yMax();
+    const float bandTop = Find(kPanel + "TopBar")->GetComponent<sl::RectTransform>()->ScreenRect().y;
+    float low = 1e9f, high = -1e9f;
+    int parts = 0;
+    const LevelManager* level = LevelManager::InstanceOrNull();
+    ASSERT_NE(level, nullptr);
+    std::vector<sl::Transform*> todo{&level->playerController->transform()};
+    while (!todo.empty()) {
+        sl::Transform* t = todo.back();
+        todo.pop_back();
+        for (sl::Transform* c : t->children()) todo.push_back(c);
+        const auto* mesh = t->gameObject().GetComponent<sl::MeshRenderer>();
+        if (!mesh || !t->gameObject().activeInHierarchy()) continue;
+        ++parts;
+        for (float dy : {-0.5f, 0.5f}) {
+            const float y = camera.WorldToScreenPoint(t->position() + sl::Vec3(0, dy * t->lossyScale().y, 0)).y;
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+    }
+    ASSERT_GT(parts, 0);
+    EXPECT_GT(low, bandBottom) << "the feet show above the sheet";
+    EXPECT_LT(high, bandTop) << "the head shows under the top bar";
+    Tap(kPanel + "Close");
+    EXPECT_EQ(cameras->CurrentCamera()->name(), "StartCamera");
+}
+
+// The tab of the shown panel stands out; the others share one colour.
+TEST_F(Shop, TheTabOfTheShownPanelIsMarked) {
+    Open();
+    const Ondrel::UI::ShopUI& shop = *Menu()->ShopUI();
+    const auto colour = [this](const std::string& tab) { return Find(kPanel + tab)->GetComponent<sl::Image>()->color(); };
+    for (const char* shown : {"HatsTab", "SkinsTab", "GlovesTab", "HatsTab"}) {
+        SCOPED_TRACE(shown);
+        Tap(kPanel + shown);
+        for (const char* tab : {"SkinsTab", "HatsTab", "GlovesTab"}) {
+            EXPECT_EQ(colour(tab), std::string(tab) == shown ? shop.selectedTabColor : shop.tabColor) << tab;
+        }
+    }
 }
 
 TEST_F(Shop, NoAdvertReadyForGlovesPlaysTheEffectAndGrantsNothing) {

@@ -82,6 +82,13 @@ TEST_F(Upgrades, AnAdvertUpgradeCostsNoCoinsButRaisesThePriceLikeAPaidOne) {
     EXPECT_EQ(Shop().MultiplierBoostCost.Value(), 100);
     EXPECT_EQ(Coins(), 20);
     EXPECT_FLOAT_EQ(Stats().MultiplierBoostValue(), 5.6f);
+    Tap("HUD/Meta/Panel/Power");
+    Seconds(2.5);
+    EXPECT_EQ(Shop().PowerBoost.Value(), 2);
+    const auto requests = TraceEvents("ad_request");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].find(R"("reward":"GetMultiplierBoost")"), std::string::npos) << requests[0];
+    EXPECT_NE(requests[1].find(R"("reward":"GetPowerBoost")"), std::string::npos) << requests[1];
 }
 
 TEST_F(Upgrades, NoAdvertReadyPlaysTheEffectAndChangesNothing) {

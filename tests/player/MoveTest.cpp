@@ -4,6 +4,7 @@
 
 #include "PlayerTestWorld.h"
 #include "platform/object/Transform.h"
+#include "platform/physics/BoxCollider.h"
 #include "player/PlayerMoveHandler.h"
 
 using namespace playertest;
@@ -118,6 +119,41 @@ TEST_F(Glide, WithoutHumanGameplayThePositionIsAppliedUnchanged) {
     handler->transform().SetPosition({0, 3, 0});  // no ground anywhere: y stays
     Frames(10);
     EXPECT_FLOAT_EQ(handler->transform().position().y, 3.0f);
+}
+
+// On foot the runner is held back sideways by a wall within reach, never by a trigger zone there
+// (a silly titan's approach zone once stopped a move to the middle next to a saw).
+TEST_F(Glide, OnFootOnlyASolidWallHoldsTheRunnerBack) {
+    struct Case {
+        bool trigger;
+        float endX;
+    };
+    const Case cases[] = {{true, 0.0f}, {false, -1.5f}};
+    for (int i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.trigger ? "trigger" : "wall");
+        const float z = 50.0f * static_cast<float>(i + 1);  // each case on its own stretch
+        auto& o = scene->CreateGameObject("Walker");
+        o.transform().SetPosition({-1.5f, 0, z});
+        auto& walker = o.AddComponent<PlayerMoveHandler>();
+        walker.humanGameplay = true;
+        walker.forwardSpeed = 0;
+        auto& steps = o.AddComponent<MoveStepper>();
+        steps.handler = &walker;
+        Frames(1);
+        walker.SetTargetLerpValue(0.2f);  // x = -1.5
+        Frames(30);
+        ASSERT_NEAR(walker.transform().position().x, -1.5f, 1e-4f);
+        auto& zone = scene->CreateGameObject("Zone");
+        zone.transform().SetPosition({-0.95f, 0, z});  // its near face 0.45 m to the walker's right
+        auto& box = zone.AddComponent<sl::BoxCollider>();
+        box.SetSize({0.2f, 2.0f, 4.0f});
+        box.SetIsTrigger(c.trigger);
+        Frames(2);
+        walker.SetTargetLerpValue(0.5f);
+        Frames(60);
+        EXPECT_NEAR(walker.transform().position().x, c.endX, 1e-3f);
+    }
 }
 
 TEST_F(Glide, TheGlideDurationHasAFloor) {

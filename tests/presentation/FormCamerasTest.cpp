@@ -20,6 +20,10 @@ namespace {
 
 struct Span {
     float bottom = 1e9f, top = -1e9f;
+    float left = 1e9f, right = -1e9f;
+    bool Covers(const sl::Vec3& screen) const {
+        return screen.x >= left && screen.x <= right && screen.y >= bottom && screen.y <= top;
+    }
 };
 
 // The screen rows a model covers, from the meshes of its parts (their rotations left out: the
@@ -34,11 +38,18 @@ Span ScreenSpan(sl::GameObject& model, const sl::Camera& camera) {
         auto* mesh = t->gameObject().GetComponent<sl::MeshRenderer>();
         if (!mesh) continue;
         const bool tall = mesh->mesh == sl::PrimitiveMesh::Capsule || mesh->mesh == sl::PrimitiveMesh::Cylinder;
-        const float half = t->lossyScale().y * (tall ? 1.0f : 0.5f);
-        for (float dy : {-half, half}) {
-            const float y = camera.WorldToScreenPoint(t->position() + sl::Vec3(0, dy, 0)).y;
-            s.bottom = std::min(s.bottom, y);
-            s.top = std::max(s.top, y);
+        const sl::Vec3 scale = t->lossyScale();
+        const sl::Vec3 half(scale.x * 0.5f, scale.y * (tall ? 1.0f : 0.5f), scale.z * 0.5f);
+        for (float dx : {-half.x, half.x}) {
+            for (float dy : {-half.y, half.y}) {
+                for (float dz : {-half.z, half.z}) {
+                    const sl::Vec3 p = camera.WorldToScreenPoint(t->position() + sl::Vec3(dx, dy, dz));
+                    s.bottom = std::min(s.bottom, p.y);
+                    s.top = std::max(s.top, p.y);
+                    s.left = std::min(s.left, p.x);
+                    s.right = std::max(s.right, p.x);
+                }
+            }
         }
     }
     return s;
@@ -80,6 +91,18 @@ TEST(FormCameras, EachFormLooksLargerThanTheOneBefore) {
         const sl::Vec3 ahead = gfx.position() + sl::Vec3(0, 0, 25);
         EXPECT_GT(camera->WorldToScreenPoint(ahead).y, span.top) << "the head hides the track ahead";
         EXPECT_GT(span.bottom, 0.0f);
+        // The runner's own lane from one to two seconds ahead, at this form's speed, and
+        // at both sides of the lane: none of it lies behind the body.
+        for (float seconds = 1.0f; seconds <= 2.0f; seconds += 0.25f) {
+            for (float side : {-0.6f, 0.0f, 0.6f}) {
+                const sl::Vec3 lane = gfx.position() + sl::Vec3(side, 0, form->Speed * seconds);
+                const sl::Vec3 seen = camera->WorldToScreenPoint(lane);
+                EXPECT_FALSE(span.Covers(seen))
+                    << "the lane " << seconds << " s ahead (" << form->Speed * seconds << " m), " << side << " m aside, is hidden";
+                EXPECT_TRUE(seen.z > 0 && seen.x > 0 && seen.x < 540 && seen.y > 0 && seen.y < 960)
+                    << "the lane " << seconds << " s ahead is off the screen";
+            }
+        }
     }
 }
 

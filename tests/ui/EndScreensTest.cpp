@@ -72,6 +72,8 @@ TEST_F(EndScreens, WinCreditsTheRewardAtOnceCountsItUpAndTheAdvertTriplesIt) {
     world_->System<sl::AudioSystem>().ClearPlayed();
     Tap(P(kWin, "Rv"));
     EXPECT_EQ(Coins(), 72) << "nothing before the advert has paid";
+    ASSERT_FALSE(TraceEvents("ad_request").empty());
+    EXPECT_NE(TraceEvents("ad_request").back().find(R"("reward":"Get X3")"), std::string::npos);
     ASSERT_EQ(world_->System<sl::AudioSystem>().played().size(), 1u);
     EXPECT_EQ(world_->System<sl::AudioSystem>().played()[0].clip, "sfx/button");
     ASSERT_TRUE(RunUntil([&] { return Coins() != 72; }, 300));
@@ -181,6 +183,8 @@ TEST_F(EndScreens, LoseSkipByAdvertAdvancesTheLevelWithoutCoins) {
     Referee()->EndLevel(false);
     Tap(P(kLose, "Skip"));
     EXPECT_TRUE(DesignEvent("LoseUI : SkipLvlButton"));
+    ASSERT_FALSE(TraceEvents("ad_request").empty());
+    EXPECT_NE(TraceEvents("ad_request").back().find(R"("reward":"SKIP LEVEL")"), std::string::npos);
     ASSERT_TRUE(RunUntil([&] { return SavedLevel() == 3; }, 300));
     ASSERT_TRUE(RunUntil([&] { return LevelScene() == 3 && Referee() && !Referee()->ended; }, 600));
     EXPECT_EQ(Coins(), 0);

@@ -1,3 +1,4 @@
+#include "platform/ui/RectTransform.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Haptics.h"
 #include "platform/sdk/BrisvaleManager.h"
@@ -69,6 +70,7 @@ TEST_F(ScreensWorld, EndScreenHidesTheHudAndTheWholeCombatDisplay) {
     Referee()->EndLevel(false);
     EXPECT_FALSE(Find("HUD/Coins")->activeSelf());
     EXPECT_FALSE(Find("HUD/Level")->activeSelf());
+    EXPECT_FALSE(Find("HUD/Settings")->activeSelf()) << "the title takes its place";
     Seconds(0.5);
     for (sl::Transform* element : {combat->tapPowerBarView.Get(), combat->tapTutorialView.Get(),
                                    combat->healthBarPlayerView.Get(), combat->healthBarEnemyView.Get(),
@@ -79,6 +81,7 @@ TEST_F(ScreensWorld, EndScreenHidesTheHudAndTheWholeCombatDisplay) {
     Tap("EndScreens/Lose/Panel/Restart");
     EXPECT_TRUE(Find("HUD/Coins")->activeSelf());
     EXPECT_TRUE(Find("HUD/Level")->activeSelf());
+    EXPECT_TRUE(Find("HUD/Settings")->activeSelf());
     EXPECT_FALSE(combat->tapPowerBarView->gameObject().activeSelf()) << "the combat display stays hidden";
 }
 
@@ -169,6 +172,13 @@ TEST_F(ScreensWorld, SettingsFoldOutAndToggleSoundAndVibration) {
     Seconds(0.3);
     ASSERT_TRUE(Find("HUD/Settings/Sound")->activeSelf());
     EXPECT_FLOAT_EQ(Find("HUD/Settings/Sound/Icon")->GetComponent<sl::Image>()->alpha(), 1.0f);
+    // The folded-out buttons keep clear of the start text.
+    const sl::Rect text = Find("HUD/Tutorial/Panel/Hint")->GetComponent<sl::RectTransform>()->ScreenRect();
+    for (const char* part : {"HUD/Settings/Underlay", "HUD/Settings/Sound", "HUD/Settings/Vibration"}) {
+        const sl::Rect r = Find(part)->GetComponent<sl::RectTransform>()->ScreenRect();
+        const bool apart = r.xMax() <= text.x || text.xMax() <= r.x || r.yMax() <= text.y || text.yMax() <= r.y;
+        EXPECT_TRUE(apart) << part;
+    }
     Tap("HUD/Settings/Sound");
     EXPECT_FALSE(SLS::Data().Settings.SoundEnabled.Value());
     EXPECT_FLOAT_EQ(world_->System<sl::AudioSystem>().listenerVolume(), 0.0f);

@@ -1,6 +1,7 @@
 // The end of a level on the game's real level scenes: the referee reaches the screens of the
 // real services scene. Deaths are dealt through the referee's deadly-obstacle operation, as the
 // track's traps call it.
+#include "platform/ui/RectTransform.h"
 #include "core/flow/LevelManager.h"
 #include "player/PlayerController.h"
 #include "player/PlayerStateHandler.h"
@@ -69,6 +70,8 @@ TEST_F(LevelScreens, FirstDeathOffersTheRevivalAfterOneSecondAndTheAdvertRevives
     ASSERT_TRUE(Active(kRevive));
     const size_t loads = Loads();
     Tap(std::string(kRevive) + "/Revive");
+    ASSERT_FALSE(TraceEvents("ad_request").empty());
+    EXPECT_NE(TraceEvents("ad_request").back().find(R"("reward":"Revive")"), std::string::npos);
     ASSERT_TRUE(RunUntil([&] { return !Active(kRevive); }, 300));
     EXPECT_EQ(State(), PlayerState::Revive);
     const float z = RunnerZ();
@@ -81,6 +84,27 @@ TEST_F(LevelScreens, FirstDeathOffersTheRevivalAfterOneSecondAndTheAdvertRevives
     EXPECT_FALSE(Active(kRevive));
     EXPECT_TRUE(Active(kLose));
     EXPECT_FALSE(Active("HUD/Coins"));
+}
+
+// A titan level's win screen shows the filling skin under the reward; a hunter level's has none,
+// and its title and reward come down into the space instead of leaving it empty.
+TEST_F(LevelScreens, TheWinScreenLeavesNoEmptyBandWithoutTheSkin) {
+    struct Case {
+        int level;
+        bool skin;
+    };
+    float titleY[2] = {0, 0};
+    for (const Case& c : {Case{2, true}, Case{4, false}}) {
+        SCOPED_TRACE(c.level);
+        Run(c.level);
+        ASSERT_EQ(Referee()->HumanGameplay(), !c.skin);
+        Referee()->EndLevel(true, false);
+        ASSERT_TRUE(RunUntil([&] { return Active("EndScreens/Win/Panel"); }, 300));
+        EXPECT_EQ(Active("EndScreens/Win/Panel/Skin"), c.skin);
+        titleY[c.skin ? 0 : 1] = Find("EndScreens/Win/Panel/Title")->GetComponent<sl::RectTransform>()->ScreenRect().y;
+        StartContentRun();  // the next case starts afresh
+    }
+    EXPECT_LT(titleY[1], titleY[0] - 200) << "lower on a level without the skin";
 }
 
 TEST_F(LevelScreens, DecliningTheRevivalRestartsTheLevelWithAFreshOffer) {

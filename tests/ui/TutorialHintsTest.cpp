@@ -36,7 +36,24 @@ TEST(FigureEight, SixtyThreePointsRoundTheCentreAsWideAsTheFoci) {
 class Hints : public ScreensWorld {
 protected:
     TutorialController& Controller() const { return *Find("Hints")->GetComponent<TutorialController>(); }
-    bool Playing(const char* hint) const { return Find(std::string("Hints/") + hint)->activeSelf(); }
+    bool Playing(const std::string& hint) const { return Find("Hints/" + hint)->activeSelf(); }
+    // The first level whose entry is this hint; 0 when none.
+    int LevelOf(const std::string& hint) const {
+        const auto& items = Controller().tutorialItems;
+        for (size_t n = 1; n < items.size(); ++n) {
+            if (items[n] && items[n]->gameObject().name() == hint) return static_cast<int>(n);
+        }
+        ADD_FAILURE() << "no level plays " << hint;
+        return 0;
+    }
+    // The first typed warning of the list.
+    std::string FirstTyped() const {
+        for (const auto& item : Controller().tutorialItems) {
+            if (item && item->gameObject().GetComponent<Tutorial_TypeText>()) return item->gameObject().name();
+        }
+        ADD_FAILURE() << "no typed hint";
+        return "";
+    }
 };
 
 TEST_F(Hints, EachLevelPlaysItsHintAndTheFirstTouchStopsIt) {
@@ -45,18 +62,22 @@ TEST_F(Hints, EachLevelPlaysItsHintAndTheFirstTouchStopsIt) {
     EXPECT_TRUE(Playing("DragToMove"));
     EXPECT_FALSE(Playing("HoldToMove"));
     TutorialController& c = Controller();
+    EXPECT_EQ(LevelOf("DragToMove"), 1);
+    // The swipe hand comes before the first dodge duel, on its level.
+    EXPECT_EQ(LevelOf("Swipe"), 3);
     c.HideTutorial();  // what the touch-down does
     EXPECT_FALSE(Playing("DragToMove"));
-    c.ShowTutorial(3);
-    EXPECT_TRUE(Playing("TypeText"));
+    const std::string typed = FirstTyped();
+    c.ShowTutorial(LevelOf(typed));
+    EXPECT_TRUE(Playing(typed));
     c.ShowTutorial(0);  // the entry for no level is empty: nothing plays, nothing breaks
     EXPECT_EQ(c.currentTutorialNumber, 0);
     c.ShowTutorial(40);  // beyond the list: no hint, and the last one stays current
     EXPECT_EQ(c.currentTutorialNumber, 0);
     c.HideTutorial();
-    c.ShowTutorial(2);
+    c.ShowTutorial(LevelOf("HoldToMove"));
     EXPECT_TRUE(Playing("HoldToMove"));
-    EXPECT_FALSE(Playing("TypeText"));
+    EXPECT_FALSE(Playing(typed));
 }
 
 TEST_F(Hints, TheFigureEightIsCentredOnTheHandAndStartsThereAgainNextTime) {
@@ -82,11 +103,13 @@ TEST_F(Hints, TheFigureEightIsCentredOnTheHandAndStartsThereAgainNextTime) {
 TEST_F(Hints, TextOfTenLettersInTwoSecondsTypesOneEveryFifthOfASecond) {
     StartRun();
     ASSERT_TRUE(RunUntilPlaying());
-    auto& typed = *Find("Hints/TypeText")->GetComponent<Tutorial_TypeText>();
+    const std::string name = FirstTyped();
+    const int level = LevelOf(name);
+    auto& typed = *Find("Hints/" + name)->GetComponent<Tutorial_TypeText>();
     typed.time = 2.0f;
     typed.timeType = Tutorial_TypeText::TimeType::FullTime;
     typed.text->SetText("ABCDEFGHIJ");
-    Controller().ShowTutorial(3);
+    Controller().ShowTutorial(level);
     EXPECT_EQ(typed.text->text, "");
     Seconds(0.21);
     EXPECT_EQ(typed.text->text, "A");
@@ -96,10 +119,10 @@ TEST_F(Hints, TextOfTenLettersInTwoSecondsTypesOneEveryFifthOfASecond) {
     EXPECT_EQ(typed.text->text, "ABCDEFGHIJ");
     // Stopped half-way and played again: the whole text is typed, not the half.
     Controller().HideTutorial();
-    Controller().ShowTutorial(3);
+    Controller().ShowTutorial(level);
     Seconds(0.5);
     Controller().HideTutorial();
-    Controller().ShowTutorial(3);
+    Controller().ShowTutorial(level);
     Seconds(2.1);
     EXPECT_EQ(typed.text->text, "ABCDEFGHIJ");
 }
@@ -107,17 +130,17 @@ TEST_F(Hints, TextOfTenLettersInTwoSecondsTypesOneEveryFifthOfASecond) {
 TEST_F(Hints, HoldSwipeAndTapMoveTheirHands) {
     StartRun();
     ASSERT_TRUE(RunUntilPlaying());
-    Controller().ShowTutorial(2);
+    Controller().ShowTutorial(LevelOf("HoldToMove"));
     auto& hold = *Find("Hints/HoldToMove/Hand")->GetComponent<sl::RectTransform>();
     Seconds(0.25 + 0.6);  // pressed, then half-way from the left end back across
     EXPECT_NEAR(hold.transform().localScale().x, 0.8f, 1e-3f);
     EXPECT_NEAR(hold.pivot.x, 0.0f, 0.05f);
-    Controller().ShowTutorial(5);
+    Controller().ShowTutorial(LevelOf("Swipe"));
     auto& swipe = *Find("Hints/Swipe/Hand")->GetComponent<sl::Image>();
     Seconds(0.35);  // the middle of the first half: slid a quarter, half faded
     EXPECT_NEAR(swipe.rectTransform()->pivot.x, 0.25f, 0.05f);
     EXPECT_NEAR(swipe.alpha(), 0.5f, 0.1f);
-    Controller().ShowTutorial(4);
+    Controller().ShowTutorial(LevelOf("TapToPlay"));
     auto& ring = *Find("Hints/TapToPlay/Ring")->GetComponent<sl::Image>();
     EXPECT_FLOAT_EQ(ring.alpha(), 0.0f);
     Seconds(0.4);  // the hand at its smallest, the ring at its brightest

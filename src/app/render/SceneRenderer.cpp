@@ -10,6 +10,7 @@
 #include "platform/fx/Light.h"
 #include "platform/fx/MeshRenderer.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/fx/RenderPipeline.h"
 #include "platform/fx/TrailRenderer.h"
 #include "platform/fx/RenderSettings.h"
 #include "platform/fx/Renderables.h"
@@ -99,9 +100,11 @@ void main() {
 #else
     vec3 c = vLit.rgb + vDirect.rgb;
 #endif
+#ifdef ROLLOFF
     // Roll off highlights instead of clipping them, so bright colours keep their hue in the sun.
     vec3 over = max(c - 0.8, 0.0);
     c = min(c, vec3(0.8)) + over / (1.0 + 5.0 * over);
+#endif
     float f = clamp((vDirect.a - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     oColor = vec4(mix(c, uFogColor, f), vLit.a);
 }
@@ -188,11 +191,28 @@ void main() {
 }
 )";
 
+// Stretches the scene drawn at a lower resolution over the target: one triangle, one lookup.
+const char* kUpscaleVs = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUpscaleFs = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 oColor;
+void main() { oColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+)";
+
 sl::Vec3 Rgb(const sl::Color& c) { return {c.r, c.g, c.b}; }
 
-std::string Source(const char* body, bool expanded, bool shadows = false) {
+std::string Source(const char* body, bool expanded, bool shadows = false, bool rollOff = false) {
     return std::string(ShaderHeader()) + (expanded ? "#define EXPANDED 1\n" : "") + (shadows ? "#define SHADOWS 1\n" : "") +
-           body;
+           (rollOff ? "#define ROLLOFF 1\n" : "") + body;
 }
 
 bool IsSoftwareRenderer() {
@@ -207,15 +227,17 @@ bool IsSoftwareRenderer() {
 bool SceneRenderer::Init(std::string& error) {
     // Software rasterizers run their vertex pipeline once per instance, so there one large draw of
     // pre-transformed triangles is many times faster; GPUs get instancing.
-    expanded_ = IsSoftwareRenderer();
+    softwareRasterizer_ = IsSoftwareRenderer();
+    expanded_ = softwareRasterizer_;
     if (const char* path = std::getenv("STOMPLINE_DRAW_PATH")) {
         if (std::strcmp(path, "instanced") == 0) expanded_ = false;
         if (std::strcmp(path, "expanded") == 0) expanded_ = true;
     }
-    for (int shadowed = 0; shadowed < 2; ++shadowed) {
-        MeshProgram& p = meshPrograms_[static_cast<size_t>(shadowed)];
-        p.program = BuildProgram(shadowed ? "shadowed mesh" : "mesh", Source(kMeshVs, expanded_, shadowed).c_str(),
-                                 Source(kMeshFs, expanded_, shadowed).c_str(), error);
+    for (int variant = 0; variant < 4; ++variant) {
+        const bool shadowed = (variant & 1) != 0, rollOff = (variant & 2) != 0;
+        MeshProgram& p = meshPrograms_[static_cast<size_t>(variant)];
+        p.program = BuildProgram(shadowed ? "shadowed mesh" : "mesh", Source(kMeshVs, expanded_, shadowed, rollOff).c_str(),
+                                 Source(kMeshFs, expanded_, shadowed, rollOff).c_str(), error);
         if (!p.program) return false;
         const GLuint mp = p.program.get();
         MeshUniforms& u = p.u;
@@ -241,6 +263,9 @@ bool SceneRenderer::Init(std::string& error) {
     if (!skyProgram_) return false;
     fxProgram_ = BuildProgram("effects", Source(kFxVs, false).c_str(), Source(kFxFs, false).c_str(), error);
     if (!fxProgram_) return false;
+    upscaleProgram_ = BuildProgram("upscale", Source(kUpscaleVs, false).c_str(), Source(kUpscaleFs, false).c_str(), error);
+    if (!upscaleProgram_) return false;
+    upscaleScene_ = glGetUniformLocation(upscaleProgram_.get(), "uScene");
 
     shadowViewProj_ = glGetUniformLocation(shadowProgram_.get(), "uLightViewProj");
     skyInvViewProj_ = glGetUniformLocation(skyProgram_.get(), "uInvViewProj");
@@ -472,12 +497,17 @@ void SceneRenderer::DrawSky(const sl::Mat4& inverseViewProjection, const sl::Vec
 void SceneRenderer::Render(sl::World& world, GLuint target, int width, int height, const SceneRenderOptions& options) {
     stats_ = {};
     const sl::RenderSettingsData& settings = sl::RenderSettings::Current(world);
-    const float scale = std::clamp(options.renderScale * settings.renderScale, 0.1f, 1.0f);
+    const sl::RenderPipeline& pipeline = sl::RenderPipeline::Of(world);
+    const float scale = std::clamp(options.renderScale * settings.renderScale * pipeline.renderScale(), 0.1f, 1.0f);
+    const bool sky = settings.extraPasses && pipeline.FeatureActive(sl::kFeatureSky);
+    const bool fillLights = settings.extraPasses && pipeline.FeatureActive(sl::kFeatureFillLights);
+    const bool rollOff = settings.extraPasses && pipeline.FeatureActive(sl::kFeatureHighlightRollOff);
     const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
     GLuint sceneTarget = target;
     if (sw != width || sh != height) {
-        if (scaled_.Ensure(sw, sh, true)) sceneTarget = scaled_.framebuffer();
+        scaledIndex_ = 1 - scaledIndex_;
+        if (scaled_[scaledIndex_].Ensure(sw, sh, true)) sceneTarget = scaled_[scaledIndex_].framebuffer();
     }
     const bool scaled = sceneTarget != target;
     const int rw = scaled ? sw : width, rh = scaled ? sh : height;
@@ -492,16 +522,16 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    const sl::Color bg = camera ? camera->backgroundColor : settings.skyColor;
+    const bool perspective = camera && !camera->orthographic;
+    // Without the sky pass a perspective view clears to the horizon's colour.
+    const sl::Color horizonColor = settings.fog ? settings.fogColor : settings.skyColor;
+    const sl::Color bg = !camera ? settings.skyColor : perspective && !sky ? horizonColor : camera->backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
     // Under a perspective camera the sky covers every pixel the meshes leave, so only depth needs clearing.
-    glClear(camera && !camera->orthographic ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(perspective && sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) {
-        if (scaled) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-            glBlitFramebuffer(0, 0, rw, rh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        }
+        if (scaled) Upscale(target, width, height, true);
+        scaledFrames_ = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         return;
     }
@@ -599,7 +629,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
         glViewport(0, 0, rw, rh);
     }
 
-    const MeshProgram& mesh = meshPrograms_[shadows ? 1 : 0];
+    const MeshProgram& mesh = meshPrograms_[(shadows ? 1 : 0) | (rollOff ? 2 : 0)];
     const MeshUniforms& mu = mesh.u;
     glUseProgram(mesh.program.get());
     glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
@@ -615,7 +645,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     glUniform3fv(mu.ambient, 1, &ambient[0]);
     sl::Vec3 extraDir[2] = {sl::Vec3(0), sl::Vec3(0)}, extraColor[2] = {sl::Vec3(0), sl::Vec3(0)};
     int extraCount = 0;
-    for (size_t i = 1; i < lights.size() && extraCount < 2; ++i, ++extraCount) {
+    for (size_t i = 1; fillLights && i < lights.size() && extraCount < 2; ++i, ++extraCount) {
         extraDir[extraCount] = -glm::normalize(lights[i]->transform().forward());
         extraColor[extraCount] = Rgb(lights[i]->color) * lights[i]->intensity;
     }
@@ -645,7 +675,7 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
         DrawRanges(opaque, 0, false);
     }
 
-    if (!camera->orthographic) {
+    if (!camera->orthographic && sky) {
         const sl::Vec3 zenith = Rgb(settings.skyColor);
         const sl::Vec3 horizon = settings.fog ? fogColor : zenith;
         DrawSky(glm::inverse(viewProj), cameraPos, zenith, horizon);
@@ -695,12 +725,46 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        glBlitFramebuffer(0, 0, rw, rh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        Upscale(target, width, height, !options.upscalePreviousFrame);
+        ++scaledFrames_;
+    } else {
+        scaledFrames_ = 0;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::Upscale(GLuint target, int width, int height, bool followLatest) {
+    // Stretching the scene just drawn makes the rasterizer finish it first; stretching the one of
+    // the frame before (finished long ago, same size) lets this frame's scene run on meanwhile.
+    const RenderTarget& latest = scaled_[scaledIndex_];
+    const RenderTarget& before = scaled_[1 - scaledIndex_];
+    const bool previous = !followLatest && scaledFrames_ > 0 && before.framebuffer() && before.width() == latest.width() &&
+                          before.height() == latest.height();
+    const RenderTarget& source = previous ? before : latest;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(upscaleProgram_.get());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source.colorTexture());
+    // A software rasterizer pays by the texel: one lookup instead of four makes the stretch cheaper
+    // than the pixels the smaller scene saves. GPUs filter for nothing.
+    const GLint filter = softwareRasterizer_ ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glUniform1i(upscaleScene_, 0);
+    glBindVertexArray(skyVao_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    ++stats_.drawCalls;
+    stats_.upscaledPrevious = previous;
 }
 
 }  // namespace stompline::gfx

@@ -18,6 +18,9 @@ namespace stompline::gfx {
 struct SceneRenderOptions {
     bool shadows = true;      // the command line's switch; the scene's settings and the light can still say no
     float renderScale = 1.0f; // multiplied with the scene's render scale
+    // Below full scale, show the scene drawn the frame before (one frame later on screen, but the
+    // drawing of this frame's scene overlaps the rest of the frame). Screenshots leave it off.
+    bool upscalePreviousFrame = false;
 };
 
 struct SceneRenderStats {
@@ -29,6 +32,7 @@ struct SceneRenderStats {
     bool shadowPass = false;
     int shadowMapSize = 0;
     int sceneWidth = 0, sceneHeight = 0;
+    bool upscaledPrevious = false;  // the stretched scene was the previous frame's
 };
 
 // Draws the 3D scene of a world: instanced primitive meshes lit by the main directional light, its
@@ -59,6 +63,8 @@ private:
     void UploadExpanded(const ExpandView& view);
     void DrawExpanded(bool transparent);
     void DrawExpandedCasters();
+    // Stretches the scaled scene over the target: the latest, or the one of the frame before.
+    void Upscale(GLuint target, int width, int height, bool followLatest);
     void DrawSky(const sl::Mat4& inverseViewProjection, const sl::Vec3& cameraPosition, const sl::Vec3& zenith,
                  const sl::Vec3& horizon);
 
@@ -67,18 +73,22 @@ private:
     std::array<MeshData, kPrimitiveKinds * kDetailLevels> meshData_;
     MeshTable meshTable_{};
     bool expanded_ = false;
+    bool softwareRasterizer_ = false;
     ExpandedBatches expandedBatches_;
     VertexArray expandedVao_, casterVao_;
     Buffer expandedVertices_, expandedIndices_, casterVertices_, casterIndices_;
     Buffer instanceBuffer_;
     size_t instanceCapacity_ = 0;
-    Program shadowProgram_, skyProgram_, fxProgram_;
+    Program shadowProgram_, skyProgram_, fxProgram_, upscaleProgram_;
+    GLint upscaleScene_ = -1;
+    int scaledIndex_ = 0;        // the target this frame's scene went into
+    long long scaledFrames_ = 0;  // scaled frames in a row
     VertexArray skyVao_;
     Texture shadowMap_;
     Framebuffer shadowFbo_;
     bool shadowSoft_ = true;
     int shadowSize_ = 0;
-    RenderTarget scaled_;
+    std::array<RenderTarget, 2> scaled_;  // this frame's and the previous frame's scene
     SceneBatches batches_;
     FxBatch fx_;
     VertexArray fxVao_;
@@ -93,7 +103,7 @@ private:
         Program program;
         MeshUniforms u{};
     };
-    std::array<MeshProgram, 2> meshPrograms_;  // without and with shadows
+    std::array<MeshProgram, 4> meshPrograms_;  // [shadows | highlight roll-off << 1]
     GLint shadowViewProj_ = -1;
     GLint skyInvViewProj_ = -1, skyCamera_ = -1, skyZenith_ = -1, skyHorizon_ = -1;
     GLint fxViewProj_ = -1, fxView_ = -1, fxFogColor_ = -1, fxFog_ = -1;

@@ -13,6 +13,11 @@
 #endif
 #include "stb_image.h"
 #include "stb_image_write.h"
+#ifndef __EMSCRIPTEN__
+// The window links Debian's libstb (Dear ImGui packs its font with it): stb_truetype must use that
+// rectangle packer's types, not its own stand-in, or the two disagree on the rectangles' layout.
+#include "stb_rect_pack.h"
+#endif
 #include "stb_truetype.h"
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop

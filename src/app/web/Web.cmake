@@ -51,7 +51,7 @@ set(WEB_PCH_HEADERS
 target_precompile_headers(stompline_platform PRIVATE ${WEB_PCH_HEADERS})
 target_precompile_headers(stompline_game REUSE_FROM stompline_platform)
 
-file(GLOB APP_COMMON_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
+file(GLOB APP_COMMON_SOURCES CONFIGURE_DEPENDS src/app/*.cpp src/app/bot/*.cpp)
 list(FILTER APP_COMMON_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 file(GLOB_RECURSE APP_RENDER_SOURCES CONFIGURE_DEPENDS src/app/render/*.cpp)
 file(GLOB_RECURSE APP_WEB_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)

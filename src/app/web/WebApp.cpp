@@ -344,7 +344,11 @@ private:
         double dt = kFixedFrameTime;
         if (stepMode_) {
             if (holdAt_ >= 0 && frame() >= holdAt_) return EM_TRUE;
-        } else if (!benchMode_) {
+        } else if (benchMode_) {
+            // Fixed game steps, but the quality is decided on the frame rate the page really draws.
+            if (lastMs_ >= 0 && timeMs > lastMs_) world_->time().ReportRealFrameDuration((timeMs - lastMs_) / 1000.0);
+            lastMs_ = timeMs;
+        } else {
             if (lastMs_ < 0) {
                 lastMs_ = timeMs - kFixedFrameTime * 1000.0;
                 dueMs_ = timeMs;
@@ -378,6 +382,7 @@ private:
         gfx::SceneRenderOptions so;
         so.shadows = options_.shadows;
         so.renderScale = options_.renderScale;
+        so.upscalePreviousFrame = !stepMode_;  // the test compares its own frame's picture
         scene_.Render(*world_, 0, drawableWidth_, drawableHeight_, so);
         uiBatch_.Clear();
         canvas_.Draw(*world_, uiBatch_);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +19,9 @@
 #include <vector>
 
 #include "app/HeadlessRunner.h"
+#include "app/Recording.h"
+#include "app/bot/AutoPlayer.h"
+#include "app/bot/RunTally.h"
 #include "app/window/AudioOutput.h"
 #include "app/render/CanvasDrawer.h"
 #include "app/render/FontAtlas.h"
@@ -25,6 +29,8 @@
 #include "app/window/PointerInput.h"
 #include "app/render/SceneRenderer.h"
 #include "app/window/Screenshot.h"
+#include "app/window/DevOverlay.h"
+#include "app/window/FrameTimes.h"
 #include "app/render/UiBatch.h"
 #include "app/render/UiRenderer.h"
 #include "app/render/BannerStrip.h"
@@ -33,6 +39,7 @@
 #include "platform/device/Log.h"
 #include "platform/device/Prefs.h"
 #include "platform/device/Trace.h"
+#include "platform/ui/InputField.h"
 #include "platform/loop/World.h"
 
 namespace stompline {
@@ -137,15 +144,38 @@ public:
         if (!quietRun) audio_.OpenInBackground(sl::AudioSystem::kSampleRate);
         Mark(&WindowStartTimes::audio);
         shadows_ = options_.shadows;
+        bot_.SetShopping(options_.shop);
+        if (options_.autoplay) tally_ = std::make_unique<RunTally>(*world_);
         script_ = options_.script;
         if (options_.bench && script_.empty()) {
             script_ = SweepingFinger(kBenchTouchFrame, kBenchWarmupFrames + BenchFrames() + 1);
         }
+        if (!options_.recordPath.empty()) {
+            // A recorded run must replay headless to the same trace: saves are written in line,
+            // and the consent dialog is answered as this window answers it.
+            world_->prefs().SetBackgroundWrites(false);
+            std::map<std::string, std::string> settings = options_.settings;
+            if (!settings.count("consent")) settings["consent"] = "ask";
+            if (!recorder_.Open(options_.recordPath, options_.seed, settings, error)) {
+                std::fprintf(stderr, "stompline: %s\n", error.c_str());
+                return kExitBadInput;
+            }
+        }
         auto& phase = world_->System<WindowRenderPhase>();
         phase.draw = [this] { DrawFrame(); };
 
-        const int code = FinishUiDump(*world_, options_, options_.bench ? RunBench() : RunLoop());
+        int code = FinishUiDump(*world_, options_, options_.bench ? RunBench() : RunLoop());
         phase.draw = nullptr;
+        if (recorder_.open() && !recorder_.Close()) {
+            std::fprintf(stderr, "stompline: cannot write the recording %s\n", options_.recordPath.c_str());
+            if (code == kExitOk) code = kExitBadInput;
+        }
+        if (tally_) {
+            for (const LevelTally& t : tally_->levels()) {
+                if (t.decided || tally_->wins() < options_.levels) std::printf("%s\n", t.Line().c_str());
+            }
+            tally_.reset();
+        }
         world_->trace().Flush();
         if (world_->prefs().dirty()) world_->prefs().Save();
         audio_.Close();
@@ -217,6 +247,9 @@ private:
         }
         SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
         ConfigureSwap();
+        // Without the overlay the game plays on; it is a developer's tool.
+        if (!overlay_.Init(sdl_->window, sdl_->context)) sl::Log::Warning("The developer overlay cannot start");
+        overlay_.SetOpen(options_.devOverlay || (std::getenv("STOMPLINE_DEV_OVERLAY") && *std::getenv("STOMPLINE_DEV_OVERLAY") == '1'));
         sl::Log::Info("Window {}x{} on {}", options_.windowWidth, options_.windowHeight,
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         return true;
@@ -265,12 +298,27 @@ private:
         bool keepGoing = !QuitSignalled();
         pointerEvents_.clear();
         while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
+                overlay_.Toggle();
+                continue;
+            }
+            if (overlay_.Handle(e)) continue;  // a click on the overlay is not the finger
             switch (e.type) {
                 case SDL_QUIT:
                     keepGoing = false;
                     break;
                 case SDL_KEYDOWN:
+                    if (TypingAllowed() && world_->System<sl::TextInput>().wantsText()) {
+                        sl::TextInput& typing = world_->System<sl::TextInput>();
+                        if (e.key.keysym.sym == SDLK_BACKSPACE) typing.Erase();
+                        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) typing.Submit();
+                        if (e.key.keysym.sym == SDLK_ESCAPE) typing.Submit();  // leaves the field, not the game
+                        break;
+                    }
                     if (e.key.keysym.sym == SDLK_ESCAPE) keepGoing = false;
+                    break;
+                case SDL_TEXTINPUT:
+                    if (TypingAllowed()) world_->System<sl::TextInput>().Type(e.text.text);
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_.Release(pointerEvents_);
@@ -282,11 +330,31 @@ private:
             }
         }
         // Scripted runs are driven by the script alone, so they stay the same from run to run.
-        if (script_.empty() && !offscreen_) {
-            for (const sl::PointerEvent& p : pointerEvents_) world_->pointer().Queue(p);
+        if (script_.empty() && !offscreen_ && !options_.autoplay) {
+            if (recorder_.open()) {
+                // Recorded input goes the way of scripted input, so the replay meets it the same.
+                const float w = static_cast<float>(std::max(world_->time().screenWidth(), 1));
+                const float h = static_cast<float>(std::max(world_->time().screenHeight(), 1));
+                for (const sl::PointerEvent& p : pointerEvents_) {
+                    live_.push_back({0, p.action, std::clamp(p.position.x / w, 0.0f, 1.0f), std::clamp(p.position.y / h, 0.0f, 1.0f)});
+                }
+            } else {
+                for (const sl::PointerEvent& p : pointerEvents_) world_->pointer().Queue(p);
+            }
+        }
+        // The keyboard (on a phone, the on-screen one) is asked for while a text box has it.
+        const bool wantsText = TypingAllowed() && world_->System<sl::TextInput>().wantsText();
+        if (wantsText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+            if (wantsText) {
+                SDL_StartTextInput();
+            } else {
+                SDL_StopTextInput();
+            }
         }
         return keepGoing;
     }
+
+    bool TypingAllowed() const { return script_.empty() && !offscreen_; }
 
     void DrawFrame() {
         const int w = viewport_.drawableWidth, h = viewport_.drawableHeight;
@@ -301,18 +369,31 @@ private:
         gfx::SceneRenderOptions so;
         so.shadows = shadows_;
         so.renderScale = options_.renderScale;
+        so.upscalePreviousFrame = !offscreen_;  // a screenshot shows its own frame
         scene_.Render(*world_, target, w, h, so);
         uiBatch_.Clear();
         canvas_.Draw(*world_, uiBatch_);
         DrawBannerStrip(*world_, sprites_, uiBatch_);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         ui_.Draw(atlas_, uiBatch_, w, h);
+        overlay_.Sample(*world_);
+        overlay_.Draw(*world_, scene_.stats());
         drawn_ = true;
     }
 
     void Step(double dt) {
         UpdateSizes();
-        FeedScript(*world_, script_, scriptCursor_);
+        std::vector<ScriptEvent> fed;
+        const long long frame = world_->time().frameCount();
+        if (options_.autoplay) {
+            fed = bot_.Decide(*world_);
+        } else if (!script_.empty()) {
+            while (scriptCursor_ < script_.size() && script_[scriptCursor_].frame <= frame) fed.push_back(script_[scriptCursor_++]);
+        } else {
+            fed.swap(live_);
+        }
+        FeedEvents(*world_, fed);
+        recorder_.Frame(frame, dt, world_->time().screenWidth(), world_->time().screenHeight(), fed);
         drawn_ = false;
         world_->Tick(dt);
         if (audio_.TakeOpened()) {
@@ -349,6 +430,8 @@ private:
             const bool levelWasUp = world_->scenes().GetSceneByBuildIndex(1) != nullptr;
             Step(dt);
             if (Finished()) break;
+            // --levels: the win screen of the last level asked for is seen, then the run ends.
+            if (tally_ && options_.levels > 0 && tally_->wins() >= options_.levels && tally_->framesSinceDecided() > 150) break;
             if (offscreen_) {
                 if (frameFailed_) {
                     std::fprintf(stderr, "stompline: the OpenGL driver cannot draw offscreen at %dx%d\n", viewport_.drawableWidth,
@@ -390,19 +473,33 @@ private:
     // Shadows are measured as set; `--no-shadows` in a second run measures the same frames without.
     int RunBench() {
         const long long first = kBenchWarmupFrames, count = BenchFrames();
-        for (long long i = 0; i < first && !Finished(); ++i) {
-            if (!PollEvents()) return ExitCode();
+        // The world steps fixed frames, but hears how long each really took, so an automatic
+        // quality decision is made on the frame rate this machine draws.
+        auto frameStart = std::chrono::steady_clock::now();
+        double lastFrame = 0;
+        const auto benchFrame = [&] {
+            if (lastFrame > 0) world_->time().ReportRealFrameDuration(lastFrame);
             Step(kFixedFrameTime);
             SDL_GL_SwapWindow(sdl_->window);
+            const auto now = std::chrono::steady_clock::now();
+            lastFrame = Seconds(now - frameStart);
+            frameStart = now;
+        };
+        for (long long i = 0; i < first && !Finished(); ++i) {
+            if (!PollEvents()) return ExitCode();
+            benchFrame();
         }
         glFinish();
         const CpuUse cpuStart = CpuUse::Now();
         const auto start = std::chrono::steady_clock::now();
+        frameStart = start;
         long long frames = 0;
+        std::vector<double> frameTimes;
+        frameTimes.reserve(static_cast<size_t>(count));
         while (frames < count && !Finished()) {
             if (!PollEvents()) return ExitCode();
-            Step(kFixedFrameTime);
-            SDL_GL_SwapWindow(sdl_->window);
+            benchFrame();
+            frameTimes.push_back(lastFrame);
             ++frames;
         }
         glFinish();
@@ -424,6 +521,9 @@ private:
             (cpuEnd.main - cpuStart.main) / n * 1000, (cpuEnd.process - cpuStart.process) / n * 1000, stats.instances,
             stats.casters, stats.triangles, stats.drawCalls + ui_.drawCalls(), scene_.expanded() ? "pre-transformed" : "instanced",
             renderer ? renderer : "?");
+        const FrameTimeSummary summary = SummarizeFrameTimes(frameTimes);
+        std::printf("bench: frame time %.2f ms median, %.2f ms 99th percentile, %.2f ms worst; scene drawn at %dx%d\n",
+                    summary.median * 1000, summary.p99 * 1000, summary.worst * 1000, stats.sceneWidth, stats.sceneHeight);
         std::fflush(stdout);
         return ExitCode();
     }
@@ -434,6 +534,7 @@ private:
     WindowStartTimes* times_;
     const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::unique_ptr<SdlWindow> sdl_;
+    DevOverlay overlay_;  // after the window, so it goes before it
     gfx::FontAtlas atlas_;
     gfx::SpriteLibrary sprites_;
     CanvasDrawer canvas_;
@@ -448,6 +549,10 @@ private:
     std::vector<sl::PointerEvent> pointerEvents_;
     std::vector<ScriptEvent> script_;
     size_t scriptCursor_ = 0;
+    AutoPlayer bot_;
+    std::unique_ptr<RunTally> tally_;  // what the bot's levels came to
+    RecordingWriter recorder_;
+    std::vector<ScriptEvent> live_;  // the player's input of this frame, while recording
     bool offscreen_ = false;
     bool pace_ = true;
     bool shadows_ = true;

@@ -1,5 +1,6 @@
 #include "core/flow/GameC.h"
 
+#include "core/LevelEvents.h"
 #include "core/Routines.h"
 #include "core/flow/LevelsController.h"
 #include "core/flow/TimeManager.h"
@@ -24,12 +25,22 @@ void GameC::Awake() {
 }
 
 void GameC::Start() {
+    LevelEvents::Of(world()).OnLoadLevelRequested.Subscribe(this, &GameC::LevelEvents_LoadLevelRequested);
     sl::BrisvaleManager* sdk = sl::BrisvaleManager::Instance();
     if (sdk && sdk->NeedToShowGDPR()) {
         sdk->OnGDPRInitalized.Subscribe(this, &GameC::Init);
         return;
     }
     Init();
+}
+
+void GameC::OnDestroy() {
+    LevelEvents::Of(world()).OnLoadLevelRequested.Unsubscribe(this, &GameC::LevelEvents_LoadLevelRequested);
+}
+
+// The saved level number is set by the asker.
+void GameC::LevelEvents_LoadLevelRequested(int) {
+    LoadLevel();
 }
 
 void GameC::Init() {
@@ -69,6 +80,7 @@ void GameC::LevelsController_LevelLoaded() {
                                            {"name", scene ? scene->name() : std::string()}});
     world().trace().Flush();  // whoever watches a long run sees each level as it comes
     OnLevelLoaded.Invoke(level);
+    LevelEvents::Of(world()).OnLevelLoaded.Invoke(level);
     if (!firstLevelIsLoaded) {
         firstLevelIsLoaded = true;
         OnFirstLevelLoaded.Invoke();

@@ -17,6 +17,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     void Fields(sl::FieldSet& f) override;
 
     void LoadLevel();
@@ -27,6 +28,7 @@ public:
 private:
     void Init();
     void LevelsController_LevelLoaded();
+    void LevelEvents_LoadLevelRequested(int level);
     void AfterLevel();
     // Ends the slow-motion moments of the level being left and sets the time scale to 1.
     void LeaveSlowMotion();

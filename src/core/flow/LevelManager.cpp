@@ -5,6 +5,7 @@
 #include "combat/EnemyController.h"
 #include "combat/PlayerCombatController.h"
 #include "core/Routines.h"
+#include "core/RunClock.h"
 #include "core/flow/GameC.h"
 #include "core/flow/Tutorial.h"
 #include "meta/LevelRewardHandler.h"
@@ -21,6 +22,7 @@
 #include "presentation/CameraController.h"
 #include "transformation/TransformationController.h"
 #include "transformation/TransformationProgressBar.h"
+#include "ui/CombatUI.h"
 #include "ui/MenuUI.h"
 #include "ui/MetaUI.h"
 #include "ui/ReviveUI.h"
@@ -79,6 +81,7 @@ void LevelManager::Tutorial_StartPhasePassed() {
     if (Tutorial* start = tutorial.Get()) start->OnStartPhasePassed.Unsubscribe(this, &LevelManager::Tutorial_StartPhasePassed);
     subscribed_ = false;
     if (PlayerStateHandler* states = stateHandler.Get()) states->SetState(PlayerState::Running);
+    if (RunClock* clock = RunClock::InstanceOrNull()) clock->Begin();
     SetStartScreens(false);
 }
 
@@ -86,6 +89,7 @@ void LevelManager::CombatTriggered(PlayerState state, sl::GameObject* camera, Co
                                    CombatPlace* enemyPlace, bool requiredTransformation) {
     if (CameraController* cameras = CameraController::Instance()) cameras->ChangeCamera(camera);
     const bool enemyWin = !requiredTransformation;
+    if (MenuUI* menu = MenuUI::InstanceOrNull(); menu && menu->CombatUI() && enemyWin) menu->CombatUI()->ShowTooSmallWarning(true);
     PlayerController* player = playerController.Get();
     if (EnemyController* enemy = enemyController.Get()) enemy->EnterCombat(state, enemyPlace, player, enemyWin);
     if (PlayerStateHandler* states = stateHandler.Get()) {

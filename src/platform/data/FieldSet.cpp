@@ -152,4 +152,10 @@ void FieldSet::ReadColor(const nlohmann::json& j, Color& c, const std::string& w
     Fail(where, "a colour [r, g, b, a] or \"#rrggbb\"", j);
 }
 
+std::string FieldSet::Number(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4g", v);
+    return buffer;
+}
+
 }  // namespace sl

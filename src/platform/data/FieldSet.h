@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -98,22 +99,69 @@ std::string ResolveRefTarget(GameObject* object, const std::string& componentTyp
 // The list of fields of one component type (or nested record), visited once per load of an
 // instance: in Read mode it sets each named field from the file and refuses unknown names and
 // wrong types; in Describe mode it only records the names.
+// Where a field of one instance lives and how to copy it from another instance of the same type
+// (object copies). References into the copied tree follow the copy through the map.
+using ObjectMap = std::unordered_map<const Object*, Object*>;
+struct FieldSlot {
+    void* at = nullptr;
+    void (*copy)(void* to, const void* from, const ObjectMap& map) = nullptr;
+};
+
 class FieldSet {
 public:
-    enum class Mode { Read, Describe };
+    // Collect: records where each field of the visited instance lives (FieldSlot), in list order.
+    enum class Mode { Read, Describe, Inspect, Collect };
+    // Inspect mode: each field's name and its current value as text (developer tools).
+    using Inspector = std::function<void(const char* name, const std::string& value)>;
 
     // Read mode over a JSON object.
     FieldSet(const nlohmann::json& source, LoadContext& ctx, std::string where)
         : mode_(Mode::Read), source_(&source), ctx_(&ctx), where_(std::move(where)) {}
     // Describe mode.
     FieldSet() : mode_(Mode::Describe) {}
+    // Collect mode.
+    explicit FieldSet(std::vector<FieldSlot>& slots) : mode_(Mode::Collect), slots_(&slots) {}
+
+    // Copies every field of `from` onto `to` (two instances of one type with a Fields list).
+    template <class T>
+    static void CopyFields(T& to, const T& from, const ObjectMap& map) {
+        std::vector<FieldSlot> a, b;
+        FieldSet fa(a), fb(b);
+        to.Fields(fa);
+        const_cast<T&>(from).Fields(fb);
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) a[i].copy(a[i].at, b[i].at, map);
+    }
+    template <class T>
+    static void CopyValue(T& to, const T& from, const ObjectMap& map) {
+        if constexpr (detail::IsRef<T>::value) {
+            CopyRef(to, from, map);
+        } else if constexpr (detail::IsVector<T>::value) {
+            using E = typename T::value_type;
+            if constexpr (detail::IsRef<E>::value || detail::HasFields<E>::value || detail::IsVector<E>::value) {
+                to.clear();
+                to.resize(from.size());
+                for (size_t i = 0; i < from.size(); ++i) CopyValue(to[i], from[i], map);
+            } else {
+                to = from;
+            }
+        } else if constexpr (detail::HasFields<T>::value) {
+            to = from;  // members outside the list too, then the references through the map
+            CopyFields(to, from, map);
+        } else {
+            to = from;
+        }
+    }
+    // Inspect mode.
+    explicit FieldSet(Inspector inspector) : mode_(Mode::Inspect), inspector_(std::move(inspector)) {}
 
     Mode mode() const { return mode_; }
     const std::vector<std::string>& names() const { return names_; }
 
     template <class T>
     void Field(const char* name, T& value) {
+        if (mode_ == Mode::Collect) return Collect(value);
         names_.emplace_back(name);
+        if (mode_ == Mode::Inspect) return inspector_(name, Text(value));
         if (mode_ != Mode::Read || ctx_->failed()) return;
         const nlohmann::json* member = detail::MemberOf(*source_, name);
         if (!member) return;
@@ -124,7 +172,14 @@ public:
     // An enum written as one of the given names or as its number.
     template <class E>
     void Enum(const char* name, E& value, std::initializer_list<std::pair<const char*, E>> table) {
+        if (mode_ == Mode::Collect) return Collect(value);
         names_.emplace_back(name);
+        if (mode_ == Mode::Inspect) {
+            for (const auto& [n, v] : table) {
+                if (v == value) return inspector_(name, n);
+            }
+            return inspector_(name, std::to_string(static_cast<int>(value)));
+        }
         if (mode_ != Mode::Read || ctx_->failed()) return;
         const nlohmann::json* member = detail::MemberOf(*source_, name);
         if (!member) return;
@@ -153,6 +208,32 @@ public:
     LoadContext* context() const { return ctx_; }
 
 private:
+    template <class T>
+    void Collect(T& value) {
+        slots_->push_back({&value, [](void* to, const void* from, const ObjectMap& map) {
+                               CopyValue(*static_cast<T*>(to), *static_cast<const T*>(from), map);
+                           }});
+    }
+    template <class T>
+    static void CopyRef(Ref<T>& to, const Ref<T>& from, const ObjectMap& map) {
+        T* target = from.Get();
+        const Object* object = nullptr;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            object = target;
+        } else {
+            object = dynamic_cast<const Object*>(target);
+        }
+        auto it = object ? map.find(object) : map.end();
+        if (it == map.end()) {
+            to = from;  // outside the copied tree: the copy points where the original does
+            return;
+        }
+        if constexpr (std::is_base_of_v<Object, T>) {
+            to.Reset(dynamic_cast<T*>(it->second));
+        } else {
+            to.Reset(dynamic_cast<T*>(it->second));
+        }
+    }
     void Fail(const std::string& where, const std::string& expected, const nlohmann::json& j);
     bool Floats(const nlohmann::json& j, float* out, size_t n, const std::string& where, const char* what);
     // Reads a reference's object id and optional component type; false after failing.
@@ -226,6 +307,64 @@ private:
 
     void ReadColor(const nlohmann::json& j, Color& c, const std::string& where);
 
+    static std::string Number(double v);
+    template <class T>
+    static std::string Text(const T& value) {
+        if constexpr (std::is_same_v<T, bool>) {
+            return value ? "true" : "false";
+        } else if constexpr (std::is_enum_v<T>) {
+            return std::to_string(static_cast<long long>(value));
+        } else if constexpr (std::is_integral_v<T>) {
+            return std::to_string(value);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            return Number(static_cast<double>(value));
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return "\"" + value + "\"";
+        } else if constexpr (std::is_same_v<T, PrefabRef>) {
+            return value.empty() ? "none" : value.path;
+        } else if constexpr (std::is_same_v<T, Vec2>) {
+            return "[" + Number(value.x) + ", " + Number(value.y) + "]";
+        } else if constexpr (std::is_same_v<T, Vec3>) {
+            return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + "]";
+        } else if constexpr (std::is_same_v<T, Vec4>) {
+            return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + ", " + Number(value.w) + "]";
+        } else if constexpr (std::is_same_v<T, Quat>) {
+            return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + ", " + Number(value.w) + "]";
+        } else if constexpr (std::is_same_v<T, Color>) {
+            return "rgba(" + Number(value.r) + ", " + Number(value.g) + ", " + Number(value.b) + ", " + Number(value.a) + ")";
+        } else if constexpr (detail::IsRef<T>::value) {
+            return RefText(value);
+        } else if constexpr (detail::IsVector<T>::value) {
+            std::string out = "[";
+            for (size_t i = 0; i < value.size(); ++i) {
+                if (i == 8) return out + ", ... " + std::to_string(value.size()) + " in all]";
+                out += (i ? ", " : "") + Text(value[i]);
+            }
+            return out + "]";
+        } else if constexpr (detail::HasFields<T>::value) {
+            std::string out = "{";
+            FieldSet nested([&out](const char* n, const std::string& v) { out += (out.size() > 1 ? ", " : "") + std::string(n) + ": " + v; });
+            const_cast<T&>(value).Fields(nested);
+            return out + "}";
+        } else {
+            return "?";
+        }
+    }
+    template <class T>
+    static std::string RefText(const Ref<T>& ref) {
+        const T* t = ref.Get();
+        if (!t) return "none";
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return t->name();
+        } else if constexpr (requires { t->gameObject(); }) {
+            return t->gameObject().name();
+        } else if (const auto* c = dynamic_cast<const Component*>(t)) {
+            return c->gameObject().name();  // an interface a component implements
+        } else {
+            return "?";
+        }
+    }
+
     template <class T>
     void ReadRef(const nlohmann::json& j, Ref<T>& ref, const std::string& where) {
         ctx_->DropRefsInto(&ref, &ref + 1);
@@ -264,6 +403,8 @@ private:
     std::string where_;
     std::set<std::string> seen_;
     std::vector<std::string> names_;
+    std::vector<FieldSlot>* slots_ = nullptr;
+    Inspector inspector_;
 };
 
 }  // namespace sl

@@ -40,6 +40,11 @@ public:
     // A live instance of a prefab file; null (and a logged error) when the file is faulty.
     GameObject* Instantiate(Scene& scene, const std::string& prefabPath, Transform* parent = nullptr,
                             std::string* error = nullptr);
+    // A live copy of an object and its children, in the parent's scene (or the original's), made
+    // as a load of the same scene file would make it: the fields a scene file sets are copied,
+    // references into the copied tree lead to the copy's objects, run-time state is not copied.
+    // Components of types without a registered name are left out (logged once per copy).
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
     // Builds the file into a throwaway scene and reports the first fault.
     static bool Validate(World& world, const std::string& path, std::string* error);
 

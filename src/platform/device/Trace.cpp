@@ -33,6 +33,8 @@ bool Trace::Open(const std::string& path) {
 
 void Trace::Write(const std::string& event, const nlohmann::ordered_json& members) {
     if (!active()) return;
+    if (listener_) listener_(event, members);
+    if (!file_ && !keep_) return;
     nlohmann::ordered_json line = nlohmann::ordered_json::object();
     line["frame"] = world_.time().frameCount();
     line["event"] = event;

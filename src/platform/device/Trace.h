@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -15,7 +16,10 @@ public:
     ~Trace();
     bool Open(const std::string& path);
     void KeepInMemory(bool keep) { keep_ = keep; }
-    bool active() const { return file_ || keep_; }
+    bool active() const { return file_ || keep_ || listener_; }
+    // Sees every event as it is written (the autoplay's tally of a run).
+    using Listener = std::function<void(const std::string& event, const nlohmann::ordered_json& members)>;
+    void SetListener(Listener listener) { listener_ = std::move(listener); }
     void Write(const std::string& event, const nlohmann::ordered_json& members = nlohmann::ordered_json::object());
     const std::vector<std::string>& lines() const { return lines_; }
     void Flush();
@@ -25,6 +29,7 @@ private:
     std::FILE* file_ = nullptr;
     bool keep_ = false;
     std::vector<std::string> lines_;
+    Listener listener_;
 };
 
 }  // namespace sl

@@ -37,6 +37,12 @@ public:
         return {static_cast<float>(i.left), static_cast<float>(i.bottom), w - static_cast<float>(i.left + i.right),
                 h - static_cast<float>(i.top + i.bottom)};
     }
+    // Frame duration averaged over the last frames (unscaled), for frame-rate readings; 0 before
+    // the first frame. Runs on fixed steps read exactly their step, so they stay repeatable.
+    float smoothDeltaTime() const { return static_cast<float>(smoothDeltaTime_); }
+    double smoothDeltaTimeAsDouble() const { return smoothDeltaTime_; }
+    // Whole frames per second from the smoothed duration (0 before the first frame).
+    int SmoothedFrameRate() const;
 
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -48,9 +54,16 @@ public:
     }
     // Longest game-time step of one frame, so a stall does not fling the world forward.
     void SetMaximumDeltaTime(double dt) { maximumDeltaTime_ = dt; }
+    // A front end that steps the world by fixed frames while it runs in real time (a bench) tells
+    // the coming frame's real duration here, so the frame rate read is the one the player gets.
+    void ReportRealFrameDuration(double seconds) { reportedFrameDuration_ = seconds; }
+
+    // Weight of the newest frame in the smoothed duration.
+    static constexpr double kSmoothing = 0.1;
 
 private:
     friend class World;
+    void SampleFrameDuration(double realDelta);
     double deltaTime_ = 0;
     double unscaledDeltaTime_ = 0;
     double fixedDeltaTime_ = 1.0 / 50.0;
@@ -58,6 +71,8 @@ private:
     double time_ = 0;
     double unscaledTime_ = 0;
     double fixedAccumulator_ = 0;
+    double smoothDeltaTime_ = 0;
+    double reportedFrameDuration_ = -1;
     float timeScale_ = 1.0f;
     long long frameCount_ = 0;
     int targetFrameRate_ = -1;

@@ -72,6 +72,7 @@ void World::Tick(double realDelta) {
     if (realDelta < 0) realDelta = 0;
     time_.unscaledDeltaTime_ = realDelta;
     time_.unscaledTime_ += realDelta;
+    time_.SampleFrameDuration(realDelta);
     const double gameDelta = std::min(realDelta, time_.maximumDeltaTime_) * time_.timeScale_;
     time_.deltaTime_ = gameDelta;
     time_.time_ += gameDelta;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -102,6 +103,8 @@ public:
 
     // Number of awoken components not yet destroyed (benchmarks, tests).
     size_t liveComponentCount() const;
+    // Game objects made in this world so far, by loads, copies and code (benchmarks, tests).
+    uint64_t gameObjectsMade() const { return gameObjectsMade_; }
     // Number of components visited by one per-frame call: only those whose type overrides it.
     size_t frameCallCount(FrameCall call) const;
 
@@ -159,6 +162,7 @@ private:
     std::array<std::vector<WorldSystem*>, static_cast<size_t>(FramePhase::Count)> phases_;
     std::array<CallList, kCallLists> calls_;
     size_t liveComponents_ = 0;
+    uint64_t gameObjectsMade_ = 0;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<GameObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;

@@ -76,6 +76,9 @@ public:
     virtual ~Object() { detail::objectTable.Release(handle_); }
 
     const ObjectHandle& handle() const { return handle_; }
+    // Unique among live objects and not given again to a later one (until a slot's generation
+    // wraps after 2^32 reuses): keys of tables that must not mistake a new object for a gone one.
+    uint64_t GetInstanceID() const { return (static_cast<uint64_t>(handle_.generation) << 32) | handle_.index; }
 
     // Game objects and components come from one pool, so the ones made in a row lie side by side
     // and a frame walking them in creation order walks memory in order.

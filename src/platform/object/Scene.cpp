@@ -14,6 +14,7 @@ Scene::Scene(World& world, std::string name, int buildIndex)
 Scene::~Scene() = default;
 
 GameObject& Scene::CreateDormant(std::string name, Transform* parent) {
+    ++world_->gameObjectsMade_;
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& o = *objects_.back();
     if (parent) o.transform().SetParent(parent, false);

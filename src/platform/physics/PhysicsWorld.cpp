@@ -152,4 +152,10 @@ unsigned PhysicsWorld::collisionMask(int layer) const {
 
 size_t PhysicsWorld::colliderCount() const { return slots_.size() - freeSlots_.size(); }
 
+size_t PhysicsWorld::awakeBodyCount() const {
+    size_t n = 0;
+    for (const Rigidbody* rb : bodies_) n += rb->IsSleeping() ? 0 : 1;
+    return n;
+}
+
 }  // namespace sl

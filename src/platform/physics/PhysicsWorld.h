@@ -101,6 +101,8 @@ public:
 
     size_t colliderCount() const;
     size_t bodyCount() const { return bodies_.size(); }
+    // Bodies the solver still moves (not asleep).
+    size_t awakeBodyCount() const;
     // Pairs touching after the last step.
     size_t contactCount() const { return contacts_.size(); }
     long long stepCount() const { return stepCount_; }

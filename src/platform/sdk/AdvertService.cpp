@@ -1,5 +1,7 @@
 #include "platform/sdk/AdvertService.h"
 
+#include <string_view>
+
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
 #include "platform/object/Component.h"
@@ -16,6 +18,13 @@ void AdvertService::ShowBanner() {
     if (bannerVisible_) return;
     bannerVisible_ = true;
     if (mode_ != AdMode::Never) PayRevenue("banner");
+}
+
+double AdvertService::secondsLeft() const {
+    if (!playing_) return 0;
+    if (endsAt_ < 0) return settings_.advertSeconds;
+    const double left = endsAt_ - host_.time().realtimeSinceStartup();
+    return left > 0 ? left : 0;
 }
 
 bool AdvertService::IsRewardedAdReady() const { return mode_ != AdMode::Never && !playing_; }
@@ -35,11 +44,14 @@ void AdvertService::PayRevenue(const std::string& kind) {
 }
 
 void AdvertService::Result(const char* kind, const std::string& extra, bool success) {
+    Counts& counts = std::string_view(kind) == "rewarded" ? rewarded_ : interstitials_;
+    ++(success ? counts.succeeded : counts.failed);
     host_.world().trace().Write("ad_result", {{"kind", kind}, {"reward", extra}, {"status", success ? "success" : "fail"}});
 }
 
 void AdvertService::ShowInterstitial(AdStatusCallback status, const std::string& extra, int code) {
     host_.world().trace().Write("ad_request", {{"kind", "interstitial"}, {"reward", extra}});
+    ++interstitials_.requested;
     if (mode_ != AdMode::Always || playing_) {
         host_.StartRoutine(sdk::AfterFrames(1, [this, status, extra, code] {
             Result("interstitial", extra, false);
@@ -49,11 +61,13 @@ void AdvertService::ShowInterstitial(AdStatusCallback status, const std::string&
     }
     playing_ = true;
     kind_ = "interstitial";
+    endsAt_ = -1;
     host_.StartRoutine(sdk::AfterFrames(1, [this, status, extra, code] {
         // "success" once it is on screen; it then plays for its length.
         Result("interstitial", extra, true);
         PayRevenue("interstitial");
         status("success", extra, code);
+        endsAt_ = host_.time().realtimeSinceStartup() + settings_.advertSeconds;
         host_.StartRoutine(sdk::AfterRealSeconds(settings_.advertSeconds, [this] {
             playing_ = false;
             kind_.clear();
@@ -63,6 +77,7 @@ void AdvertService::ShowInterstitial(AdStatusCallback status, const std::string&
 
 void AdvertService::ShowRewarded(AdStatusCallback status, const std::string& rewardName, int code) {
     host_.world().trace().Write("ad_request", {{"kind", "rewarded"}, {"reward", rewardName}});
+    ++rewarded_.requested;
     if (mode_ == AdMode::Never || playing_) {
         host_.StartRoutine(sdk::AfterFrames(1, [this, status, rewardName, code] {
             Result("rewarded", rewardName, false);
@@ -76,6 +91,7 @@ void AdvertService::ShowRewarded(AdStatusCallback status, const std::string& rew
     host_.StartRoutine([](AdvertService* self, AdStatusCallback status, std::string rewardName, int code) -> Routine {
         const Time& clock = self->host_.time();
         const double end = clock.realtimeSinceStartup() + self->settings_.advertSeconds;
+        self->endsAt_ = end;
         co_await NextFrame();
         while (clock.realtimeSinceStartup() + 1e-6 < end && !self->closeEarly_) co_await NextFrame();
         const bool paid = !self->closeEarly_ && self->mode_ == AdMode::Always;

@@ -37,8 +37,19 @@ public:
     void ShowRewarded(AdStatusCallback status, const std::string& rewardName, int code);
     bool playing() const { return playing_; }
     const std::string& kind() const { return kind_; }
+    // Real seconds until the playing advert ends (its whole length until it is on screen).
+    double secondsLeft() const;
     // Closes a playing rewarded advert before its end (the player gave up): it reports "fail".
     void CloseEarly();
+
+    // Results so far, per kind ("interstitial", "rewarded"), for the debugging screen.
+    struct Counts {
+        int requested = 0;
+        int succeeded = 0;
+        int failed = 0;
+    };
+    const Counts& interstitialCounts() const { return interstitials_; }
+    const Counts& rewardedCounts() const { return rewarded_; }
 
     Event<std::string, AdInfo> OnInterstitialRevenuePaid;
     Event<std::string, AdInfo> OnRewardedRevenuePaid;
@@ -55,6 +66,9 @@ private:
     bool playing_ = false;
     bool closeEarly_ = false;
     std::string kind_;
+    Counts interstitials_;
+    Counts rewarded_;
+    double endsAt_ = -1;  // real time since start; below 0 until the advert is on screen
 };
 
 }  // namespace sl

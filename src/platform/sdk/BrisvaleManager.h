@@ -63,11 +63,20 @@ public:
     }
     bool advertPlaying() const { return adverts_.playing(); }
     const std::string& advertKind() const { return adverts_.kind(); }
+    double advertSecondsLeft() const { return adverts_.secondsLeft(); }
     // Closes a playing rewarded advert before its end (the player gave up): it reports "fail".
     void CloseAdvertEarly() { adverts_.CloseEarly(); }
     Event<std::string, AdInfo>& OnInterstitialRevenuePaid = adverts_.OnInterstitialRevenuePaid;
     Event<std::string, AdInfo>& OnRewardedRevenuePaid = adverts_.OnRewardedRevenuePaid;
     Event<std::string, AdInfo>& OnBannerRevenuePaid = adverts_.OnBannerRevenuePaid;
+
+    // The mediation's own debugging screen (the stand-in's state: mode, readiness, counts).
+    void ShowMediationDebugger();
+    void CloseMediationDebugger() { mediationDebuggerOpen_ = false; }
+    bool mediationDebuggerOpen() const { return mediationDebuggerOpen_; }
+    int mediationDebuggerShown() const { return mediationDebuggerShown_; }
+    // The screen's lines, as it shows them now.
+    std::string MediationDebuggerReport() const;
 
     // Analytics, game analytics, app events, attribution, event analytics.
     void NewProgressionEvent(const std::string& typeEvent, const std::string& level, const std::string& subLevel, int score) {
@@ -106,6 +115,10 @@ public:
     int ratingPromptsShown() const { return ratingPrompt_.shown(); }
     bool ratingPromptOpen() const { return ratingPrompt_.open(); }
     void CloseRatingPrompt() { ratingPrompt_.Close(); }
+
+private:
+    bool mediationDebuggerOpen_ = false;
+    int mediationDebuggerShown_ = 0;
 };
 
 }  // namespace sl

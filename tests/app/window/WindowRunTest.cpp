@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <tuple>
 
 #include <cstdlib>
 #include <filesystem>
@@ -320,6 +321,25 @@ TEST(WindowRun, BenchMeasuresAFixedStretchWithShadowsAsSet) {
     }
 }
 
+// Low quality really draws less: no shadow pass and the scene at 75 % of the window; high quality
+// draws both in full. The bench line says what was drawn, and the spread of the frame times.
+TEST(WindowRun, LowQualityDropsShadowsAndDrawsTheSceneAtThreeQuarters) {
+    REQUIRE_XVFB();
+    probes::TempDir dir;
+    const std::string level = std::string(STOMPLINE_CONTENT_DIR) + "/scenes/level01.json";
+    for (const auto& [quality, shadows, scene] : {std::tuple{"low", "shadows off:", "scene drawn at 203x360"},
+                                                 std::tuple{"high", "shadows on:", "scene drawn at 270x480"}}) {
+        const Result r = RunWindowed({"--scene", level, "--consent", "accept", "--data-dir", dir.File(quality), "--bench", "--frames", "3", "--window",
+                                      "270x480", "--quality", quality},
+                                     {});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(shadows), std::string::npos) << quality << ": " << r.out;
+        EXPECT_NE(r.out.find(scene), std::string::npos) << quality << ": " << r.out;
+        EXPECT_NE(r.out.find("ms median, "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("ms 99th percentile, "), std::string::npos) << r.out;
+    }
+}
+
 // Without --data-dir the bench plays from a fresh folder of its own: the player's saves are not
 // read (the same start every time) and not written.
 TEST(WindowRun, BenchWithoutADataFolderLeavesThePlayersSavesAlone) {
@@ -445,6 +465,25 @@ TEST(WindowRun, TheLevelLabelStaysClearOfTheCoinCounterAtPhoneShapes) {
             << "letters on the counter's coin side";
         EXPECT_GT(white(restart.xMax() + 2, coins.x - 2, coins.y + inset, coins.yMax() - inset), 20) << "the label is drawn";
     }
+}
+
+// What a player met in the window can be played again headless: the bot plays in the window
+// (answering the consent dialog the window asks), and the recording replays to the same trace.
+TEST(WindowRun, RecordedBotRunReplaysHeadlessToTheSameTrace) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    probes::TempDir dir;
+    const std::string recording = dir.File("run.rec");
+    const Result played = RunWindowed({"--autoplay", "--frames", "600", "--record", recording, "--trace", dir.File("window.jsonl"),
+                                       "--data-dir", dir.File("a")});
+    ASSERT_EQ(played.code, 0) << played.err;
+    const Result replayed = Spawn({STOMPLINE_BINARY, "--headless", "--replay", recording, "--trace", dir.File("replay.jsonl"),
+                                   "--data-dir", dir.File("b")},
+                                  {{"STOMPLINE_CONTENT", ""}});
+    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    const std::string trace = probes::ReadFile(dir.File("window.jsonl"));
+    EXPECT_NE(trace.find("\"state\":\"Running\""), std::string::npos) << "the bot started the run";
+    EXPECT_NE(trace.find("\"event\":\"consent\""), std::string::npos) << "the consent dialog was answered";
+    EXPECT_EQ(trace, probes::ReadFile(dir.File("replay.jsonl")));
 }
 #endif
 

@@ -21,6 +21,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/sdk/BrisvaleManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "save/SaveLoadSystem.h"

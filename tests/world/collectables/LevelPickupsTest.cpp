@@ -79,10 +79,18 @@ TEST_P(LevelDrop, NegativeItemAtZeroDropsAFormOnlyWhereTheLevelAllowsIt) {
     ASSERT_TRUE(Start(GetParam().level));
     ASSERT_EQ(forms->canDowngrade, GetParam().canDowngrade);
     Tap();
+    // A full bar brings the second form, whose count starts at zero.
+    forms->SetProgressCount(Required(1));
     ASSERT_TRUE(RunUntil("transformation", 1));
     ASSERT_EQ(forms->ProgressCount(), 0);
-    // Straight on to the negative item that stands in the middle lane after the fifth section.
-    sl::GameObject* negative = Find("TrackItems/NegativeMid04");
+    // On to the level's first negative item.
+    sl::GameObject* negative = nullptr;
+    for (sl::Transform* item : Find("TrackItems")->transform().children()) {
+        if (item->gameObject().name().rfind("Negative", 0) == 0) {
+            negative = &item->gameObject();
+            break;
+        }
+    }
     ASSERT_NE(negative, nullptr);
     const sl::Vec3 at = negative->transform().position();
     controller->transform().SetPosition({at.x, 0, at.z - 1.5f});
@@ -94,7 +102,7 @@ TEST_P(LevelDrop, NegativeItemAtZeroDropsAFormOnlyWhereTheLevelAllowsIt) {
     EXPECT_EQ(Trace("transformation").size(), GetParam().canDowngrade ? 2u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelDrop, ::testing::Values(DropCase{1, false}, DropCase{3, true}),
+INSTANTIATE_TEST_SUITE_P(Levels, LevelDrop, ::testing::Values(DropCase{6, false}, DropCase{9, true}),
                          [](const ::testing::TestParamInfo<DropCase>& info) {
                              return "Level" + std::to_string(info.param.level);
                          });

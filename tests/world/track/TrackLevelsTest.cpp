@@ -10,6 +10,7 @@
 #include "player/PlayerMoveHandler.h"
 #include "player/PlayerStateHandler.h"
 #include "tests/core/level/LevelTestWorld.h"
+#include "world/GapTrap.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace leveltest {
@@ -33,12 +34,18 @@ protected:
         return n;
     }
     float Z() const { return player->transform().position().z; }
-    // Near and far end of a gap of the level (its pit trigger).
-    std::pair<float, float> Gap(const std::string& name) const {
-        sl::GameObject* gap = Find("TrackItems/" + name);
-        EXPECT_NE(gap, nullptr) << name;
-        const float z = gap ? gap->transform().position().z : 0;
-        return {z - 4.0f, z + 4.0f};
+    static float Signed(float degrees) { return degrees > 180.0f ? degrees - 360.0f : degrees; }
+    // Near and far end of the level's first gap (its pit trigger).
+    std::pair<float, float> FirstGap() const {
+        sl::GameObject* items = Find("TrackItems");
+        EXPECT_NE(items, nullptr);
+        for (sl::Transform* item : items ? items->transform().children() : std::vector<sl::Transform*>{}) {
+            if (!item->gameObject().GetComponent<GapTrap>()) continue;
+            const float z = item->position().z;
+            return {z - 4.0f, z + 4.0f};
+        }
+        ADD_FAILURE() << "no gap";
+        return {0, 0};
     }
 
     PlayerController* player = nullptr;
@@ -47,7 +54,7 @@ protected:
 TEST_F(TrackLevels, AHunterLevelIsCrossedBySwinging) {
     ASSERT_TRUE(Start(4));
     const float runSpeed = player->MoveHandler()->ForwardSpeed();
-    const auto [from, to] = Gap("Gap01");
+    const auto [from, to] = FirstGap();
     Tap();
     for (int i = 0; i < 1200 && Z() < to + 6.0f; ++i) Frame();
     ASSERT_GT(Z(), to + 6.0f);
@@ -64,10 +71,10 @@ TEST_F(TrackLevels, AHunterLevelIsCrossedBySwinging) {
 // revival offer a second later.
 TEST_F(TrackLevels, RunningIntoAGapIsADeath) {
     ASSERT_TRUE(Start(4, true));
-    const auto [from, to] = Gap("Gap01");
+    const auto [from, to] = FirstGap();
     Tap();
     Frame(10);
-    // The first gap's swing spot covers the middle and right lanes: steer to the left edge.
+    // The first gap's swing spot covers the middle lanes: steer to the left edge.
     Down(0.5f, 0.4f);
     Frame();
     for (float x = 0.48f; x > 0.1f; x -= 0.02f) {
@@ -118,6 +125,54 @@ TEST_F(TrackLevels, RunningStraightIntoATrapShowsTheReviveScreenAfterASecond) {
     bool shown = false;
     for (const auto& s : Trace("screen")) shown = shown || (s["name"] == "ReviveUI" && s["shown"] == true);
     EXPECT_TRUE(shown);
+}
+
+// The logs swing from the first touch, not from the scene's load: however long the player waits
+// before touching, a runner who never steers meets the first log in the same swing and lives or
+// dies the same way, at the same moment of the run.
+TEST_F(TrackLevels, WhatKillsDoesNotDependOnTheFrameOfTheFirstTouch) {
+    struct Outcome {
+        float logAngle = 0;
+        long long deathFrame = -1;  // frames after the touch; -1: no death
+        std::string killer;
+    };
+    std::vector<Outcome> outcomes;
+    for (int wait : {0, 17, 45, 91}) {
+        SCOPED_TRACE(wait);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Start(7));
+        sl::Transform* log = nullptr;
+        for (sl::Transform* item : Find("TrackItems")->transform().children()) {
+            if (item->gameObject().name().rfind("Log", 0) == 0) {
+                log = item;
+                break;
+            }
+        }
+        ASSERT_NE(log, nullptr);
+        sl::GameObject* pivot = Find("TrackItems/" + log->gameObject().name() + "/Pivot");
+        ASSERT_NE(pivot, nullptr);
+        const float logZ = log->position().z;
+        Frame(wait);
+        EXPECT_NEAR(Signed(pivot->transform().localEulerAngles().z), -60.0f, 0.01f) << "still before the touch";
+        Tap();
+        const long long touched = FrameCount();
+        Outcome o;
+        for (int i = 0; i < 900 && Z() < logZ + 3.0f && Trace("deadly_obstacle").empty(); ++i) {
+            Frame();
+            if (Z() < logZ - 1.0f) o.logAngle = Signed(pivot->transform().localEulerAngles().z);
+        }
+        if (!Trace("deadly_obstacle").empty()) o.deathFrame = Trace("deadly_obstacle")[0]["frame"].get<long long>() - touched;
+        if (!Trace("trap").empty()) o.killer = Trace("trap")[0]["kind"];
+        outcomes.push_back(o);
+    }
+    for (size_t i = 1; i < outcomes.size(); ++i) {
+        EXPECT_NEAR(outcomes[i].logAngle, outcomes[0].logAngle, 1e-3f) << "start " << i;
+        EXPECT_EQ(outcomes[i].killer, outcomes[0].killer) << "start " << i;
+        EXPECT_EQ(outcomes[i].deathFrame < 0, outcomes[0].deathFrame < 0) << "start " << i;
+        // Contacts are found on physics steps, whose phase against the frames shifts by the wait.
+        EXPECT_NEAR(static_cast<double>(outcomes[i].deathFrame), static_cast<double>(outcomes[0].deathFrame), 1.0) << "start " << i;
+    }
 }
 
 // Every level has something to smash or avoid, every level from the second on something that

@@ -1,0 +1,5 @@
+#include "presentation/AnimatorUI.h"
+
+#include "platform/data/ComponentRegistry.h"
+
+SL_REGISTER_COMPONENT(AnimatorUI);

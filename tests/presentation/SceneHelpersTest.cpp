@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/camera/Camera.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Scene.h"
+#include "presentation/ObjectRotateControl.h"
+#include "presentation/ObjectRotateHelper.h"
+#include "presentation/UILookAtHandler.h"
+#include "tests/core/CoreTestWorld.h"
+
+namespace {
+
+using coretest::CoreWorldTest;
+
+class SceneHelpersTest : public CoreWorldTest {};
+
+// Angle about the up axis of a transform turned from identity about that axis only.
+float Yaw(const sl::Transform& t) {
+    const sl::Vec3 f = t.forward();
+    return std::atan2(f.x, f.z) * 180.0f / 3.14159265f;
+}
+
+TEST_F(SceneHelpersTest, TheSpinFollowsTheTimeScale) {
+    struct Case {
+        float timeScale;
+        float degreesAfterHalfSecondOfFrames;
+    };
+    for (const Case c : {Case{1.0f, 5.0f}, Case{0.5f, 2.5f}, Case{0.0f, 0.0f}}) {
+        world.time().SetTimeScale(c.timeScale);
+        auto& o = scene->CreateGameObject("Coin");
+        o.AddComponent<ObjectRotateHelper>();  // defaults: 10 degrees a second about its own up axis
+        Frame(30);
+        EXPECT_NEAR(Yaw(o.transform()), c.degreesAfterHalfSecondOfFrames, 0.2f) << "time scale " << c.timeScale;
+        world.DestroyImmediate(&o);
+    }
+    world.time().SetTimeScale(1.0f);
+}
+
+TEST_F(SceneHelpersTest, ATurnWithoutLoopRunsOnceAndStopsWhileALoopedOneGoesOn) {
+    auto& once = scene->CreateGameObject("Once");
+    auto& looped = scene->CreateGameObject("Looped");
+    // Fields before the component wakes: as a scene file would set them.
+    for (auto [o, loop] : {std::pair{&once, false}, std::pair{&looped, true}}) {
+        auto c = std::make_unique<ObjectRotateControl>();
+        c->_isLoop = loop;
+        c->_rotateValue = sl::Vec3(0, 90, 0);
+        c->_rotateSpeed = 0.5f;
+        o->AddComponent(std::move(c));
+    }
+    Frame(15);
+    EXPECT_NEAR(Yaw(once.transform()), 45.0f, 3.0f);
+    Frame(30);  // 0.75 s
+    EXPECT_NEAR(Yaw(once.transform()), 90.0f, 0.1f);
+    EXPECT_NEAR(Yaw(looped.transform()), 135.0f, 3.0f);
+    Frame(30);
+    EXPECT_NEAR(Yaw(once.transform()), 90.0f, 0.1f);
+    EXPECT_NEAR(std::fmod(Yaw(looped.transform()) + 360.0f, 360.0f), 225.0f, 3.0f);
+}
+
+TEST_F(SceneHelpersTest, TheTurnAddsToOtherRotationsOfTheObject) {
+    auto& o = scene->CreateGameObject("Item");
+    auto c = std::make_unique<ObjectRotateControl>();
+    c->_rotateValue = sl::Vec3(0, 60, 0);
+    c->_rotateSpeed = 0.5f;
+    o.AddComponent(std::move(c));
+    auto& spin = o.AddComponent<ObjectRotateHelper>();
+    spin.rotationSpeed = 20;
+    Frame(60);  // 60 from the turn, 20 from the spin
+    EXPECT_NEAR(Yaw(o.transform()), 80.0f, 0.5f);
+}
+
+TEST_F(SceneHelpersTest, ALabelTiltsTowardsTheCameraWithoutTurningAboutTheVertical) {
+    auto& cam = scene->CreateGameObject("Camera");
+    cam.AddComponent<sl::Camera>();
+    cam.transform().SetPosition({3, 10, -10});
+    auto& label = scene->CreateGameObject("Label");
+    label.AddComponent<UILookAtHandler>();
+    Frame(2);
+    const sl::Vec3 e = label.transform().eulerAngles();
+    EXPECT_NEAR(e.y, 0.0f, 1e-3f);
+    EXPECT_GT(std::abs(e.x), 10.0f) << "tilted up or down towards the camera above";
+}
+
+}  // namespace
