@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* kHold = "HUD/Settings/Vibration/DeveloperHold";
-constexpr const char* kPanel = "DeveloperTools/DeveloperPanel";
+constexpr const char* kDeveloperPanel = "DeveloperTools/DeveloperPanel";
 constexpr const char* kAdsHold = "DeveloperTools/DeveloperPanel/AdsDebuggerHold";
 constexpr const char* kQaPanel = "DeveloperTools/DeveloperPanel/QAPanel";
 constexpr const char* kFps = "DeveloperTools/FPSCounter";
@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(Settings()->settingsOpened);
     }
     Ondrel::UI::SettingsUI* Settings() const { return Find("HUD/Settings")->GetComponent<Ondrel::UI::SettingsUI>(); }
-    bool PanelShown() const { return Find(kPanel)->activeSelf(); }
+    bool PanelShown() const { return Find(kDeveloperPanel)->activeSelf(); }
     QAConsole* Console() const { return Find("DeveloperTools")->GetComponent<QAConsole>(); }
     void ShowConsole() {
         OpenSettings();
