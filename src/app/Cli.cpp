@@ -157,6 +157,9 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         if (problem.empty() && !o.autoplay) problem = "--levels: only with --autoplay";
     }
     if (problem.empty() && o.shop && !o.autoplay) problem = "--shop: only with --autoplay";
+    if (problem.empty() && !o.recordPath.empty() && (o.headless || !o.replayPath.empty())) {
+        problem = "--record: records a play in the window; a headless run is repeated by its seed and script";
+    }
     if (problem.empty()) {
         const std::pair<const char*, const std::string*> paths[] = {{"--record", &o.recordPath}, {"--replay", &o.replayPath}};
         for (const auto& [name, value] : paths) {

@@ -140,6 +140,7 @@ TEST(Autoplay, OptionsThatCannotGoTogetherAreOneLine) {
     } cases[] = {
         {{"--headless", "--levels", "2"}, "--levels: only with --autoplay"},
         {{"--headless", "--shop"}, "--shop: only with --autoplay"},
+        {{"--headless", "--record", data.File("r")}, "--record: records a play in the window"},
         {{"--headless", "--autoplay", "--levels", "0"}, "--levels: expected a whole number of levels"},
         {{"--headless", "--autoplay", "--script", script}, "--autoplay: the bot plays alone"},
         {{"--headless", "--replay", script, "--autoplay"}, "--replay: plays the recorded input alone"},

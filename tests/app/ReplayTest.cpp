@@ -13,16 +13,22 @@
 
 namespace replay {
 
-std::vector<nlohmann::json> PlayRecording(const std::string& script, int level) {
+// `scene`: a level file of the fixtures to play in place of the saved level's scene, for a
+// recording made on a layout the game has since left.
+std::vector<nlohmann::json> PlayRecording(const std::string& script, int level, const std::string& scene = "") {
     probes::TempDir data;
     // Consent answered and the rating prompt just shown, so no dialog takes a touch.
     std::ofstream(data.File("prefs.json"))
         << R"({"Brisvale.ConsentAnswered": 1, "LastShowTime": "4102444800", "Data": "{\"Game\":{\"Level\":{\"Value\":)"
         << level << R"(},\"Coins\":{\"Value\":0}}}"})";
     const std::string trace = data.File("trace.jsonl");
-    const probes::Result r =
-        probes::RunGame({"--headless", "--seed", "1", "--frames", "18000", "--data-dir", data.path(), "--trace", trace,
-                         "--script", std::string(STOMPLINE_FIXTURES_DIR) + "/replays/" + script});
+    std::vector<std::string> args{"--headless", "--seed", "1", "--frames", "18000", "--data-dir", data.path(), "--trace", trace,
+                                  "--script", std::string(STOMPLINE_FIXTURES_DIR) + "/replays/" + script};
+    if (!scene.empty()) {
+        args.push_back("--scene");
+        args.push_back(std::string(STOMPLINE_FIXTURES_DIR) + "/replays/" + scene);
+    }
+    const probes::Result r = probes::RunGame(args);
     EXPECT_EQ(r.code, 0) << r.err;
     std::vector<nlohmann::json> events;
     std::istringstream in(probes::ReadFile(trace));
@@ -51,10 +57,10 @@ TEST(Replay, TheDodgeDuelEndsWhenASwipeFollowsTheLastKick) {
     EXPECT_EQ(levelEnds[0]["win"], true);
 }
 
-// Level 8: a drag from the left edge to the middle passes a silly titan's approach zone and
-// reaches the middle; the runner lives to the duel.
+// Level 8 as it was laid out when the fault was met: a drag from the left edge to the middle
+// passes a silly titan's approach zone and reaches the middle; the runner lives to the duel.
 TEST(Replay, ADragPastACharacterZoneReachesTheMiddleOfTheTrack) {
-    const auto events = PlayRecording("level08-drag-to-the-middle.txt", 8);
+    const auto events = PlayRecording("level08-drag-to-the-middle.txt", 8, "level08-first-layout.json");
     bool sawTheLeftEdge = false;
     float xAfterTheDrag = NAN;
     for (const auto& e : EventsNamed(events, "player_position")) {
