@@ -610,7 +610,7 @@ def main():
     parser.add_argument("--chromium", default="chromium")
     parser.add_argument("--screenshot", help="also keep the drawn page here")
     parser.add_argument("--dodge-script", help="a script for level 3, whose duel is a dodge duel (played too when given)")
-    parser.add_argument("--dodge-frames", type=int, default=1400)
+    parser.add_argument("--dodge-frames", type=int, default=1800)
     parser.add_argument("--docs", help="keep the safe-area and landscape screenshots in this folder")
     args = parser.parse_args()
 
