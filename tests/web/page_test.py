@@ -518,7 +518,9 @@ def headless_trace(args, work, name, script, frames, prefs=None):
     trace = os.path.join(work, name + ".jsonl")
     subprocess.run([args.stompline, "--headless", "--seed", str(args.seed), "--script", script, "--frames", str(frames),
                     "--data-dir", data, "--trace", trace], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return comparable(open(trace, encoding="utf-8").read())
+    # What the runner writes as it quits (a save the quiet period still held) comes after the last
+    # frame; the page, which never quits, has no such lines.
+    return [l for l in comparable(open(trace, encoding="utf-8").read()) if json.loads(l)["frame"] < frames]
 
 
 # navigator.vibrate answered by a recorder, before the page's own script runs.
