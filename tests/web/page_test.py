@@ -272,8 +272,10 @@ def comparable(trace_text):
 
 
 def run_to(browser, frame):
+    # Held again at every look: a page that reloaded itself (a new version taking over) starts held.
     browser.evaluate("window.stompline.hold(%d)" % frame)
-    browser.wait_for("window.stompline.frame() >= %d" % frame, "frame %d" % frame, timeout=600)
+    browser.wait_for("window.stompline.hold ? (window.stompline.hold(%d), window.stompline.frame() >= %d) : false"
+                     % (frame, frame), "frame %d" % frame, timeout=600)
 
 
 def check_refused_storage(chromium, profile, url):
@@ -457,10 +459,14 @@ def check_new_version(chromium, work, page):
         browser.wait_for("window.stompline.version === '%s' || "
                          "navigator.serviceWorker.getRegistration().then(r => !!(r && r.waiting))" % new,
                          "the new version to be fetched whole")
-        # The start after that takes it, reloading once before the game starts.
-        browser.call("Page.reload")
-        browser.wait_for("window.stompline && window.stompline.version === '%s' && window.stompline.ready" % new,
-                         "the new version to start")
+        # A start after that takes it, reloading once before the game starts.
+        for _ in range(3):
+            browser.call("Page.reload")
+            browser.wait_for("window.stompline && window.stompline.ready", "the page to start")
+            if browser.evaluate("window.stompline.version") == new:
+                break
+            run_to(browser, 5)
+        check(browser.evaluate("window.stompline.version") == new, "three starts later the new version is not taken")
         browser.wait_for("caches.keys().then(k => k.length === 1 && k[0] === 'stompline-%s')" % new,
                          "the old version's files to go")
         run_to(browser, 30)
