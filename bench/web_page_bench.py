@@ -1,39 +1,81 @@
 #!/usr/bin/env python3
-"""Measures the built web page in headless Chromium (SwiftShader): the download, the time from
-opening the page to its first drawn frame, and frames per second on the first level.
+"""Measures the built web page in headless Chromium (SwiftShader): the download as served, the
+time from opening the page to its first drawn frame, and frames per second on the first level,
+with the page's CPU slowed down (DevTools Emulation.setCPUThrottlingRate, 4x by default, a
+middling phone next to this machine).
 
-    python3 bench/web_page_bench.py --page build-web/page [--seconds 5] [--width 540 --height 960]
+    python3 bench/web_page_bench.py --page build-web/page [--cpu-slowdown 4] [--seconds 5]
+        [--width 540 --height 960] [--runs 3] [--plain-server]
 
-The frame rate is taken with the page's bench switch (one fixed game step on every animation
-frame) and with Chromium's frame-rate limit off, after the level has loaded and the run started,
-like the window's --bench.
+The download is counted as scripts/web's server sends it to a browser that accepts brotli and
+gzip (--plain-server: a server that sends every file as it is, as scripts/web did before it
+sent the pre-compressed files). The frame rate is taken with the page's bench switch (one fixed
+game step on every animation frame) and with Chromium's frame-rate limit off, after the level has
+loaded and the run started, like the window's --bench.
 """
 import argparse
+import functools
 import gzip
+import http.server
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
+import threading
 import time
+import urllib.request
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-import page_test  # noqa: E402  (the DevTools client and the file server)
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+sys.path.insert(0, os.path.join(HERE, "..", "scripts"))
+import page_test  # noqa: E402  (the DevTools client)
+import web_serve  # noqa: E402
+
+FILES = ("index.html", "stompline.js", "stompline.wasm", "stompline.data")
+CODE_AND_DATA = ("stompline.js", "stompline.wasm", "stompline.data")
 
 
-def download_sizes(page):
-    rows = []
-    for name in ("index.html", "stompline.js", "stompline.wasm", "stompline.data"):
-        raw = open(os.path.join(page, name), "rb").read()
-        rows.append((name, len(raw), len(gzip.compress(raw, 9))))
-    return rows
+def brotli_size(raw):
+    if not shutil.which("brotli"):
+        return None
+    return len(subprocess.run(["brotli", "-q", "11", "-c"], input=raw, stdout=subprocess.PIPE, check=True).stdout)
 
 
-def open_page(browser, url):
+def served_size(base, name):
+    """Bytes on the wire for a browser that takes brotli and gzip, and the coding sent."""
+    request = urllib.request.Request(base + name, headers={"Accept-Encoding": "br, gzip"})
+    with urllib.request.urlopen(request) as response:
+        return len(response.read()), response.headers.get("Content-Encoding") or "none"
+
+
+class PlainServer:
+    def __init__(self, directory):
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=directory))
+        self.server_address = self.httpd.server_address
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def shutdown(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def open_page(browser, url, slowdown, mbit=0.0):
     browser.open_page()
     browser.call("Network.enable")
     browser.call("Network.setCacheDisabled", {"cacheDisabled": True})
+    if mbit > 0:
+        # A phone's network: this many megabits a second down, 40 ms there and back.
+        rate = mbit * 1e6 / 8
+        browser.call("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
+                                                           "downloadThroughput": rate, "uploadThroughput": rate / 4})
+    if slowdown > 1:
+        browser.call("Emulation.setCPUThrottlingRate", {"rate": slowdown})
     browser.call("Page.navigate", {"url": url})
-    browser.wait_for("window.stompline && window.stompline.firstFrameMs >= 0", "the first frame")
+    browser.wait_for("window.stompline && window.stompline.firstFrameMs >= 0", "the first frame", timeout=300)
     return browser.evaluate("window.stompline.firstFrameMs")
 
 
@@ -48,49 +90,82 @@ def main():
     parser.add_argument("--quality", default="", help="low, high or auto (default: the page's own decision)")
     parser.add_argument("--draw", default="", help="expanded or instanced (default: the page's own choice)")
     parser.add_argument("--runs", type=int, default=3, help="page openings for the first-frame time")
+    parser.add_argument("--cpu-slowdown", type=float, default=4.0, help="DevTools CPU throttling rate (1: none)")
+    parser.add_argument("--plain-server", action="store_true", help="send every file as it is")
+    parser.add_argument("--network-mbit", type=float, default=0.0,
+                        help="also time the first frame over a network of this many megabits a second")
     args = parser.parse_args()
 
-    total_raw = total_gz = 0
-    for name, raw, gz in download_sizes(args.page):
-        print("download: %-15s %9d bytes, %9d gzip -9" % (name, raw, gz))
-        total_raw += raw
-        total_gz += gz
-    print("download: %-15s %9d bytes, %9d gzip -9" % ("total", total_raw, total_gz))
-
-    page_test.CSS_WIDTH, page_test.CSS_HEIGHT, page_test.PIXEL_RATIO = args.width, args.height, 1
-    server = page_test.serve(args.page)
+    server = PlainServer(args.page) if args.plain_server else web_serve.Server(args.page)
     base = "http://127.0.0.1:%d/" % server.server_address[1]
     work = tempfile.mkdtemp(prefix="stompline-web-bench-")
     try:
-        firsts = []
+        totals = {"raw": 0, "gzip": 0, "br": 0, "served": 0}
+        for name in FILES:
+            raw = open(os.path.join(args.page, name), "rb").read()
+            gz, br = len(gzip.compress(raw, 9)), brotli_size(raw)
+            wire, coding = served_size(base, name)
+            print("download: %-15s %9d bytes, %9d gzip -9, %9s brotli -q 11, %9d as served (%s)"
+                  % (name, len(raw), gz, br if br is not None else "-", wire, coding))
+            if name in CODE_AND_DATA:
+                totals["raw"] += len(raw)
+                totals["gzip"] += gz
+                totals["br"] += br or 0
+                totals["served"] += wire
+        print("download: code and data     %9d bytes, %9d gzip -9, %9d brotli -q 11, %9d as served"
+              % (totals["raw"], totals["gzip"], totals["br"], totals["served"]))
+
+        page_test.CSS_WIDTH, page_test.CSS_HEIGHT, page_test.PIXEL_RATIO = args.width, args.height, 1
+        firsts, agains = [], []
         for i in range(args.runs):
             browser = page_test.Browser(args.chromium, os.path.join(work, "profile%d" % i), [])
             try:
-                firsts.append(open_page(browser, base + "?consent=accept"))
+                firsts.append(open_page(browser, base + "?consent=accept", args.cpu_slowdown))
+                # The next visit, from the files the service worker kept (where the page has one).
+                if browser.evaluate("!!(window.stompline && window.stompline.version)"):
+                    browser.wait_for("window.stompline.offline === 'kept'", "the page to be kept", timeout=300)
+                    browser.call("Page.navigate", {"url": base + "?consent=accept"})
+                    browser.wait_for("window.stompline && window.stompline.firstFrameMs >= 0", "the first frame",
+                                     timeout=300)
+                    agains.append(browser.evaluate("window.stompline.firstFrameMs"))
             finally:
                 browser.close()
-        print("first frame: %s ms after opening the page (fresh profile, no cache, served from 127.0.0.1)"
-              % ", ".join("%.0f" % f for f in firsts))
+        print("first frame: %s ms after opening the page (CPU slowed %gx, fresh profile, no cache, served from "
+              "127.0.0.1)" % (", ".join("%.0f" % f for f in firsts), args.cpu_slowdown))
+        if agains:
+            print("first frame, next visit: %s ms (from the files the service worker kept)"
+                  % ", ".join("%.0f" % f for f in agains))
+        if args.network_mbit > 0:
+            slow = []
+            for i in range(args.runs):
+                browser = page_test.Browser(args.chromium, os.path.join(work, "profile-net%d" % i), [])
+                try:
+                    slow.append(open_page(browser, base + "?consent=accept&offline=0", args.cpu_slowdown, args.network_mbit))
+                finally:
+                    browser.close()
+            print("first frame over %g Mbit/s: %s ms (CPU slowed %gx, fresh profile)"
+                  % (args.network_mbit, ", ".join("%.0f" % f for f in slow), args.cpu_slowdown))
 
         flags = ["--disable-frame-rate-limit", "--disable-gpu-vsync"]
         browser = page_test.Browser(args.chromium, os.path.join(work, "profile-bench"), flags)
         try:
             extra = ("" if args.shadows == "1" else "&shadows=0") + ("&draw=" + args.draw if args.draw else "")
             extra += "&quality=" + args.quality if args.quality else ""
-            open_page(browser, base + "?consent=accept&bench=1" + extra)
+            open_page(browser, base + "?consent=accept&bench=1" + extra, args.cpu_slowdown)
             renderer = browser.evaluate("window.stompline.renderer")
             # The level fades in, then the first touch starts the run and the runner is steered a little.
-            browser.wait_for("window.stompline.frame() >= 150", "the level to load")
+            browser.wait_for("window.stompline.frame() >= 150", "the level to load", timeout=300)
             x, y = args.width // 2, int(args.height * 0.425)
             browser.touch("down", x, y)
             browser.touch("up", x, y)
-            browser.wait_for("window.stompline.frame() >= 240", "the run")
+            browser.wait_for("window.stompline.frame() >= 240", "the run", timeout=300)
             f0, t0 = browser.evaluate("window.stompline.drawn()"), time.monotonic()
             time.sleep(args.seconds)
             f1, t1 = browser.evaluate("window.stompline.drawn()"), time.monotonic()
             fps = (f1 - f0) / (t1 - t0)
-            print("frames: %.1f fps at %dx%d, shadows %s, quality %s, draw path %s (%d frames in %.1f s; %s)"
-                  % (fps, args.width, args.height, "on" if args.shadows == "1" else "off", args.quality or "the page's decision",
+            print("frames: %.1f fps at %dx%d, CPU slowed %gx, shadows %s, quality %s, draw path %s (%d frames in %.1f s; %s)"
+                  % (fps, args.width, args.height, args.cpu_slowdown, "on" if args.shadows == "1" else "off",
+                     args.quality or "the page's decision",
                      args.draw or "the page's choice", f1 - f0, t1 - t0, renderer))
         finally:
             browser.close()

@@ -303,6 +303,12 @@ def image(name, sprite, color, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), i
     return o
 
 
+def backdrop(o):
+    """A full-screen shade: it reaches on behind the notch and the home bar (RectTransform.bleed)."""
+    o["components"][0]["bleed"] = True
+    return o
+
+
 def button(name, text, color, anchor, pos, size, id=None, font=56, actions=None, children=None, active=True,
            interactable=True, pivot=None):
     root = {"RectTransform": {"anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot or anchor),
@@ -488,7 +494,7 @@ def pointer(name, id, anchor, pos, text, pivot=(0.5, 0)):
 
 def meta_tutorials():
     blackout = {"name": "Blackout", "components": [{"type": "Canvas", "sortOrder": 5}], "children": [
-        image("Shade", "", "#000000a0", stretch=True, size=(0, 0), id="shopBlackout", active=False)]}
+        backdrop(image("Shade", "", "#000000a0", stretch=True, size=(0, 0), id="shopBlackout", active=False))]}
     pointers = {"name": "Pointers", "components": [{"type": "Canvas", "sortOrder": 16}], "children": [
         {"id": "upgradeOverlay", "name": "Upgrade", "active": False, "components": [rt(stretch=True, size=(0, 0))],
          "children": [

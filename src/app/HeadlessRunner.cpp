@@ -29,7 +29,8 @@ constexpr long long kAutoplayFramesPerLevel = 20 * 60 * 60;  // a bot that is st
 constexpr long long kAutoplayLinger = 150;                   // frames after the last win
 }  // namespace
 
-std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode) {
+std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode,
+                                           const std::function<void(sl::World&)>& prepare) {
     std::vector<sl::BuildEntry> build;
     std::string error;
     if (!BuildListFor(o.contentDir, o.scenePath, build, error)) {
@@ -87,6 +88,7 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
     });
     world->time().SetScreenSize(kReferenceWidth, kReferenceHeight);
     world->profile().SetEnabled(o.profile);
+    if (prepare) prepare(*world);
     sl::Scene* first = nullptr;
     std::vector<sl::LogEntry> said;
     {

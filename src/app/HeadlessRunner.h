@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,8 +12,10 @@ class World;
 namespace stompline {
 
 // Builds the world for the options: build list, validated scenes, trace, scene 0 loaded.
-// Null (after printing one line) when something the user gave is faulty.
-std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& options, int& exitCode);
+// Null (after printing one line) when something the user gave is faulty. `prepare` sees the
+// world before scene 0 loads, so a front end's devices (storage, vibration) serve its first save.
+std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& options, int& exitCode,
+                                           const std::function<void(sl::World&)>& prepare = {});
 // Feeds the scripted events due at the world's current frame into its pointer.
 void FeedScript(sl::World& world, const std::vector<ScriptEvent>& script, size_t& cursor);
 

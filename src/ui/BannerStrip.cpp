@@ -21,7 +21,12 @@ sl::Rect BannerStrip::ScreenRect(int width, int height) {
 
 sl::Rect BannerStrip::ScreenRect(sl::World& world) {
     if (!Shown(world)) return {};
-    return ScreenRect(world.time().screenWidth(), world.time().screenHeight());
+    // Above the home bar and clear of rounded corners, where the screens keep their controls above it.
+    const sl::Rect safe = world.time().safeArea();
+    sl::Rect r = ScreenRect(static_cast<int>(safe.width), static_cast<int>(safe.height));
+    r.x = safe.x;
+    r.y = safe.y;
+    return r;
 }
 
 }  // namespace Ondrel::UI

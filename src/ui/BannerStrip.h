@@ -14,7 +14,8 @@ class BannerStrip {
 public:
     static constexpr float kHeightPerWidth = 50.0f / 360.0f;
     static bool Shown(sl::World& world);
-    // Screen pixels from the bottom-left; empty (zero height) while no banner is shown.
+    // Screen pixels from the bottom-left, at the bottom of the safe area; empty (zero height)
+    // while no banner is shown.
     static sl::Rect ScreenRect(sl::World& world);
     static sl::Rect ScreenRect(int width, int height);
 };

@@ -142,3 +142,37 @@ TEST(Haptics, RecordsPulsesOnlyWhileSwitchedOn) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"light", "medium", "selection", "success", "warning"}));
 }
+
+// The motor is the device's vibrator: it hears exactly the pulses that are recorded, none while off.
+TEST(Haptics, MotorFeelsOnlyThePulsesPlayedWhileSwitchedOn) {
+    sl::Haptics h;
+    std::vector<sl::HapticType> felt;
+    h.SetMotor([&](sl::HapticType t) { felt.push_back(t); });
+    h.Play(sl::HapticType::Medium);
+    h.SetEnabled(false);
+    h.Play(sl::HapticType::Warning);
+    h.Play(sl::HapticType::Light);
+    h.SetEnabled(true);
+    h.Play(sl::HapticType::Success);
+    EXPECT_EQ(felt, h.played());
+    EXPECT_EQ(felt, (std::vector<sl::HapticType>{sl::HapticType::Medium, sl::HapticType::Success}));
+}
+
+TEST(Haptics, PatternsAreShortPulsesThatStartWithTheMotorOn) {
+    for (auto t : {sl::HapticType::Light, sl::HapticType::Medium, sl::HapticType::Selection, sl::HapticType::Success,
+                   sl::HapticType::Warning}) {
+        const std::vector<int>& p = sl::HapticPattern(t);
+        SCOPED_TRACE(sl::HapticName(t));
+        ASSERT_FALSE(p.empty());
+        EXPECT_EQ(p.size() % 2, 1u) << "a pattern ends with the motor on";
+        int total = 0;
+        for (int ms : p) {
+            EXPECT_GT(ms, 0);
+            total += ms;
+        }
+        EXPECT_LE(total, 250) << "a pulse must not outlast the moment it marks";
+    }
+    EXPECT_LT(sl::HapticPattern(sl::HapticType::Light)[0], sl::HapticPattern(sl::HapticType::Medium)[0]);
+    EXPECT_GT(sl::HapticPattern(sl::HapticType::Success).size(), 1u);
+    EXPECT_GT(sl::HapticPattern(sl::HapticType::Warning).size(), 1u);
+}

@@ -424,6 +424,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrefsWriteFails,
                                            WriteFailure{"RenameRefused", "rename", EACCES}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The browser keeps the data folder only in memory: a save counts once its mirror has the text.
+TEST(Prefs, ASaveCountsOnlyWhenTheMirrorTakesTheText) {
+    TempDir dir;
+    sl::Prefs p(dir.path());
+    std::vector<std::string> offered;
+    bool refuse = true;
+    p.SetMirror([&](const std::string& text) {
+        offered.push_back(text);
+        return refuse ? std::string("the browser's storage refused it") : std::string();
+    });
+    p.SetInt("Level", 3);
+    sl::LogCapture log;
+    std::string error;
+    p.RequestSave([&](const sl::Prefs::WriteOutcome& o) { error = o.written ? "" : o.error; });
+    EXPECT_EQ(error, "the browser's storage refused it");
+    EXPECT_TRUE(p.dirty());
+    refuse = false;
+    ASSERT_TRUE(p.Save());
+    EXPECT_FALSE(p.dirty());
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1], ReadFile(dir.File("prefs.json")));
+    EXPECT_EQ(sl::Prefs(dir.path()).GetInt("Level"), 3);
+}
+
 TEST(Prefs, AFolderThatAppearsInPlaceOfTheFileFailsTheSave) {
     TempDir dir;
     sl::Prefs p(dir.path());

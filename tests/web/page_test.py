@@ -10,11 +10,16 @@ on the frame a pointer script names. Checks:
   - the run starts on the first touch, the drag steers, coins are collected;
   - the drawn page shows the sky, the runner, the level title and the coin counter;
   - the coins saved in the browser's storage are there again after a reload.
+Further: the page is kept by its service worker and, with the server stopped, plays level 1 again
+with the same trace; it stands still while hidden and goes on where it was; haptic pulses reach
+navigator.vibrate with the vibration setting on and none with it off; the HUD and the banner keep
+inside simulated safe-area insets at 390 x 844 and 360 x 780, and a phone turned on its side gets
+an upright column; a refused storage shows "Progress cannot be saved"; a damaged stored save is
+kept aside under its own key.
 Usage: page_test.py --page build-web/page --stompline build/stompline --script FILE [--screenshot PNG]
+       [--docs DIR (keeps the safe-area and landscape screenshots there)]
 """
 import argparse
-import functools
-import http.server
 import json
 import os
 import shutil
@@ -22,9 +27,12 @@ import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+import urllib.request
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import web_serve  # noqa: E402
 
 CSS_WIDTH, CSS_HEIGHT, PIXEL_RATIO = 540, 960, 2
 # Lines that come from the wall clock (the next reminder is set by today's date), not the run.
@@ -33,6 +41,13 @@ WALL_CLOCK_EVENTS = {"notification_scheduled"}
 
 class Failure(Exception):
     pass
+
+
+STARTED = time.monotonic()
+
+
+def progress(what):
+    print("web test: %4.0f s: %s" % (time.monotonic() - STARTED, what), flush=True)
 
 
 def check(condition, message):
@@ -257,8 +272,10 @@ def comparable(trace_text):
 
 
 def run_to(browser, frame):
+    # Held again at every look: a page that reloaded itself (a new version taking over) starts held.
     browser.evaluate("window.stompline.hold(%d)" % frame)
-    browser.wait_for("window.stompline.frame() >= %d" % frame, "frame %d" % frame, timeout=600)
+    browser.wait_for("window.stompline.hold ? (window.stompline.hold(%d), window.stompline.frame() >= %d) : false"
+                     % (frame, frame), "frame %d" % frame, timeout=600)
 
 
 def check_refused_storage(chromium, profile, url):
@@ -272,6 +289,15 @@ def check_refused_storage(chromium, profile, url):
             "Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };"})
         browser.call("Page.navigate", {"url": url})
         browser.wait_for("window.stompline && window.stompline.ready", "the page to load with a full storage")
+        # The first save (the level loader's) fails: the game says so on screen, as on the desktop.
+        for frame in range(2, 200, 2):
+            run_to(browser, frame)
+            if '"event":"save_failed"' in browser.evaluate("window.stompline.trace()"):
+                break
+        else:
+            raise Failure("with a full storage no save failed")
+        texts = [e["text"] for e in browser.evaluate("window.stompline.ui()")["elements"]]
+        check("Progress cannot be saved" in texts, "a refused save shows no notice (texts on screen: %s)" % texts[:12])
         run_to(browser, 30)
         warned = [t for t in browser.console_text() if "storage is full or refused" in t]
         check(len(warned) == 1, "a refused storage was not reported once as a warning: %s" % warned)
@@ -281,6 +307,173 @@ def check_refused_storage(chromium, profile, url):
         check(not browser.console_errors(), "with a full storage the page logged errors: %s" % browser.console_errors()[:3])
     finally:
         browser.close()
+
+
+def check_damaged_save(chromium, profile, url):
+    """A stored save that cannot be read is kept under its own key before a fresh one replaces it."""
+    damaged = '{"Data": "{\\"Game\\":{"'
+    browser = Browser(chromium, profile, [])
+    try:
+        browser.open_page()
+        browser.call("Page.addScriptToEvaluateOnNewDocument", {"source":
+            "if (!sessionStorage.getItem('seeded')) { sessionStorage.setItem('seeded', '1');"
+            " localStorage.setItem('stompline/prefs.json', %s); }" % json.dumps(damaged)})
+        browser.call("Page.navigate", {"url": url})
+        browser.wait_for("window.stompline && window.stompline.ready", "the page to load with a damaged save")
+        run_to(browser, 60)
+        kept = browser.evaluate("localStorage.getItem('stompline/prefs.json.corrupt')")
+        check(kept == damaged, "the damaged save was not kept aside (stompline/prefs.json.corrupt holds %r)" % kept)
+        fresh = json.loads(browser.evaluate("localStorage.getItem('stompline/prefs.json')") or "null")
+        check(isinstance(fresh, dict) and json.loads(fresh.get("Data", "null"))["Game"]["Level"]["Value"] == 1,
+              "no fresh save replaced the damaged one: %r" % fresh)
+    finally:
+        browser.close()
+    # A storage that takes everything but the copy: the damaged save stays where it is, the saves fail.
+    browser = Browser(chromium, profile + "-nocopy", [])
+    try:
+        browser.open_page()
+        browser.call("Page.addScriptToEvaluateOnNewDocument", {"source":
+            "localStorage.setItem('stompline/prefs.json', %s);"
+            "const set = Storage.prototype.setItem;"
+            "Storage.prototype.setItem = function (k, v) {"
+            " if (String(k).indexOf('.corrupt') >= 0) throw new DOMException('full', 'QuotaExceededError');"
+            " return set.call(this, k, v); };" % json.dumps(damaged)})
+        browser.call("Page.navigate", {"url": url})
+        browser.wait_for("window.stompline && window.stompline.ready", "the page to load with a damaged save")
+        run_to(browser, 60)
+        held = browser.evaluate("localStorage.getItem('stompline/prefs.json')")
+        check(held == damaged, "the damaged save was replaced though its copy could not be kept: %r" % held)
+        check('"event":"save_failed"' in browser.evaluate("window.stompline.trace()"),
+              "saves that would have replaced the damaged save were not reported as failed")
+    finally:
+        browser.close()
+
+
+def ui_rects(browser, prefix=""):
+    return {e["path"]: e["rect"] for e in browser.evaluate("window.stompline.ui()")["elements"]
+            if e["path"].startswith(prefix) and e["rect"][2] > e["rect"][0] and e["rect"][3] > e["rect"][1]}
+
+
+def open_phone(chromium, profile, url, width, height, ratio, mobile=True):
+    browser = Browser(chromium, profile, ["--window-size=%d,%d" % (width, height)])
+    browser.open_page()
+    browser.call("Emulation.setDeviceMetricsOverride", {
+        "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
+    browser.call("Page.navigate", {"url": url})
+    browser.wait_for("window.stompline && window.stompline.ready", "the page to load at %dx%d" % (width, height))
+    return browser
+
+
+def check_safe_area(chromium, work, base, docs):
+    """The HUD and the banner keep out of the notch and the home bar the insets say are there."""
+    shots = {}
+    for width, height, insets in ((390, 844, (47, 0, 34, 0)), (360, 780, (28, 0, 16, 0))):
+        top, right, bottom, left = insets
+        rects = {}
+        for name, query in (("plain", ""), ("insets", "&safe=%d,%d,%d,%d" % insets)):
+            browser = open_phone(chromium, os.path.join(work, "profile-safe-%d-%s" % (width, name)),
+                                 base + "?seed=7&consent=accept&step=1" + query, width, height, 2)
+            try:
+                run_to(browser, 240)
+                rects[name] = ui_rects(browser, "HUD/")
+                dump = browser.evaluate("window.stompline.ui()")
+                if name == "insets":
+                    shots[(width, height)] = browser.screenshot()
+                    banner = dump["banner"]
+                    check(banner and banner[1] >= bottom / height - 1e-3,
+                          "%dx%d: the banner %s lies on the home bar (%d px)" % (width, height, banner, bottom))
+            finally:
+                browser.close()
+        check(rects["insets"], "%dx%d: no HUD element on screen" % (width, height))
+        for path, (x0, y0, x1, y1) in rects["insets"].items():
+            where = "%dx%d: %s %s" % (width, height, path, [x0, y0, x1, y1])
+            check(y1 <= 1 - top / height + 1e-3, where + " reaches into the notch (%d px)" % top)
+            check(y0 >= bottom / height - 1e-3, where + " reaches onto the home bar (%d px)" % bottom)
+            check(x0 >= left / width - 1e-3 and x1 <= 1 - right / width + 1e-3, where + " leaves the safe area sideways")
+        highest = max(r[3] for r in rects["plain"].values())
+        check(highest > 1 - top / height + 1e-3, "%dx%d: without insets nothing would have reached the notch, so the "
+              "check above proves nothing (highest %.4f)" % (width, height, highest))
+    if docs:
+        with open(os.path.join(docs, "web-safe-area-390x844.png"), "wb") as f:
+            f.write(shots[(390, 844)])
+
+
+def check_landscape(chromium, work, base, docs):
+    """A phone on its side: an upright column in the middle, never a squashed picture, and a word to turn it."""
+    browser = open_phone(chromium, os.path.join(work, "profile-landscape"),
+                         base + "?seed=7&consent=accept&step=1", 844, 390, 2)
+    try:
+        run_to(browser, 240)
+        box = browser.evaluate("(() => { const r = canvas.getBoundingClientRect(); return [r.left, r.top, r.width, "
+                               "r.height, canvas.width, canvas.height]; })()")
+        left, top, w, h, pw, ph = box
+        check(abs(w / h - 9 / 16) < 0.01 and abs(pw / ph - w / h) < 0.01,
+              "on its side the canvas is %sx%s CSS px drawn at %sx%s, not an upright 9:16 column" % (w, h, pw, ph))
+        check(abs(left + w / 2 - 422) <= 1 and top == 0 and h == 390, "the column is not in the middle: %s" % box)
+        hint = browser.evaluate("getComputedStyle(document.getElementById('turn')).display")
+        check(hint != "none", "a phone on its side is not asked to turn upright")
+        shot = browser.screenshot()
+        if docs:
+            with open(os.path.join(docs, "web-landscape-844x390.png"), "wb") as f:
+                f.write(shot)
+    finally:
+        browser.close()
+
+
+def check_new_version(chromium, work, page):
+    """A new version on the server is fetched whole while the old one plays, and taken at the next
+    start, before anything of the old one runs; the old version's files go."""
+    import hashlib
+    served = os.path.join(work, "page-versions")
+    shutil.copytree(page, served)
+    server = serve(served)
+    url = "http://127.0.0.1:%d/?consent=accept&step=1" % server.server_address[1]
+    browser = Browser(chromium, os.path.join(work, "profile-versions"), [])
+    try:
+        browser.open_page()
+        browser.call("Page.navigate", {"url": url})
+        browser.wait_for("window.stompline && window.stompline.ready", "the first version to start")
+        run_to(browser, 5)  # the worker is asked for after the first frame
+        browser.wait_for("window.stompline.offline === 'kept'", "the first version to be kept")
+        old = browser.evaluate("window.stompline.version")
+        new = old[::-1]
+        # The next build: another version of the page (the same code and data will do).
+        index = open(os.path.join(served, "index.html"), encoding="utf-8").read()
+        check('"version": "%s"' % old in index, "index.html does not carry its version")
+        index = index.replace('"version": "%s"' % old, '"version": "%s"' % new)
+        with open(os.path.join(served, "index.html"), "w", encoding="utf-8") as f:
+            f.write(index)
+        sw = open(os.path.join(served, "sw.js"), encoding="utf-8").read()
+        files = json.loads(sw[sw.index("const FILES = ") + 14:sw.index(";", sw.index("const FILES = "))])
+        sw = sw.replace(files["index.html"], hashlib.sha256(index.encode()).hexdigest()).replace('"%s"' % old, '"%s"' % new)
+        with open(os.path.join(served, "sw.js"), "w", encoding="utf-8") as f:
+            f.write(sw)
+        for name in ("index.html", "sw.js"):
+            for suffix in (".br", ".gz"):
+                if os.path.exists(os.path.join(served, name + suffix)):
+                    os.remove(os.path.join(served, name + suffix))
+        # Seen at the next start; fetched while the old version plays on.
+        browser.call("Page.reload")
+        browser.wait_for("window.stompline && window.stompline.ready", "the page to start again")
+        run_to(browser, 5)
+        browser.wait_for("window.stompline.version === '%s' || "
+                         "navigator.serviceWorker.getRegistration().then(r => !!(r && r.waiting))" % new,
+                         "the new version to be fetched whole")
+        # A start after that takes it, reloading once before the game starts.
+        for _ in range(3):
+            browser.call("Page.reload")
+            browser.wait_for("window.stompline && window.stompline.ready", "the page to start")
+            if browser.evaluate("window.stompline.version") == new:
+                break
+            run_to(browser, 5)
+        check(browser.evaluate("window.stompline.version") == new, "three starts later the new version is not taken")
+        browser.wait_for("caches.keys().then(k => k.length === 1 && k[0] === 'stompline-%s')" % new,
+                         "the old version's files to go")
+        run_to(browser, 30)
+        check(browser.evaluate("window.stompline.drawn()") > 0, "the new version draws nothing")
+    finally:
+        browser.close()
+        server.shutdown()
 
 
 def check_without_webgl2(chromium, profile, url):
@@ -297,13 +490,28 @@ def check_without_webgl2(chromium, profile, url):
 
 
 def serve(directory):
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        def log_message(self, *args):
-            pass
-    handler = functools.partial(Quiet, directory=directory)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    return web_serve.Server(directory)
+
+
+def check_served_compressed(base, page):
+    """The server sends the build's brotli copy to a browser that takes it, gzip to one that takes
+    only gzip, the file itself otherwise; each decodes to the built file."""
+    import gzip
+    raw = open(os.path.join(page, "stompline.wasm"), "rb").read()
+    want = ["br", "gzip", None] if os.path.exists(os.path.join(page, "stompline.wasm.br")) else ["gzip", "gzip", None]
+    for accept, expected in zip(["gzip, deflate, br", "gzip;q=1.0, br;q=0", "identity"], want):
+        request = urllib.request.Request(base + "stompline.wasm", headers={"Accept-Encoding": accept})
+        with urllib.request.urlopen(request) as response:
+            body, coding = response.read(), response.headers.get("Content-Encoding")
+            check(response.headers.get("Content-Type") == "application/wasm", "the code is not sent as application/wasm")
+            check("Accept-Encoding" in (response.headers.get("Vary") or ""), "the answer does not vary by Accept-Encoding")
+        check(coding == expected, "for Accept-Encoding %r the server sent %r, not %r" % (accept, coding, expected))
+        if coding == "gzip":
+            body = gzip.decompress(body)
+        elif coding == "br":
+            body = subprocess.run(["brotli", "-d", "-c"], input=body, stdout=subprocess.PIPE, check=True).stdout
+        check(body == raw, "the %s answer does not decode to the built stompline.wasm" % (coding or "plain"))
+    return len(raw)
 
 
 def headless_trace(args, work, name, script, frames, prefs=None):
@@ -316,10 +524,39 @@ def headless_trace(args, work, name, script, frames, prefs=None):
     trace = os.path.join(work, name + ".jsonl")
     subprocess.run([args.stompline, "--headless", "--seed", str(args.seed), "--script", script, "--frames", str(frames),
                     "--data-dir", data, "--trace", trace], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return comparable(open(trace, encoding="utf-8").read())
+    # What the runner writes as it quits (a save the quiet period still held) comes after the last
+    # frame; the page, which never quits, has no such lines.
+    return [l for l in comparable(open(trace, encoding="utf-8").read()) if json.loads(l)["frame"] < frames]
 
 
-def play(browser, script, frames, shot_frame=None):
+# navigator.vibrate answered by a recorder, before the page's own script runs.
+VIBRATE_RECORDER = ("window.__vibrations = [];"
+                    "Object.defineProperty(Navigator.prototype, 'vibrate', {configurable: true, writable: true,"
+                    " value: function (p) { window.__vibrations.push(p); return true; }});")
+
+
+def set_hidden(browser, hidden):
+    """The page as the browser shows it when the tab goes to the background, or comes back."""
+    browser.evaluate("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
+                     "Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => '%s'});"
+                     "document.dispatchEvent(new Event('visibilitychange')); true"
+                     % ("true" if hidden else "false", "hidden" if hidden else "visible"))
+
+
+def check_pause(browser, frame):
+    """Hidden, the game stands still though it may run on; back in sight, it goes on from there."""
+    run_to(browser, frame)
+    at = browser.evaluate("[window.stompline.frame(), window.stompline.time()]")
+    set_hidden(browser, True)
+    browser.evaluate("window.stompline.hold(%d)" % (frame + 120))
+    time.sleep(1.0)
+    still = browser.evaluate("[window.stompline.frame(), window.stompline.time()]")
+    check(still == at, "hidden at frame %d, the game went on to %s" % (frame, still))
+    set_hidden(browser, False)
+    browser.wait_for("window.stompline.frame() > %d" % frame, "the game to go on after the page came back")
+
+
+def play(browser, script, frames, shot_frame=None, pause_frame=None):
     """Touches the script's lines on their frames, runs to frames; the trace and a screenshot."""
     shot = None
     for frame, action, fx, fy in read_script(script) + [(frames, "end", 0, 0)]:
@@ -327,6 +564,9 @@ def play(browser, script, frames, shot_frame=None):
         if shot_frame is not None and shot is None and frame > shot_frame:
             run_to(browser, shot_frame)
             shot = browser.screenshot()
+        if pause_frame is not None and frame > pause_frame:
+            check_pause(browser, pause_frame)
+            pause_frame = None
         run_to(browser, frame)
         if action != "end":
             browser.touch(action, *touch_point(fx, fy))
@@ -345,18 +585,22 @@ def check_same_trace(expected, got, what):
 
 def check_dodge_level(args, work, url):
     """A level that ends in the other kind of duel, started from a saved game at level 3."""
-    prefs = json.dumps({"Brisvale.ConsentAnswered": 1, "Data": json.dumps({"Game": {"Level": {"Value": 3}}})})
+    # Vibration switched off in the settings: the duel's blows and dodges vibrate nothing.
+    prefs = json.dumps({"Brisvale.ConsentAnswered": 1, "Data": json.dumps(
+        {"Game": {"Level": {"Value": 3}}, "Settings": {"VibrationEnabled": {"Value": False}}})})
     expected = headless_trace(args, work, "dodge", args.dodge_script, args.dodge_frames, prefs)
     check(any(json.loads(l).get("mode") == "DodgeCombat" for l in expected), "level 3 does not end in a dodge duel headless")
     browser = Browser(args.chromium, os.path.join(work, "profile-dodge"), [])
     try:
         browser.open_page()
         browser.call("Page.addScriptToEvaluateOnNewDocument", {"source":
-            "localStorage.setItem('stompline/prefs.json', %s);" % json.dumps(prefs)})
+            "localStorage.setItem('stompline/prefs.json', %s);" % json.dumps(prefs) + VIBRATE_RECORDER})
         browser.call("Page.navigate", {"url": url})
         browser.wait_for("window.stompline && window.stompline.ready", "the page to load at level 3")
         got, _ = play(browser, args.dodge_script, args.dodge_frames)
         check_same_trace(expected, got, "level 3")
+        felt = browser.evaluate("window.__vibrations.length")
+        check(felt == 0, "with vibration off in the settings the page vibrated %d times" % felt)
         check(not browser.console_errors(), "on level 3 the page logged errors: %s" % browser.console_errors()[:3])
         return len(got)
     finally:
@@ -374,7 +618,8 @@ def main():
     parser.add_argument("--chromium", default="chromium")
     parser.add_argument("--screenshot", help="also keep the drawn page here")
     parser.add_argument("--dodge-script", help="a script for level 3, whose duel is a dodge duel (played too when given)")
-    parser.add_argument("--dodge-frames", type=int, default=1400)
+    parser.add_argument("--dodge-frames", type=int, default=1800)
+    parser.add_argument("--docs", help="keep the safe-area and landscape screenshots in this folder")
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="stompline-web-test-")
@@ -384,8 +629,11 @@ def main():
     try:
         expected = headless_trace(args, work, "headless", args.script, args.frames)
 
+        base = "http://127.0.0.1:%d/" % server.server_address[1]
+        check_served_compressed(base, args.page)
         browser = Browser(args.chromium, os.path.join(work, "profile"), [])
         browser.open_page()
+        browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": VIBRATE_RECORDER})
         opened = time.monotonic()
         browser.call("Page.navigate", {"url": url})
         browser.wait_for("window.stompline && window.stompline.ready", "the page to load")
@@ -393,7 +641,7 @@ def main():
         want = sum(os.path.getsize(os.path.join(args.page, f)) for f in ("stompline.wasm", "stompline.data"))
         loaded = browser.evaluate("[window.stompline.loadedBytes, document.getElementById('fill').style.width]")
         check(loaded == [want, "100%"], "the loading bar ended at %s, the downloads are %d bytes" % (loaded, want))
-        got, shot = play(browser, args.script, args.frames, args.shot_frame)
+        got, shot = play(browser, args.script, args.frames, args.shot_frame, pause_frame=args.shot_frame + 150)
         if args.screenshot:
             with open(args.screenshot, "wb") as f:
                 f.write(shot)
@@ -408,6 +656,12 @@ def main():
         check(balances and balances[-1] > 0, "no coins were collected on the run")
         coins = balances[-1]
         check_picture(decode_png(shot))
+        # Coins and footsteps pulse lightly: each pulse reached navigator.vibrate as the game's pattern.
+        felt = browser.evaluate("window.__vibrations")
+        check(len(felt) > 0, "with vibration on nothing reached navigator.vibrate")
+        patterns = (10, 20, 6, [15, 60, 25], [30, 50, 30, 50, 30])  # light, medium, selection, success, warning
+        check(all(p in patterns for p in felt), "navigator.vibrate got patterns that are not the game's: %s" % felt[:8])
+        check(10 in felt, "no light pulse (coins, footsteps) reached navigator.vibrate: %s" % felt[:8])
 
         # A reload: the coins come back from the browser's storage.
         browser.call("Page.reload")
@@ -421,15 +675,42 @@ def main():
         check('\\"Coins\\":{\\"Value\\":%d}' % coins in stored, "the stored game does not hold the %d coins" % coins)
         errors = browser.console_errors()
         check(not errors, "the page logged errors: %s" % errors[:5])
+
+        progress("level 1 played")
+        # Offline: the service worker kept this version; with the server gone the page plays level 1
+        # again from a fresh saved game, with the same trace as headless.
+        browser.wait_for("window.stompline.offline === 'kept'", "the service worker to keep the page")
+        version = browser.evaluate("window.stompline.version")
+        check(browser.evaluate("caches.has('stompline-%s')" % version), "no cache holds version %s" % version)
+        server.shutdown()
+        server = None
+        browser.evaluate("localStorage.clear(); true")
+        browser.events.clear()
+        browser.call("Page.reload")
+        browser.wait_for("window.stompline && window.stompline.ready", "the page to load with the server stopped")
+        check(browser.evaluate("window.stompline.version") == version, "offline, another version of the page started")
+        offline_got, _ = play(browser, args.script, args.frames)
+        check_same_trace(expected, offline_got, "level 1 offline")
         browser.close()
         browser = None
+        server = serve(args.page)
+        base = "http://127.0.0.1:%d/" % server.server_address[1]
+        url = base + "?seed=%d&consent=accept&trace=1&step=1" % args.seed
 
+        progress("level 1 played offline")
         dodge = check_dodge_level(args, work, url) if args.dodge_script else 0
+        progress("level 3 played")
         check_refused_storage(args.chromium, os.path.join(work, "profile-full"), url)
+        check_damaged_save(args.chromium, os.path.join(work, "profile-damaged"), url)
+        progress("storage checked")
+        check_safe_area(args.chromium, work, base, args.docs)
+        check_landscape(args.chromium, work, base, args.docs)
+        progress("safe area and landscape checked")
+        check_new_version(args.chromium, work, args.page)
         check_without_webgl2(args.chromium, os.path.join(work, "profile-nogl"), url)
         print("web test: level 1 played in headless Chromium: its %d trace lines as headless, through the duel to the "
-              "level's end, %d coins kept over a reload%s (%.0f s)"
-              % (len(got), coins, "; level 3 and its dodge duel: %d lines as headless" % dodge if dodge else "",
+              "level's end, %d coins kept over a reload, played again offline with the same trace, %d vibrations%s (%.0f s)"
+              % (len(got), coins, len(felt), "; level 3 and its dodge duel: %d lines as headless" % dodge if dodge else "",
                  time.monotonic() - opened))
         return 0
     except Failure as e:
@@ -438,7 +719,8 @@ def main():
     finally:
         if browser:
             browser.close()
-        server.shutdown()
+        if server:
+            server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
 
 

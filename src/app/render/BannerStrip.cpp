@@ -9,9 +9,9 @@
 
 namespace stompline {
 
-void DrawBannerStrip(sl::World& world, gfx::SpriteLibrary& sprites, gfx::UiBatch& out, int w, int h) {
+void DrawBannerStrip(sl::World& world, gfx::SpriteLibrary& sprites, gfx::UiBatch& out) {
     if (!Ondrel::UI::BannerStrip::Shown(world)) return;
-    const sl::Rect r = Ondrel::UI::BannerStrip::ScreenRect(w, h);
+    const sl::Rect r = Ondrel::UI::BannerStrip::ScreenRect(world);
     const gfx::SpriteInfo& white = sprites.Find("");
     const gfx::UiMapping pixels(1.0f);
     const auto quad = [&](float y, float height, const sl::Color& c) {

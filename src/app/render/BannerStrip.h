@@ -11,7 +11,7 @@ class UiBatch;
 }  // namespace gfx
 
 // The stand-in banner advert: a plain strip where the banner sits, over everything else.
-// Appended to the UI triangles of a frame drawn at width x height pixels.
-void DrawBannerStrip(sl::World& world, gfx::SpriteLibrary& sprites, gfx::UiBatch& out, int width, int height);
+// Appended to the UI triangles of a frame drawn at the world's screen size.
+void DrawBannerStrip(sl::World& world, gfx::SpriteLibrary& sprites, gfx::UiBatch& out);
 
 }  // namespace stompline

@@ -61,7 +61,7 @@ void CanvasDrawer::DrawImage(sl::Image& image, const sl::UiNode& node, const gfx
     sl::Color color = image.TintedColor();
     color.a *= node.alpha;
     if (!(color.a > 0)) return;
-    const sl::Rect r = image.DrawRect(node.layout.rect);
+    const sl::Rect r = image.DrawRect(node.layout.reach);
     const gfx::SpriteInfo& sprite = sprites_.Find(image.sprite);
     if (image.type == sl::ImageType::Simple && sprite.border > 0 && !image.preserveAspect) {
         out.AddSliced(map, r.x, r.y, r.width, r.height, sprite, color);

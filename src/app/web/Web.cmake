@@ -63,23 +63,41 @@ target_link_libraries(stompline PRIVATE -Wl,--whole-archive stompline_game stomp
 
 set(WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
 set(WEB_FONT_DIR /usr/share/fonts/truetype/dejavu)
+# The fonts cut down to the letters the game can show (a tenth of their size): most of the download
+# was the two whole fonts.
+set(WEB_FONT_CUT_DIR "${CMAKE_BINARY_DIR}/fonts")
+set(WEB_FONTS "${WEB_FONT_CUT_DIR}/DejaVuSans.ttf" "${WEB_FONT_CUT_DIR}/DejaVuSans-Bold.ttf")
+add_custom_command(OUTPUT ${WEB_FONTS}
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/web_fonts.py" --out "${WEB_FONT_CUT_DIR}"
+          "${WEB_FONT_DIR}/DejaVuSans.ttf" "${WEB_FONT_DIR}/DejaVuSans-Bold.ttf"
+  DEPENDS "${CMAKE_SOURCE_DIR}/scripts/web_fonts.py" "${WEB_FONT_DIR}/DejaVuSans.ttf" "${WEB_FONT_DIR}/DejaVuSans-Bold.ttf"
+  COMMENT "Cutting the page's fonts down")
+add_custom_target(web_fonts DEPENDS ${WEB_FONTS})
+add_dependencies(stompline web_fonts)
 set_target_properties(stompline PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${WEB_PAGE_DIR}" SUFFIX ".js")
 target_link_options(stompline PRIVATE
+  # The link's own optimiser (wasm-opt) for size; the code itself is compiled for speed.
+  -Oz
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=['_main','_stompline_trace','_stompline_frame','_stompline_hold','_stompline_drawn','_stompline_flush']"
+  "-sEXPORTED_FUNCTIONS=['_main','_stompline_trace','_stompline_frame','_stompline_hold','_stompline_drawn','_stompline_flush','_stompline_hidden','_stompline_time','_stompline_ui']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','ENV']"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
-  "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
-  "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+  "SHELL:--preload-file ${WEB_FONT_CUT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+  "SHELL:--preload-file ${WEB_FONT_CUT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
 # The content is packed at link time: a changed scene must relink.
 file(GLOB_RECURSE WEB_CONTENT_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
-set_property(TARGET stompline APPEND PROPERTY LINK_DEPENDS ${WEB_CONTENT_FILES})
+set_property(TARGET stompline APPEND PROPERTY LINK_DEPENDS ${WEB_CONTENT_FILES} ${WEB_FONTS})
 
-# Our own page: Emscripten's HTML output is not used.
+# Our own page (Emscripten's HTML output is not used): the page, its manifest and icons, the service
+# worker that keeps this version for offline play, and the compressed copies the server sends.
+set(WEB_PAGE_SOURCES index.html sw.js manifest.webmanifest)
+list(TRANSFORM WEB_PAGE_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/src/app/web/page/")
+set_property(TARGET stompline APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE_SOURCES}
+  "${CMAKE_SOURCE_DIR}/scripts/web_pack.py" "${CMAKE_SOURCE_DIR}/scripts/make_web_icons.py")
 add_custom_command(TARGET stompline POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/src/app/web/page/index.html" "${WEB_PAGE_DIR}/index.html")
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/web_pack.py" --page "${WEB_PAGE_DIR}" --source "${CMAKE_SOURCE_DIR}/src/app/web/page")
 
 # The headless runner on node, with the page's compiler and C library: `stompline_node` runs the
 # same arguments as the desktop's `stompline --headless`, so the two builds' traces can be set side

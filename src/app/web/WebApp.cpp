@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include "app/Cli.h"
 #include "app/HeadlessRunner.h"
+#include "app/UiDump.h"
 #include "app/render/BannerStrip.h"
 #include "app/render/CanvasDrawer.h"
 #include "app/render/FontAtlas.h"
@@ -27,6 +29,7 @@
 #include "app/render/UiRenderer.h"
 #include "app/web/WebStorage.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/device/Haptics.h"
 #include "platform/device/Log.h"
 #include "platform/device/Prefs.h"
 #include "platform/device/Trace.h"
@@ -54,6 +57,19 @@ EM_JS(void, web_show_error, (const char* text), {
 
 EM_JS(void, web_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+// A haptic pulse as milliseconds on, off, on, ...; the page hands it to navigator.vibrate.
+EM_JS(void, web_vibrate, (const int* pattern, int count), {
+    if (Module.vibrate) Module.vibrate(Array.prototype.slice.call(HEAP32.subarray(pattern >> 2, (pattern >> 2) + count)));
+});
+
+// CSS pixels of the canvas that the notch, rounded corners or the home bar cover (left, top,
+// right, bottom), as the page measured them.
+EM_JS(double, web_safe_inset, (int side), {
+    var s = Module.safeInsets;
+    var v = s ? Number(s[side]) : 0;
+    return isFinite(v) && v > 0 ? v : 0;
 });
 
 // Seconds of sound queued ahead, or -1 while the browser keeps the sound off (before the first touch).
@@ -120,7 +136,7 @@ public:
         }
         options_.dataDir = kDataDir;
         storage_.Restore();
-        world_ = CreateGameWorld(options_, exitCode);
+        world_ = CreateGameWorld(options_, exitCode, [this](sl::World& w) { PrepareDevices(w); });
         if (!world_) {
             web_show_error("The game content could not be read.");
             return false;
@@ -145,6 +161,24 @@ public:
     }
 
     long long frame() const { return world_ ? world_->time().frameCount() : 0; }
+    double gameTime() const { return world_ ? world_->time().timeAsDouble() : 0; }
+    const std::string& Ui() {
+        uiText_ = world_ ? UiDump(*world_).dump() : std::string("{}");
+        return uiText_;
+    }
+    // Out of sight the game stands still (the browser may still offer frames); back in sight it
+    // goes on from the same frame, with no leap of time for the frames it missed.
+    void SetHidden(bool hidden) {
+        if (hidden == hidden_) return;
+        hidden_ = hidden;
+        if (hidden) {
+            if (source_ != Source::None) Pointer(sl::PointerAction::Up, lastX_, lastY_);
+            source_ = Source::None;
+            Flush();
+        } else {
+            lastMs_ = -1;
+        }
+    }
     long long drawn() const { return drawnFrames_; }
     void Hold(long long frame) { holdAt_ = frame; }
 
@@ -169,6 +203,19 @@ public:
     }
 
 private:
+    // Before the first scene: the saved game reaches local storage through the store's own writes
+    // (so a refused one is a failed save the game shows), and pulses reach the vibrator.
+    void PrepareDevices(sl::World& w) {
+        const std::string file = std::filesystem::path(w.prefs().filePath()).filename().string();
+        storage_.Own(file);
+        w.prefs().SetMirror([this, file](const std::string& text) { return storage_.Keep(file, text); });
+        storage_.Persist();  // a damaged save the store moved aside as it loaded
+        w.haptics().SetMotor([](sl::HapticType type) {
+            const std::vector<int>& pattern = sl::HapticPattern(type);
+            web_vibrate(pattern.data(), static_cast<int>(pattern.size()));
+        });
+    }
+
     bool OpenContext() {
         EmscriptenWebGLContextAttributes attrs;
         emscripten_webgl_init_context_attributes(&attrs);
@@ -205,6 +252,8 @@ private:
             emscripten_set_canvas_element_size(kCanvas, w, h);
         }
         world_->time().SetScreenSize(drawableWidth_, drawableHeight_);
+        const auto px = [&](int side) { return static_cast<int>(std::lround(web_safe_inset(side) * ratio)); };
+        world_->time().SetSafeAreaInsets({px(0), px(1), px(2), px(3)});
     }
 
     // The first finger only, and the left mouse button while no finger is down. Positions become
@@ -291,6 +340,7 @@ private:
             if (world_->hasFatal()) web_show_error("The game stopped on an error; reload the page to play again.");
             return EM_FALSE;
         }
+        if (hidden_) return EM_TRUE;
         double dt = kFixedFrameTime;
         if (stepMode_) {
             if (holdAt_ >= 0 && frame() >= holdAt_) return EM_TRUE;
@@ -336,7 +386,7 @@ private:
         scene_.Render(*world_, 0, drawableWidth_, drawableHeight_, so);
         uiBatch_.Clear();
         canvas_.Draw(*world_, uiBatch_);
-        DrawBannerStrip(*world_, sprites_, uiBatch_, drawableWidth_, drawableHeight_);
+        DrawBannerStrip(*world_, sprites_, uiBatch_);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         ui_.Draw(atlas_, uiBatch_, drawableWidth_, drawableHeight_);
         drew_ = true;
@@ -378,6 +428,7 @@ private:
     size_t inputCursor_ = 0;
     std::vector<float> audioBuffer_;
     std::string traceText_;
+    std::string uiText_;
     Source source_ = Source::None;
     int finger_ = -1;
     long lastX_ = 0, lastY_ = 0;
@@ -390,6 +441,7 @@ private:
     bool stepMode_ = false;
     bool benchMode_ = false;
     bool drew_ = false;
+    bool hidden_ = false;
 };
 
 WebFrontEnd* front = nullptr;
@@ -410,6 +462,12 @@ EMSCRIPTEN_KEEPALIVE void stompline_hold(double frame) {
 EMSCRIPTEN_KEEPALIVE void stompline_flush() {
     if (stompline::front) stompline::front->Flush();
 }
+EMSCRIPTEN_KEEPALIVE void stompline_hidden(int hidden) {
+    if (stompline::front) stompline::front->SetHidden(hidden != 0);
+}
+EMSCRIPTEN_KEEPALIVE double stompline_time() { return stompline::front ? stompline::front->gameTime() : 0; }
+// Every active UI element, as --ui-dump writes them.
+EMSCRIPTEN_KEEPALIVE const char* stompline_ui() { return stompline::front ? stompline::front->Ui().c_str() : "{}"; }
 }
 
 int main(int argc, char** argv) {

@@ -121,29 +121,63 @@ void WebStorage::Restore() {
     }
 }
 
-void WebStorage::Persist() {
+bool WebStorage::Store(const std::string& name, std::string text) {
+    auto found = stored_.find(name);
+    if (found != stored_.end() && found->second == text) return true;
+    const bool kept = web_storage_set(KeyFor(name).c_str(), text.c_str()) != 0;
+    // A refused text is not offered again every frame; the next change tries again.
+    stored_[name] = std::move(text);
+    if (kept) {
+        refused_.erase(name);
+        warned_ = false;
+    } else if (!warned_) {
+        sl::Log::Warning("The browser's storage is full or refused; the game goes on, but {} is not kept for the next visit", name);
+        warned_ = true;
+    }
+    if (!kept) refused_.insert(name);
+    return kept;
+}
+
+bool WebStorage::Persist() {
+    bool all = true;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dataDir_, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const std::string name = it->path().filename().string();
-        const std::string key = KeyFor(name);
-        if (key.empty() || EndsWith(name, kUnstoredSuffix)) continue;
+        if (KeyFor(name).empty() || EndsWith(name, kUnstoredSuffix) || owned_.count(name)) continue;
         if (it->file_size(ec) > kMaxFileBytes) continue;
         std::string text;
         if (!ReadText(it->path(), text)) continue;
-        auto found = stored_.find(name);
-        if (found != stored_.end() && found->second == text) continue;
-        const bool kept = web_storage_set(key.c_str(), text.c_str()) != 0;
-        // A refused text is not offered again every frame; the next change tries again.
-        stored_[name] = std::move(text);
-        if (kept) {
-            warned_ = false;
-        } else if (!warned_) {
-            sl::Log::Warning("The browser's storage is full or refused; the game goes on, but {} is not kept for the next visit",
-                             name);
-            warned_ = true;
-        }
+        if (!Store(name, std::move(text))) all = false;
     }
+    return all;
+}
+
+std::string WebStorage::Keep(const std::string& name, const std::string& text) {
+    // A damaged save was moved aside in the data folder at the start (name.corrupt, .corrupt.2,
+    // ...); the stored key still holds it, so it is replaced only once its copy is stored.
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dataDir_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string aside = it->path().filename().string();
+        if (aside.rfind(name + ".corrupt", 0) != 0 || !it->is_regular_file(ec)) continue;
+        std::string copy;
+        if (!ReadText(it->path(), copy)) continue;
+        auto found = stored_.find(aside);
+        const bool held = found != stored_.end() && found->second == copy && !refused_.count(aside);
+        if (!held && (KeyFor(aside).empty() || web_storage_set(KeyFor(aside).c_str(), copy.c_str()) == 0)) {
+            return "the damaged save could not be kept aside in the browser's storage, so it is not replaced yet";
+        }
+        stored_[aside] = std::move(copy);
+        refused_.erase(aside);
+    }
+    const std::string key = KeyFor(name);
+    if (key.empty()) return "the name " + name + " cannot be a storage key";
+    if (web_storage_set(key.c_str(), text.c_str()) == 0) {
+        stored_[name] = text;  // the quiet period's retries ask again, not every frame's Persist
+        return "the browser did not keep it (its storage is full or switched off)";
+    }
+    stored_[name] = text;
+    return "";
 }
 
 }  // namespace stompline

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 
 namespace stompline {
@@ -13,8 +14,14 @@ public:
 
     // Writes the stored files into the data folder; call before the world reads it.
     void Restore();
-    // Stores every file whose text changed since the last call.
-    void Persist();
+    // A file that reaches the storage only through Keep, never through Persist.
+    void Own(const std::string& name) { owned_.insert(name); }
+    // Stores every file whose text changed since the last call; false when one was refused.
+    bool Persist();
+    // The saved game's own way into the storage (Prefs' mirror): stores `text` as `name` at once,
+    // after the copies of a damaged save kept aside beside it, which must never be lost to it.
+    // Empty when kept, else why not.
+    std::string Keep(const std::string& name, const std::string& text);
 
     // The storage key of a data file, or "" when the name cannot be one of ours.
     static std::string KeyFor(const std::string& fileName);
@@ -23,8 +30,13 @@ public:
     static std::string FileFor(const std::string& key);
 
 private:
+    // Offers one file's text to the storage unless it holds it already; false when refused.
+    bool Store(const std::string& name, std::string text);
+
     std::string dataDir_;
     std::map<std::string, std::string> stored_;  // file name -> text as last offered to the storage
+    std::set<std::string> owned_;
+    std::set<std::string> refused_;  // offered and refused: not in the storage
     bool warned_ = false;
 };
 

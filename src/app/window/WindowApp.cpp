@@ -373,7 +373,7 @@ private:
         scene_.Render(*world_, target, w, h, so);
         uiBatch_.Clear();
         canvas_.Draw(*world_, uiBatch_);
-        DrawBannerStrip(*world_, sprites_, uiBatch_, w, h);
+        DrawBannerStrip(*world_, sprites_, uiBatch_);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         ui_.Draw(atlas_, uiBatch_, w, h);
         overlay_.Sample(*world_);

@@ -399,6 +399,10 @@ Prefs::Finished Prefs::Write(std::uint64_t ticket, const std::string& text) {
     }
     // Make the rename itself durable.
     SyncFolder(dataDir_);
+    if (mirror_) {
+        f.outcome.error = mirror_(text);
+        if (!f.outcome.error.empty()) return f;
+    }
     Step("done");
     f.outcome.written = true;
     return f;

@@ -58,6 +58,13 @@ public:
     // Queues and waits. False (and a log line) when the file could not be written.
     bool Save();
 
+    // Somewhere else the file's text must reach for a save to count (the browser's local storage,
+    // where the data folder itself does not last). Called after the file is written, on the
+    // thread that wrote it; a non-empty answer fails the write with that reason, and the write
+    // is asked for again as any failed one.
+    using Mirror = std::function<std::string(const std::string& text)>;
+    void SetMirror(Mirror mirror) { mirror_ = std::move(mirror); }
+
     void SetBackgroundWrites(bool on);
     bool backgroundWrites() const { return background_; }
     // Runs the `done` actions of the writes that have ended (frame thread, once per frame).
@@ -109,6 +116,7 @@ private:
     std::uint64_t changes_ = 0;
     std::uint64_t savedChanges_ = 0;
     std::string lastError_;
+    Mirror mirror_;
 
     // Frame-thread side of the queue.
     std::uint64_t nextTicket_ = 0;

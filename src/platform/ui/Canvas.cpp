@@ -57,13 +57,23 @@ bool Canvas::isRootCanvas() const {
     return isRoot_;
 }
 
+Rect Canvas::SafeArea() const {
+    const Time& t = world().time();
+    if (t.screenWidth() <= 0 || t.screenHeight() <= 0) return Rect(0, 0, size().x, size().y);
+    const Rect px = t.safeArea();
+    const float s = scaleFactor();
+    return Rect(px.x / s, px.y / s, px.width / s, px.height / s);
+}
+
 RectLayout Canvas::RootLayout() const {
     const Vec2 s = size();
+    const Rect safe = SafeArea();
     const RectTransform* rt = GetComponent<RectTransform>();
     const Vec2 pivot = rt ? rt->pivot : Vec2(0.5f, 0.5f);
     RectLayout l;
     l.toCanvas = Translate2(pivot * s);
-    l.rect = Rect(-pivot.x * s.x, -pivot.y * s.y, s.x, s.y);
+    l.rect = Rect(safe.x - pivot.x * s.x, safe.y - pivot.y * s.y, safe.width, safe.height);
+    l.reach = l.rect;
     l.canvas = const_cast<Canvas*>(this);
     return l;
 }

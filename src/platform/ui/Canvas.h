@@ -28,8 +28,9 @@ struct UiNode {
     int depth = 0;
 };
 
-// Root of a UI tree, drawn over the 3D picture. Its rect is the whole screen in canvas units: the
-// reference resolution (1080 x 1920 portrait) scaled to fit the screen. A higher sortOrder draws
+// Root of a UI tree, drawn over the 3D picture. Its rect is the screen's safe area in canvas units
+// (the whole screen unless a notch or a home bar covers some of it), in a canvas the size of the
+// screen: the reference resolution (1080 x 1920 portrait) scaled to fit the screen. A higher sortOrder draws
 // later (on top) and takes the pointer first; equal orders go by the order the canvases were
 // enabled. A canvas under another canvas is an ordinary element of the outer tree.
 class Canvas : public Component {
@@ -48,6 +49,8 @@ public:
     float scaleFactor() const;
     // The canvas in canvas units (the screen divided by the scale factor).
     Vec2 size() const;
+    // The screen's safe area (Time::safeArea) in canvas units, from the canvas's bottom-left.
+    Rect SafeArea() const;
     Vec2 ScreenToCanvas(const Vec2& screen) const { return screen / scaleFactor(); }
     Vec2 CanvasToScreen(const Vec2& canvasPoint) const { return canvasPoint * scaleFactor(); }
 

@@ -21,7 +21,7 @@ bool RectLayout::CanvasToLocal(const Vec2& canvasPoint, Vec2& local) const {
 
 bool RectLayout::ContainsCanvasPoint(const Vec2& canvasPoint) const {
     Vec2 local;
-    return CanvasToLocal(canvasPoint, local) && rect.Contains(local);
+    return CanvasToLocal(canvasPoint, local) && reach.Contains(local);
 }
 
 void RectTransform::Reconcile() const {
@@ -80,8 +80,26 @@ RectLayout RectTransform::LayoutIn(const RectLayout& parent) {
     RectLayout out;
     out.toCanvas = parent.toCanvas * local;
     out.rect = Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
+    out.reach = out.rect;
     out.canvas = parent.canvas;
+    if (bleed && out.canvas) Bleed(out);
     return out;
+}
+
+void RectTransform::Bleed(RectLayout& l) const {
+    const Affine2& m = l.toCanvas;
+    if (m[0] != glm::vec3(1, 0, 0) || m[1] != glm::vec3(0, 1, 0)) return;  // turned or scaled: no edge lies on the screen's
+    const Vec2 at(m[2].x, m[2].y);
+    const Rect safe = l.canvas->SafeArea();
+    const Vec2 screen = l.canvas->size();
+    // Within half a canvas unit counts as on the edge: the layout's sums round.
+    constexpr float kOnEdge = 0.5f;
+    Vec2 mn = l.rect.min() + at, mx = l.rect.max() + at;
+    if (std::fabs(mn.x - safe.x) <= kOnEdge) mn.x = std::min(mn.x, 0.0f);
+    if (std::fabs(mn.y - safe.y) <= kOnEdge) mn.y = std::min(mn.y, 0.0f);
+    if (std::fabs(mx.x - safe.xMax()) <= kOnEdge) mx.x = std::max(mx.x, screen.x);
+    if (std::fabs(mx.y - safe.yMax()) <= kOnEdge) mx.y = std::max(mx.y, screen.y);
+    l.reach = Rect::MinMax(mn - at, mx - at);
 }
 
 RectLayout RectTransform::Layout() {
@@ -144,6 +162,7 @@ void RectTransform::Fields(FieldSet& f) {
     f.Field("pivot", pivot);
     f.Field("anchoredPosition", anchoredPosition_);
     f.Field("sizeDelta", sizeDelta);
+    f.Field("bleed", bleed);
 }
 
 }  // namespace sl

@@ -13,6 +13,9 @@ class Canvas;
 struct RectLayout {
     Affine2 toCanvas{1.0f};
     Rect rect;
+    // What its graphics cover and its raycasts catch, in the same space: the rect, or for a
+    // backdrop that bleeds, the rect carried on to the screen's edges (children still use rect).
+    Rect reach;
     Canvas* canvas = nullptr;  // the root canvas; null for a rect outside any canvas
 
     // Inverse mapping; false when the rect is collapsed (scaled to zero) and nothing maps back.
@@ -36,6 +39,10 @@ public:
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 sizeDelta{100.0f, 100.0f};
+    // A backdrop (a dimmer, a fader, a cover): each of its edges that lies on the edge of the safe
+    // area reaches on to the screen's edge, behind the notch and the home bar. What it holds is
+    // still laid out in its rect, inside the safe area. Unrotated, unscaled elements only.
+    bool bleed = false;
 
     Vec2 anchoredPosition() const;
     void SetAnchoredPosition(const Vec2& p);
@@ -65,6 +72,7 @@ public:
 private:
     friend class Canvas;  // compares what its cached layout was made from
     void Reconcile() const;
+    void Bleed(RectLayout& l) const;
 
     mutable Vec2 anchoredPosition_{0, 0};
     mutable Vec2 lastWritten_{0, 0};
