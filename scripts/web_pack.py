@@ -3,7 +3,7 @@
 
     python3 scripts/web_pack.py --page build-web/page --source src/app/web/page
 
-- draws the app icons (make_web_icons.py) and copies the manifest;
+- draws the app icons (web_icons.py) and copies the manifest;
 - names the build's version by a hash of its files and writes it, with the files' sizes, into
   index.html, and with every file's SHA-256 into the service worker sw.js, which keeps exactly
   these files for offline play;
@@ -69,7 +69,7 @@ def main():
     page, source = args.page, args.source
 
     icons = os.path.join(page, "icons")
-    script = os.path.join(HERE, "make_web_icons.py")
+    script = os.path.join(HERE, "web_icons.py")
     if not all(os.path.exists(os.path.join(page, i)) and os.path.getmtime(os.path.join(page, i)) >= os.path.getmtime(script)
                for i in ICONS):
         subprocess.run([sys.executable, script, "--out", icons], check=True)

@@ -95,7 +95,7 @@ set_property(TARGET stompline APPEND PROPERTY LINK_DEPENDS ${WEB_CONTENT_FILES} 
 set(WEB_PAGE_SOURCES index.html sw.js manifest.webmanifest)
 list(TRANSFORM WEB_PAGE_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/src/app/web/page/")
 set_property(TARGET stompline APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE_SOURCES}
-  "${CMAKE_SOURCE_DIR}/scripts/web_pack.py" "${CMAKE_SOURCE_DIR}/scripts/make_web_icons.py")
+  "${CMAKE_SOURCE_DIR}/scripts/web_pack.py" "${CMAKE_SOURCE_DIR}/scripts/web_icons.py")
 add_custom_command(TARGET stompline POST_BUILD
   COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/web_pack.py" --page "${WEB_PAGE_DIR}" --source "${CMAKE_SOURCE_DIR}/src/app/web/page")
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the page's app icons: a gold coin with a dark S on the game's night blue.
 
-    python3 scripts/make_web_icons.py --out DIR
+    python3 scripts/web_icons.py --out DIR
 
 Writes icon-192.png, icon-512.png and icon-maskable-512.png (the picture inside the middle 80 %,
 as launchers that cut icons into circles or squircles want it). Plain Python: zlib and struct.
