@@ -252,7 +252,7 @@ void ShopTutorial::PassFirstStep() {
     if (panel && panel->BuyItemButton()) panel->BuyItemButton()->onClick.Subscribe(this, &ShopTutorial::PassSecondStep);
     // Closing the shop, or leaving the level, without buying ends the tutorial too.
     if (sl::Button* close = CloseButton()) close->onClick.Subscribe(this, &ShopTutorial::ShopClosed);
-    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelStartLoading.Subscribe(this, &ShopTutorial::GameC_LevelStartLoading);
+    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelStartLoading.Subscribe(this, &ShopTutorial::GameC_LevelStartLoading);
 }
 
 void ShopTutorial::PassSecondStep() {
