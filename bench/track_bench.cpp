@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/flow/GameC.h"
-#include "core/flow/LevelsController.h"
-#include "core/flow/SceneLevelsProvider.h"
+#include "flow/GameC.h"
+#include "flow/LevelsController.h"
+#include "flow/SceneLevelsProvider.h"
 #include "platform/data/BuildList.h"
 #include "platform/device/Log.h"
 #include "platform/input/Pointer.h"
@@ -26,17 +26,17 @@
 #include "player/PlayerController.h"
 #include "save/SaveLoadSystem.h"
 #include "services/AdController.h"
-#include "world/CannonController.h"
-#include "world/CollosalTitan.h"
-#include "world/DestructableHouse.h"
-#include "world/DestructableWall.h"
-#include "world/GapTrap.h"
-#include "world/LogTrap.h"
-#include "world/SawBladeTrap.h"
-#include "world/SillyTitan.h"
-#include "world/SpikesPitTrap.h"
-#include "world/TitanHand.h"
-#include "world/Villager.h"
+#include "world/traps/CannonController.h"
+#include "world/characters/CollosalTitan.h"
+#include "world/destructibles/DestructableHouse.h"
+#include "world/destructibles/DestructableWall.h"
+#include "world/traps/GapTrap.h"
+#include "world/traps/LogTrap.h"
+#include "world/traps/SawBladeTrap.h"
+#include "world/characters/SillyTitan.h"
+#include "world/traps/SpikesPitTrap.h"
+#include "world/destructibles/TitanHand.h"
+#include "world/characters/Villager.h"
 
 namespace {
 

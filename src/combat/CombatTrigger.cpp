@@ -10,7 +10,7 @@
 #include "platform/object/GameObject.h"
 #include "player/PlayerController.h"
 #include "transformation/TransformationController.h"
-#include "world/Villager.h"
+#include "world/characters/Villager.h"
 
 SL_REGISTER_COMPONENT(CombatTrigger);
 

@@ -11,7 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "core/UIFormat.h"
-#include "world/MultiplierUI.h"
+#include "world/finish/MultiplierUI.h"
 
 SL_REGISTER_COMPONENT(CombatUI);
 

@@ -5,7 +5,7 @@
 #include "core/LevelReferee.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
-#include "world/CollosalTitan.h"
+#include "world/characters/CollosalTitan.h"
 
 SL_REGISTER_COMPONENT(EnemyBonusCombat);
 

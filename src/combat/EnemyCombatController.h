@@ -3,7 +3,7 @@
 
 #include "combat/CombatStates.h"
 #include "platform/object/Component.h"
-#include "world/LimitWall.h"
+#include "world/finish/LimitWall.h"
 
 class CombatBehavior;
 class CombatPlace;

@@ -32,7 +32,7 @@
 #include "presentation/CameraShaker.h"
 #include "combat/CombatUI.h"
 #include "core/UIFormat.h"
-#include "world/MultiplierUI.h"
+#include "world/finish/MultiplierUI.h"
 
 SL_REGISTER_COMPONENT(PlayerBonusCombat);
 

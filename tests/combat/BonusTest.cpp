@@ -31,8 +31,8 @@
 #include "tests/combat/DuelWorld.h"
 #include "combat/CombatUI.h"
 #include "ui/MenuUI.h"
-#include "world/CollosalTitan.h"
-#include "world/MultiplierUI.h"
+#include "world/characters/CollosalTitan.h"
+#include "world/finish/MultiplierUI.h"
 
 namespace leveltest {
 namespace {

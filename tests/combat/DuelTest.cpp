@@ -26,9 +26,9 @@
 #include "ui/WinUI.h"
 #include "meta/MetaStatsController.h"
 #include "save/SaveLoadSystem.h"
-#include "world/Finish.h"
-#include "world/FinalWall.h"
-#include "world/FinishSegment.h"
+#include "world/finish/Finish.h"
+#include "world/destructibles/FinalWall.h"
+#include "world/finish/FinishSegment.h"
 
 namespace leveltest {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "core/flow/LevelManager.h"
+#include "flow/LevelManager.h"
 #include "meta/ShopItems.h"
 #include "platform/camera/Camera.h"
 #include "platform/fx/MeshRenderer.h"

@@ -7,7 +7,7 @@
 #include "platform/object/Scene.h"
 #include "presentation/PoolManager.h"
 #include "tests/ui/ScreensFixture.h"
-#include "world/DestructableHouse.h"
+#include "world/destructibles/DestructableHouse.h"
 
 namespace {
 

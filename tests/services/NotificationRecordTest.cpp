@@ -9,7 +9,7 @@
 
 #include "platform/device/Log.h"
 #include "services/NotificationsController.h"
-#include "tests/core/flow/GameLoopFixture.h"
+#include "tests/flow/GameLoopFixture.h"
 
 namespace {
 

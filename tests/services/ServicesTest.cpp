@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/flow/GameC.h"
+#include "flow/GameC.h"
 #include "platform/device/Prefs.h"
 #include "platform/device/Trace.h"
 #include "save/SaveLoadSystem.h"
@@ -13,7 +13,7 @@
 #include "services/ImpressionHelper.h"
 #include "services/NotificationsController.h"
 #include "services/RateUsHelper.h"
-#include "tests/core/flow/GameLoopFixture.h"
+#include "tests/flow/GameLoopFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "player/FormCollider.h"
 #include "player/PlayerController.h"
-#include "tests/core/flow/LevelTestWorld.h"
+#include "tests/flow/LevelTestWorld.h"
 #include "transformation/TransformationController.h"
 #include "transformation/TransformationModel.h"
 #include "transformation/TransformationSettings.h"

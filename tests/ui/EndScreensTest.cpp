@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "core/flow/TimeManager.h"
+#include "flow/TimeManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Log.h"
 #include "platform/fx/ParticleSystem.h"

@@ -2,7 +2,7 @@
 // real services scene. Deaths are dealt through the referee's deadly-obstacle operation, as the
 // track's traps call it.
 #include "platform/ui/RectTransform.h"
-#include "core/flow/LevelManager.h"
+#include "flow/LevelManager.h"
 #include "player/PlayerController.h"
 #include "player/PlayerStateHandler.h"
 #include "platform/device/Log.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/flow/GameC.h"
+#include "flow/GameC.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"

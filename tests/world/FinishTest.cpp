@@ -2,7 +2,7 @@
 // placed by the upgrade value, the walls beyond it, the final wall's form test.
 #include <gtest/gtest.h>
 
-#include "core/flow/LevelManager.h"
+#include "flow/LevelManager.h"
 #include "platform/fx/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -10,9 +10,9 @@
 #include "player/PlayerController.h"
 #include "tests/core/CoreTestWorld.h"
 #include "transformation/TransformationController.h"
-#include "world/Finish.h"
-#include "world/FinishSegment.h"
-#include "world/FinalWall.h"
+#include "world/finish/Finish.h"
+#include "world/finish/FinishSegment.h"
+#include "world/destructibles/FinalWall.h"
 
 namespace {
 

@@ -1,3 +1,3 @@
 #pragma once
 // Moved beside the tests of the level hubs; kept so includes of the old place still build.
-#include "tests/core/flow/LevelTestWorld.h"
+#include "tests/flow/LevelTestWorld.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/flow/LevelManager.h"
+#include "flow/LevelManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/fx/ParticleSystem.h"
@@ -20,7 +20,7 @@
 #include "transformation/TransformationController.h"
 #include "transformation/TransformationProgressBar.h"
 #include "transformation/TransformationSettings.h"
-#include "tests/core/flow/LevelTestWorld.h"
+#include "tests/flow/LevelTestWorld.h"
 
 namespace leveltest {
 namespace {

@@ -9,9 +9,9 @@
 #include "player/PlayerController.h"
 #include "save/SaveLoadSystem.h"
 #include "tests/transformation/TitanRig.h"
-#include "world/BonusCoin.h"
-#include "world/CollectableCoin.h"
-#include "world/CollectableItem.h"
+#include "world/collectables/BonusCoin.h"
+#include "world/collectables/CollectableCoin.h"
+#include "world/collectables/CollectableItem.h"
 
 namespace {
 

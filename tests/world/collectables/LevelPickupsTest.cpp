@@ -8,7 +8,7 @@
 #include "player/PlayerController.h"
 #include "player/PlayerStateHandler.h"
 #include "save/SaveLoadSystem.h"
-#include "tests/core/flow/LevelTestWorld.h"
+#include "tests/flow/LevelTestWorld.h"
 #include "transformation/TransformationController.h"
 #include "transformation/TransformationProgressBar.h"
 #include "transformation/TransformationSettings.h"

@@ -10,7 +10,7 @@
 #include "player/PlayerMoveHandler.h"
 #include "player/PlayerStateHandler.h"
 #include "tests/core/level/LevelTestWorld.h"
-#include "world/GapTrap.h"
+#include "world/traps/GapTrap.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace leveltest {
