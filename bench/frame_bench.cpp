@@ -31,13 +31,13 @@ sl::Routine Pulse(Spinner& s) {
 void BM_Frame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     sl::World world;
-    world.scenes().SetBuildList({{"bench", "", [count](sl::Scene& scene) {
-                                      for (int i = 0; i < count; ++i) {
-                                          auto& spinner =
-                                              scene.CreateGameObject("Spinner " + std::to_string(i)).AddComponent<Spinner>();
-                                          spinner.StartRoutine(Pulse(spinner));
-                                      }
-                                  }}});
+    world.scenes().SetBuildList(
+        {{"bench", "", [count](sl::Scene& scene) {
+              for (int i = 0; i < count; ++i) {
+                  auto& spinner = scene.CreateGameObject("Spinner " + std::to_string(i)).AddComponent<Spinner>();
+                  spinner.StartRoutine(Pulse(spinner));
+              }
+          }}});
     world.scenes().LoadScene(0);
     world.Tick(kFrame);  // starts everything
     for (auto _ : state) world.Tick(kFrame);

@@ -183,8 +183,8 @@ void BM_PhysicsFrame(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(ours.world.System<sl::PhysicsWorld>().contactCount());
     state.counters["pairs"] = static_cast<double>(
         ours.world.System<sl::PhysicsWorld>().bulletWorld().getPairCache()->getNumOverlappingPairs());
-    state.counters["manifolds"] = static_cast<double>(
-        ours.world.System<sl::PhysicsWorld>().bulletWorld().getDispatcher()->getNumManifolds());
+    state.counters["manifolds"] =
+        static_cast<double>(ours.world.System<sl::PhysicsWorld>().bulletWorld().getDispatcher()->getNumManifolds());
     state.counters["enters_per_frame"] =
         static_cast<double>(ours.Enters()) / static_cast<double>(state.iterations() + kWarmup);
 }

@@ -38,7 +38,8 @@ struct Level {
         for (int k = 0; k < stompline::gfx::kPrimitiveKinds; ++k) {
             for (int lod = 0; lod < stompline::gfx::kDetailLevels; ++lod) {
                 const size_t slot = static_cast<size_t>(k * stompline::gfx::kDetailLevels + lod);
-                meshes[slot] = stompline::gfx::BuildPrimitive(static_cast<sl::PrimitiveMesh>(k), stompline::gfx::kDetailSegments[lod]);
+                meshes[slot] = stompline::gfx::BuildPrimitive(static_cast<sl::PrimitiveMesh>(k),
+                                                              stompline::gfx::kDetailSegments[lod]);
                 table[slot] = &meshes[slot];
                 params.meshRadius[static_cast<size_t>(k)] = meshes[slot].boundingRadius;
             }

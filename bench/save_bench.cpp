@@ -28,9 +28,10 @@ void BM_SaveOnTheFrameThread(benchmark::State& state) {
         o.dataDir = dir;
         sl::World world(o);
         world.prefs().SetBackgroundWrites(background);
-        world.scenes().SetBuildList({{"boot", "", [](sl::Scene& s) {
-                                          s.CreateGameObject("SaveLoadSystem").AddComponent<SaveLoadSystem>().saveDelay = 0;
-                                      }}});
+        world.scenes().SetBuildList(
+            {{"boot", "", [](sl::Scene& s) {
+                  s.CreateGameObject("SaveLoadSystem").AddComponent<SaveLoadSystem>().saveDelay = 0;
+              }}});
         world.scenes().LoadScene(0);
         int coins = 0;
         for (auto _ : state) {

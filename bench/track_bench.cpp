@@ -26,17 +26,17 @@
 #include "player/PlayerController.h"
 #include "save/SaveLoadSystem.h"
 #include "services/AdController.h"
-#include "world/traps/CannonController.h"
 #include "world/characters/CollosalTitan.h"
+#include "world/characters/SillyTitan.h"
+#include "world/characters/Villager.h"
 #include "world/destructibles/DestructableHouse.h"
 #include "world/destructibles/DestructableWall.h"
+#include "world/destructibles/TitanHand.h"
+#include "world/traps/CannonController.h"
 #include "world/traps/GapTrap.h"
 #include "world/traps/LogTrap.h"
 #include "world/traps/SawBladeTrap.h"
-#include "world/characters/SillyTitan.h"
 #include "world/traps/SpikesPitTrap.h"
-#include "world/destructibles/TitanHand.h"
-#include "world/characters/Villager.h"
 
 namespace {
 

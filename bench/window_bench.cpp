@@ -43,7 +43,7 @@ void BM_WindowStartToLevelFrame(benchmark::State& state) {
         o.dataDir = data.path;
         o.settings["ads"] = "always";
         o.settings["consent"] = "accept";  // a fresh folder would otherwise wait on the consent dialog
-        o.frames = 600;  // stops at the first frame of the level; this is the bound if it never comes
+        o.frames = 600;                    // stops at the first frame of the level; this is the bound if it never comes
         stompline::WindowStartTimes t;
         const int code = stompline::RunWindow(o, &t);
         if (code != stompline::kExitOk || t.levelFrame == 0) {

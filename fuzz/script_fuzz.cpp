@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<stompline::ScriptEvent> events;
     std::string error;
-    const bool ok = stompline::ParseScript(std::string(reinterpret_cast<const char*>(data), size), "fuzz.txt", events, error);
+    const bool ok =
+        stompline::ParseScript(std::string(reinterpret_cast<const char*>(data), size), "fuzz.txt", events, error);
     // A refused script says why in one line; an accepted one holds only events in range.
     if (!ok && (error.empty() || error.find('\n') != std::string::npos)) __builtin_trap();
     for (const auto& e : events) {

@@ -55,17 +55,22 @@ std::string CheckOptionValues(const CLI::App& app, LaunchOptions& o, const std::
         return (extra.starts_with("-") ? "unknown option " : "unexpected argument ") + extra + " (see --help)";
     }
     const auto given = [&](const char* name) { return app.count(name) > 0; };
-    if (given("--frames") && !ReadFrameCount(frames, o.frames)) return ValueError("--frames", "a whole number of frames above 0", frames);
-    if (given("--seed") && !ReadSeed(seed, o.seed)) return ValueError("--seed", "a whole number from 0 to 2^64 - 1", seed);
+    if (given("--frames") && !ReadFrameCount(frames, o.frames))
+        return ValueError("--frames", "a whole number of frames above 0", frames);
+    if (given("--seed") && !ReadSeed(seed, o.seed))
+        return ValueError("--seed", "a whole number from 0 to 2^64 - 1", seed);
     if (given("--render-scale") && !ReadNumberIn(renderScale, 0.1f, 1.0f, o.renderScale)) {
         return ValueError("--render-scale", "a number from 0.1 to 1", renderScale);
     }
     if (given("--window") && !ReadWindowSize(window, o.windowWidth, o.windowHeight)) {
         return ValueError("--window", "WxH such as 540x960, each from 64 to 8192", window);
     }
-    if (o.headless && given("--screenshot")) return "--screenshot: a picture needs the window; leave out --headless (under Xvfb where there is no display)";
-    if (given("--consent") && consent != "accept" && consent != "pending") return ValueError("--consent", "accept or pending", consent);
-    if (given("--ads") && ads != "always" && ads != "never" && ads != "fail") return ValueError("--ads", "always, never or fail", ads);
+    if (o.headless && given("--screenshot"))
+        return "--screenshot: a picture needs the window; leave out --headless (under Xvfb where there is no display)";
+    if (given("--consent") && consent != "accept" && consent != "pending")
+        return ValueError("--consent", "accept or pending", consent);
+    if (given("--ads") && ads != "always" && ads != "never" && ads != "fail")
+        return ValueError("--ads", "always, never or fail", ads);
     if (given("--quality") && quality != "low" && quality != "high" && quality != "auto") {
         return ValueError("--quality", "low, high or auto", quality);
     }
@@ -87,7 +92,9 @@ std::string DefaultDataDir() {
 }
 
 bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
-    CLI::App app{"Stompline: a one-finger 3D runner. Without --headless it opens a window; the left mouse button is the finger."};
+    CLI::App app{
+        "Stompline: a one-finger 3D runner. Without --headless it opens a window; the left mouse button is the "
+        "finger."};
     app.set_version_flag("--version", "stompline 0.1");
     std::string window;
     std::string consent;
@@ -98,28 +105,42 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     app.add_flag("--headless", o.headless, "Run without a window: fixed frames of 1/60 s on a 1080 x 1920 screen");
     app.add_option("--frames", frames, "Number of frames to run (headless default 600; window: until closed)");
     app.add_option("--seed", seed, "Seed of the random source (same seed and script give the same run)");
-    app.add_option("--data-dir", o.dataDir, "Folder of saved data (default $XDG_DATA_HOME/stompline or ~/.local/share/stompline)");
-    app.add_option("--content", o.contentDir, "Folder of scenes, prefabs and assets (default: the game's content folder)");
-    app.add_option("--script", o.scriptPath, "Pointer script: lines 'FRAME down|move|up X Y', X and Y fractions from the bottom-left");
+    app.add_option("--data-dir", o.dataDir,
+                   "Folder of saved data (default $XDG_DATA_HOME/stompline or ~/.local/share/stompline)");
+    app.add_option("--content", o.contentDir,
+                   "Folder of scenes, prefabs and assets (default: the game's content folder)");
+    app.add_option("--script", o.scriptPath,
+                   "Pointer script: lines 'FRAME down|move|up X Y', X and Y fractions from the bottom-left");
     app.add_option("--trace", o.tracePath, "Write game events as JSON lines to this file");
-    app.add_option("--scene", o.scenePath, "Play this level scene file in place of the saved level, with the build list's services scene");
+    app.add_option("--scene", o.scenePath,
+                   "Play this level scene file in place of the saved level, with the build list's services scene");
     app.add_option("--window", window, "Window size WxH (default 540x960)");
     app.add_option("--screenshot", o.screenshotPath, "Render --frames frames, write the last one to this PNG and exit");
-    app.add_option("--render-scale", renderScale, "Draw the scene at this fraction (0.1 to 1) of the window's resolution");
+    app.add_option("--render-scale", renderScale,
+                   "Draw the scene at this fraction (0.1 to 1) of the window's resolution");
     app.add_flag("!--no-shadows", o.shadows, "Switch shadows off");
-    app.add_flag("--dev-overlay", o.devOverlay, "Window: open the developer overlay from the start (F1 opens and closes it)");
+    app.add_flag("--dev-overlay", o.devOverlay,
+                 "Window: open the developer overlay from the start (F1 opens and closes it)");
     app.add_flag("--bench", o.bench, "Report frames per second of the window front end and exit");
-    app.add_option("--consent", consent, "Answer to the consent dialog: accept, or pending to leave it open (headless default: accept; the window asks)");
-    app.add_option("--ads", ads, "Simulated adverts: always (ready and paying), never (none ready), fail (shown, not paying)");
-    app.add_option("--quality", quality, "Render quality: auto (measured after the first level loads), or low or high at once");
+    app.add_option("--consent", consent,
+                   "Answer to the consent dialog: accept, or pending to leave it open (headless default: accept; the "
+                   "window asks)");
+    app.add_option("--ads", ads,
+                   "Simulated adverts: always (ready and paying), never (none ready), fail (shown, not paying)");
+    app.add_option("--quality", quality,
+                   "Render quality: auto (measured after the first level loads), or low or high at once");
     app.add_option("--ui-dump", o.uiDumpPath,
-                   "At the end of the run, write every active UI element (path, rect as fractions from the bottom-left, text, touchable) to this JSON file");
-    app.add_flag("--profile", o.profile, "Headless: print the mean and 99th percentile time of each frame phase at the end");
+                   "At the end of the run, write every active UI element (path, rect as fractions from the "
+                   "bottom-left, text, touchable) to this JSON file");
+    app.add_flag("--profile", o.profile,
+                 "Headless: print the mean and 99th percentile time of each frame phase at the end");
     app.add_flag("--check-content", o.checkContent, "Check every scene of the build list, print faults and exit");
     std::string levels;
     app.add_flag("--autoplay", o.autoplay, "The bot plays: it steers, fights and goes on through the end screens");
     app.add_option("--levels", levels, "With --autoplay: stop after this many levels are won");
-    app.add_flag("--shop", o.shop, "With --autoplay: before each run the bot buys a random hat when it can, then the upgrades its coins pay for");
+    app.add_flag(
+        "--shop", o.shop,
+        "With --autoplay: before each run the bot buys a random hat when it can, then the upgrades its coins pay for");
     app.add_flag("--check-levels", o.checkLevels,
                  "Check every level of the build list and play each with the bot; one line per level, 2 on a fault");
     app.add_option("--record", o.recordPath, "Window: write the pointer input and each frame's time to this file");
@@ -152,8 +173,10 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     std::string problem = CheckOptionValues(app, o, frames, seed, renderScale, window, consent, ads, quality);
     if (problem.empty() && app.count("--levels") > 0) {
         long long n = 0;
-        if (!ReadFrameCount(levels, n) || n > 100000) problem = ValueError("--levels", "a whole number of levels from 1 to 100000", levels);
-        else o.levels = static_cast<int>(n);
+        if (!ReadFrameCount(levels, n) || n > 100000)
+            problem = ValueError("--levels", "a whole number of levels from 1 to 100000", levels);
+        else
+            o.levels = static_cast<int>(n);
         if (problem.empty() && !o.autoplay) problem = "--levels: only with --autoplay";
     }
     if (problem.empty() && o.shop && !o.autoplay) problem = "--shop: only with --autoplay";
@@ -161,7 +184,8 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
         problem = "--record: records a play in the window; a headless run is repeated by its seed and script";
     }
     if (problem.empty()) {
-        const std::pair<const char*, const std::string*> paths[] = {{"--record", &o.recordPath}, {"--replay", &o.replayPath}};
+        const std::pair<const char*, const std::string*> paths[] = {{"--record", &o.recordPath},
+                                                                    {"--replay", &o.replayPath}};
         for (const auto& [name, value] : paths) {
             if (app.count(name) > 0 && value->empty()) problem = ValueError(name, "a path", "");
         }
@@ -169,7 +193,8 @@ bool ParseCommandLine(int argc, char** argv, LaunchOptions& o, int& exitCode) {
     if (problem.empty() && !o.replayPath.empty() && (o.autoplay || !o.scriptPath.empty())) {
         problem = "--replay: plays the recorded input alone; give no --script or --autoplay with it";
     }
-    if (problem.empty() && !o.scriptPath.empty() && o.autoplay) problem = "--autoplay: the bot plays alone; give no --script with it";
+    if (problem.empty() && !o.scriptPath.empty() && o.autoplay)
+        problem = "--autoplay: the bot plays alone; give no --script with it";
     if (!problem.empty()) {
         PrintError(problem);
         exitCode = kExitBadInput;

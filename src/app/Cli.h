@@ -25,23 +25,23 @@ struct LaunchOptions {
     bool shadows = true;
     float renderScale = 1.0f;
     bool bench = false;
-    bool devOverlay = false;  // the window's developer overlay open from the start (F1 toggles it)
-    bool benchFreshData = false;  // --bench without --data-dir: a fresh folder, removed afterwards
-    bool profile = false;       // headless: print the time of each frame phase at the end
-    bool checkContent = false;  // check every scene of the build list and exit
-    bool autoplay = false;      // the bot plays (headless or in the window)
-    int levels = 0;             // autoplay: stop after this many levels are won (0: not given)
-    bool shop = false;          // autoplay: the bot buys the upgrades its coins pay for
-    bool checkLevels = false;   // check and play every level of the build list with the bot
-    std::string recordPath;     // window: write the pointer input and each frame's time here
-    std::string replayPath;     // headless: play a recording made with --record
+    bool devOverlay = false;                      // the window's developer overlay open from the start (F1 toggles it)
+    bool benchFreshData = false;                  // --bench without --data-dir: a fresh folder, removed afterwards
+    bool profile = false;                         // headless: print the time of each frame phase at the end
+    bool checkContent = false;                    // check every scene of the build list and exit
+    bool autoplay = false;                        // the bot plays (headless or in the window)
+    int levels = 0;                               // autoplay: stop after this many levels are won (0: not given)
+    bool shop = false;                            // autoplay: the bot buys the upgrades its coins pay for
+    bool checkLevels = false;                     // check and play every level of the build list with the bot
+    std::string recordPath;                       // window: write the pointer input and each frame's time here
+    std::string replayPath;                       // headless: play a recording made with --record
     std::map<std::string, std::string> settings;  // consent, ads, ...
     std::vector<ScriptEvent> script;
 };
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitBadInput = 2;   // faulty scene, script or command line
+inline constexpr int kExitBadInput = 2;  // faulty scene, script or command line
 inline constexpr int kExitNoDisplay = 3;
 
 // Parses argv; on error prints one line and returns false with the exit status in exitCode.

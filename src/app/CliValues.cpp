@@ -62,7 +62,8 @@ bool ReadWindowSize(const std::string& text, int& width, int& height) {
 }
 
 std::string ValueError(const std::string& option, const std::string& expects, const std::string& got) {
-    return option + ": expected " + expects + ", got " + (got.empty() ? std::string("an empty value") : "\"" + got + "\"");
+    return option + ": expected " + expects + ", got " +
+           (got.empty() ? std::string("an empty value") : "\"" + got + "\"");
 }
 
 std::string OneLine(const std::string& message) {
@@ -121,8 +122,9 @@ bool Holds(const nlohmann::json& object, const std::string& contentDir, const st
             if (component.is_object() && component.value("type", std::string()) == type) return true;
         }
     }
-    if (auto p = object.find("prefab"); p != object.end() && p->is_string() &&
-                                        FileHolds(contentDir + "/" + p->get<std::string>(), contentDir, type, depth + 1)) {
+    if (auto p = object.find("prefab");
+        p != object.end() && p->is_string() &&
+        FileHolds(contentDir + "/" + p->get<std::string>(), contentDir, type, depth + 1)) {
         return true;
     }
     if (auto children = object.find("children"); children != object.end() && children->is_array()) {

@@ -7,9 +7,9 @@
 #include "app/CliValues.h"
 #include "app/QuitSignal.h"
 #include "app/Recording.h"
+#include "app/UiDump.h"
 #include "app/bot/AutoPlayer.h"
 #include "app/bot/RunTally.h"
-#include "app/UiDump.h"
 #include "platform/data/BuildList.h"
 #include "platform/data/Layers.h"
 #include "platform/data/SceneLoader.h"
@@ -41,7 +41,8 @@ std::unique_ptr<sl::World> CreateGameWorld(const LaunchOptions& o, int& exitCode
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
     if (ec) {
-        std::fprintf(stderr, "stompline: cannot create the data folder %s: %s\n", o.dataDir.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "stompline: cannot create the data folder %s: %s\n", o.dataDir.c_str(),
+                     ec.message().c_str());
         exitCode = kExitBadInput;
         return nullptr;
     }
@@ -112,7 +113,8 @@ void FeedScript(sl::World& world, const std::vector<ScriptEvent>& script, size_t
     const long long frame = world.time().frameCount();
     const size_t from = cursor;
     while (cursor < script.size() && script[cursor].frame <= frame) ++cursor;
-    FeedEvents(world, std::vector<ScriptEvent>(script.begin() + static_cast<std::ptrdiff_t>(from), script.begin() + static_cast<std::ptrdiff_t>(cursor)));
+    FeedEvents(world, std::vector<ScriptEvent>(script.begin() + static_cast<std::ptrdiff_t>(from),
+                                               script.begin() + static_cast<std::ptrdiff_t>(cursor)));
 }
 
 void FeedEvents(sl::World& world, const std::vector<ScriptEvent>& events) {

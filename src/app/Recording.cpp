@@ -11,8 +11,8 @@ namespace stompline {
 
 RecordingWriter::~RecordingWriter() { Close(); }
 
-bool RecordingWriter::Open(const std::string& path, unsigned long long seed, const std::map<std::string, std::string>& settings,
-                           std::string& error) {
+bool RecordingWriter::Open(const std::string& path, unsigned long long seed,
+                           const std::map<std::string, std::string>& settings, std::string& error) {
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         error = "cannot write the recording " + path;
@@ -80,8 +80,8 @@ bool ParseRecording(const std::string& text, const std::string& fileName, Record
         if (kind == "dt") {
             Recording::Frame f;
             f.frame = frame;
-            if (!(fields >> f.dt >> f.width >> f.height) || !std::isfinite(f.dt) || f.dt < 0 || f.dt > 10 || f.width < 1 ||
-                f.height < 1 || f.width > 16384 || f.height > 16384) {
+            if (!(fields >> f.dt >> f.width >> f.height) || !std::isfinite(f.dt) || f.dt < 0 || f.dt > 10 ||
+                f.width < 1 || f.height < 1 || f.width > 16384 || f.height > 16384) {
                 return fail("expected FRAME dt SECONDS WIDTH HEIGHT");
             }
             if (!r.frames.empty() && frame != r.frames.back().frame + 1) return fail("frame " + head + " out of order");

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 namespace stompline {
@@ -48,7 +48,8 @@ bool ReadCoordinate(const char* name, const std::string& text, float& out, std::
 }
 }  // namespace
 
-bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptEvent>& out, std::string& error) {
+bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptEvent>& out,
+                 std::string& error) {
     // Editors on some systems start UTF-8 files with a byte-order mark.
     std::istringstream in(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text);
     std::string line;
@@ -69,17 +70,23 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
         if (y.empty()) return fail("too few fields");
         if (fields >> extra) return fail("too many fields");
         ScriptEvent e{};
-        if (frame.find_first_not_of("0123456789") != std::string::npos || frame.size() > 12) return fail("bad frame \"" + frame + "\"");
+        if (frame.find_first_not_of("0123456789") != std::string::npos || frame.size() > 12)
+            return fail("bad frame \"" + frame + "\"");
         e.frame = std::stoll(frame);
-        if (action == "down") e.action = sl::PointerAction::Down;
-        else if (action == "move") e.action = sl::PointerAction::Move;
-        else if (action == "up") e.action = sl::PointerAction::Up;
-        else return fail("unknown action \"" + action + "\"");
+        if (action == "down")
+            e.action = sl::PointerAction::Down;
+        else if (action == "move")
+            e.action = sl::PointerAction::Move;
+        else if (action == "up")
+            e.action = sl::PointerAction::Up;
+        else
+            return fail("unknown action \"" + action + "\"");
         std::string why;
         if (!ReadCoordinate("x", x, e.x, why) || !ReadCoordinate("y", y, e.y, why)) return fail(why);
         events.push_back(e);
     }
-    std::stable_sort(events.begin(), events.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     out = std::move(events);
     return true;
 }
@@ -90,10 +97,10 @@ bool LoadScript(const std::string& path, std::vector<ScriptEvent>& out, std::str
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScriptBytes) {
         const int why = errno;
-        error = path + (fd < 0                  ? ": cannot be read (" + std::string(std::strerror(why)) + ")"
-                        : S_ISDIR(st.st_mode)   ? ": cannot be read (it is a folder, not a file)"
-                        : !S_ISREG(st.st_mode)  ? ": cannot be read (it is not a regular file)"
-                                                : ": cannot be read (larger than 16 MiB: not a script)");
+        error = path + (fd < 0                 ? ": cannot be read (" + std::string(std::strerror(why)) + ")"
+                        : S_ISDIR(st.st_mode)  ? ": cannot be read (it is a folder, not a file)"
+                        : !S_ISREG(st.st_mode) ? ": cannot be read (it is not a regular file)"
+                                               : ": cannot be read (larger than 16 MiB: not a script)");
         if (fd >= 0) ::close(fd);
         return false;
     }

@@ -16,7 +16,8 @@ struct ScriptEvent {
 
 // Reads "FRAME ACTION X Y" lines; blank lines and lines starting with '#' are skipped.
 // On a malformed line returns false with "FILE:LINE: reason" in error.
-bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptEvent>& out, std::string& error);
+bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptEvent>& out,
+                 std::string& error);
 bool LoadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error);
 const char* ActionName(sl::PointerAction a);
 

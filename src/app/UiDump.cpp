@@ -5,8 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/CliValues.h"
 #include "app/Cli.h"
+#include "app/CliValues.h"
 
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
@@ -22,7 +22,8 @@ namespace stompline {
 namespace {
 std::string PathOf(const sl::GameObject& object) {
     std::string path = object.name();
-    for (const sl::Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+    for (const sl::Transform* t = object.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name() + "/" + path;
     return path;
 }
 
@@ -49,7 +50,8 @@ std::string TextOf(sl::GameObject& object, bool control) {
 }
 
 bool IsUnder(const sl::GameObject* hit, const sl::GameObject& object) {
-    for (const sl::GameObject* o = hit; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+    for (const sl::GameObject* o = hit; o;
+         o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
         if (o == &object) return true;
     }
     return false;

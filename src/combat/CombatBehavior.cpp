@@ -2,8 +2,8 @@
 
 #include "combat/CombatPlace.h"
 #include "combat/EnemyController.h"
-#include "core/TimeScalePreset.h"
 #include "core/ScreenHost.h"
+#include "core/TimeScalePreset.h"
 #include "platform/data/FieldSet.h"
 #include "player/PlayerController.h"
 #include "presentation/CameraShakePreset.h"

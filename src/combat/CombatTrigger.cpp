@@ -36,8 +36,8 @@ sl::Component::WiringFault CombatTrigger::CheckWiring() const {
     if (triggerState == PlayerState::BonusCombat) {
         // Every jump of the finishing sequence lands on the next place of the chain.
         int links = 0;
-        for (const CombatPlace* p = playerCombatPlace.Get(); p && p->NextPlace() && links < PlayerBonusCombat::kMoveCount;
-             p = p->NextPlace()) {
+        for (const CombatPlace* p = playerCombatPlace.Get();
+             p && p->NextPlace() && links < PlayerBonusCombat::kMoveCount; p = p->NextPlace()) {
             ++links;
         }
         if (links < PlayerBonusCombat::kMoveCount) {
@@ -57,7 +57,8 @@ void CombatTrigger::Interact(PlayerController* player) {
     const bool requiredTransformation = form > failTransformation;
     CombatPlace* place = requiredTransformation ? playerCombatPlace.Get() : playerLosePlace.Get();
     if (LevelReferee* referee = LevelReferee::Hub()) {
-        referee->CombatTriggered(triggerState, combatCamera.Get(), place, enemyCombatPlace.Get(), requiredTransformation);
+        referee->CombatTriggered(triggerState, combatCamera.Get(), place, enemyCombatPlace.Get(),
+                                 requiredTransformation);
     }
 }
 

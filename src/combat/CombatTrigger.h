@@ -1,7 +1,7 @@
 #pragma once
+#include "core/IInteractable.h"
 #include "platform/object/Component.h"
 #include "player/PlayerState.h"
-#include "core/IInteractable.h"
 
 namespace sl {
 class GameObject;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/TapTimeBar.h"
+#include "core/UIFormat.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
@@ -10,7 +11,6 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "core/UIFormat.h"
 #include "world/finish/MultiplierUI.h"
 
 SL_REGISTER_COMPONENT(CombatUI);
@@ -80,7 +80,8 @@ void CombatUI::ShowTooSmallWarning(bool show) {
 }
 
 void CombatUI::ResetView() {
-    for (sl::Image* fill : {healthBar1Player.Get(), healthBar2Player.Get(), healthBar1Enemy.Get(), healthBar2Enemy.Get()}) {
+    for (sl::Image* fill :
+         {healthBar1Player.Get(), healthBar2Player.Get(), healthBar1Enemy.Get(), healthBar2Enemy.Get()}) {
         if (fill) fill->SetFillAmount(1.0f);
     }
     if (tapPowerBar) tapPowerBar->SetFillAmount(0.0f);

@@ -60,7 +60,8 @@ void EnemyController::StartCombat(PlayerState state, CombatPlace* combatPlace, b
     if (EnemyAnimator* anim = enemyAnimator.Get()) anim->PlayMoveAnimation(false);
     if (EnemyVfxManager* vfx = vfxManager.Get()) vfx->PlayTransformationVfx();
     const sl::Ref<CombatPlace> place(combatPlace);
-    Routines::WaitAndDo(this, kTransformDelay, [this, state, place, enemyWin] { BecomeTitan(state, place.Get(), enemyWin); });
+    Routines::WaitAndDo(this, kTransformDelay,
+                        [this, state, place, enemyWin] { BecomeTitan(state, place.Get(), enemyWin); });
 }
 
 void EnemyController::BecomeTitan(PlayerState state, CombatPlace* combatPlace, bool enemyWin) {

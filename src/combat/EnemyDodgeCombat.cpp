@@ -2,14 +2,16 @@
 
 #include "combat/AttackHandler.h"
 #include "combat/CombatPlace.h"
+#include "combat/CombatUI.h"
 #include "combat/EnemyAnimator.h"
 #include "combat/EnemyController.h"
 #include "combat/EnemyVfxManager.h"
 #include "combat/HealthHandler.h"
 #include "combat/PlayerCombatController.h"
-#include "core/Routines.h"
 #include "core/LevelReferee.h"
+#include "core/Routines.h"
 #include "core/SlowMotion.h"
+#include "core/UIFormat.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Haptics.h"
@@ -22,8 +24,6 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraShakePreset.h"
 #include "presentation/CameraShaker.h"
-#include "combat/CombatUI.h"
-#include "core/UIFormat.h"
 
 SL_REGISTER_COMPONENT(EnemyDodgeCombat);
 
@@ -111,7 +111,8 @@ void EnemyDodgeCombat::Attack() {
     if (enemy && attackPlace) sl::Tween::LookAt(enemy->transform(), attackPlace->Position(), kTurnTime);
     if (EnemyAnimator* anim = enemy ? enemy->Animator() : nullptr) anim->PlayHammerAttackAnimation();
     ++attackCount;
-    world().trace().Write("hammer", {{"place", attackPlace ? attackPlace->gameObject().name() : ""}, {"count", attackCount}});
+    world().trace().Write("hammer",
+                          {{"place", attackPlace ? attackPlace->gameObject().name() : ""}, {"count", attackCount}});
 }
 
 void EnemyDodgeCombat::AttackHandler_AttackStart() {
@@ -131,7 +132,8 @@ void EnemyDodgeCombat::AttackHandler_Attack() {
     } else {
         const CombatBehavior* playerSide = PlayerSide();
         const bool onTarget = playerSide && attackPlace && playerSide->CombatPlace() == attackPlace.Get();
-        world().trace().Write("hammer_blow", {{"place", attackPlace ? attackPlace->gameObject().name() : ""}, {"hit", onTarget}});
+        world().trace().Write("hammer_blow",
+                              {{"place", attackPlace ? attackPlace->gameObject().name() : ""}, {"hit", onTarget}});
         if (onTarget) {
             if (AttackHandler* h = attackHandler.Get()) h->Hit();
             if (SlowMotion* slow = SlowMotion::Hub()) slow->ScaleTime(timeScalePreset.Get());
@@ -280,7 +282,8 @@ void EnemyDodgeCombat::Die() {
     EnemyController* enemy = Enemy();
     if (EnemyAnimator* anim = enemy ? enemy->Animator() : nullptr) anim->PlayDeathAnimation();
     PlayerController* player = Player();
-    if (PlayerCombatController* side = player ? player->CombatController() : nullptr) side->SetMultiplier(multiplierCounter);
+    if (PlayerCombatController* side = player ? player->CombatController() : nullptr)
+        side->SetMultiplier(multiplierCounter);
     if (LevelReferee* referee = LevelReferee::Hub()) referee->CombatComplete(true);
 }
 

@@ -9,5 +9,7 @@ SL_REGISTER_COMPONENT(EnemyMovement);
 void EnemyMovement::Fields(sl::FieldSet& f) { f.Field("moveDuration", moveDuration); }
 
 void EnemyMovement::MoveToTarget(sl::Vec3 position, std::function<void()> OnCompleteCallback) {
-    sl::Tween::Move(transform(), position, moveDuration).SetEase(sl::Ease::Linear).OnComplete(std::move(OnCompleteCallback));
+    sl::Tween::Move(transform(), position, moveDuration)
+        .SetEase(sl::Ease::Linear)
+        .OnComplete(std::move(OnCompleteCallback));
 }

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "combat/AttackHandler.h"
+#include "combat/CombatUI.h"
 #include "combat/EnemyAnimator.h"
 #include "combat/EnemyController.h"
 #include "combat/EnemyVfxManager.h"
 #include "combat/HealthHandler.h"
 #include "combat/PlayerCombatController.h"
-#include "core/Routines.h"
 #include "core/LevelReferee.h"
+#include "core/Routines.h"
 #include "core/SlowMotion.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/ComponentRegistry.h"
@@ -24,7 +25,6 @@
 #include "player/PlayerController.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraShaker.h"
-#include "combat/CombatUI.h"
 
 SL_REGISTER_COMPONENT(EnemyTapCombat);
 

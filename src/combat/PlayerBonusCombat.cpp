@@ -2,15 +2,17 @@
 
 #include "combat/AttackHandler.h"
 #include "combat/CombatPlace.h"
+#include "combat/CombatUI.h"
 #include "combat/EnemyAnimator.h"
 #include "combat/EnemyCombatController.h"
 #include "combat/EnemyController.h"
 #include "combat/EnemyVfxManager.h"
 #include "combat/PlayerCombatController.h"
 #include "combat/TapTimeBar.h"
-#include "core/Routines.h"
 #include "core/LevelReferee.h"
+#include "core/Routines.h"
 #include "core/SlowMotion.h"
+#include "core/UIFormat.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
@@ -30,8 +32,6 @@
 #include "presentation/CameraController.h"
 #include "presentation/CameraShakePreset.h"
 #include "presentation/CameraShaker.h"
-#include "combat/CombatUI.h"
-#include "core/UIFormat.h"
 #include "world/finish/MultiplierUI.h"
 
 SL_REGISTER_COMPONENT(PlayerBonusCombat);
@@ -204,7 +204,8 @@ void PlayerBonusCombat::SetTimeScale(float scale) {
 void PlayerBonusCombat::ShowMultiplier() {
     world().trace().Write("combat_multiplier", {{"value", multiplier}});
     CombatUI* ui = Display();
-    if (::MultiplierUI* panel = ui ? ui->MultiplierUI() : nullptr) panel->SetMultiplierText(Ondrel::UI::FixedOne(multiplier));
+    if (::MultiplierUI* panel = ui ? ui->MultiplierUI() : nullptr)
+        panel->SetMultiplierText(Ondrel::UI::FixedOne(multiplier));
 }
 
 void PlayerBonusCombat::SwitchAction() {

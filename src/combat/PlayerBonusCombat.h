@@ -33,8 +33,8 @@ public:
     static constexpr int kLastStep = 16;
     static constexpr int kMoveCount = 10;
     static constexpr float kWindowTimeScale = 0.3f;  // the game while a tap or swipe window is open
-    static constexpr float kCutDelay = 1.3f;          // seconds of game time from the last cut to the kill
-    static constexpr float kFallTime = 1.5f;          // seconds of game time to watch the body fall
+    static constexpr float kCutDelay = 1.3f;         // seconds of game time from the last cut to the kill
+    static constexpr float kFallTime = 1.5f;         // seconds of game time to watch the body fall
 
     sl::Ref<::ActionHandler> actionHandler;
     sl::Ref<::AttackHandler> attackHandler;  // not armed: the sequence deals no damage of its own

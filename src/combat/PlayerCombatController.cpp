@@ -4,8 +4,10 @@
 
 #include "combat/CombatBehavior.h"
 #include "combat/CombatPlace.h"
+#include "combat/CombatUI.h"
 #include "combat/EnemyController.h"
 #include "combat/HealthHandler.h"
+#include "core/ScreenHost.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Log.h"
@@ -15,8 +17,6 @@
 #include "player/PlayerController.h"
 #include "transformation/TransformationController.h"
 #include "transformation/TransformationProgressBar.h"
-#include "combat/CombatUI.h"
-#include "core/ScreenHost.h"
 
 SL_REGISTER_COMPONENT(PlayerCombatController);
 

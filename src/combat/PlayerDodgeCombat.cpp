@@ -2,6 +2,7 @@
 
 #include "combat/AttackHandler.h"
 #include "combat/CombatPlace.h"
+#include "combat/CombatUI.h"
 #include "combat/EnemyCombatController.h"
 #include "combat/EnemyController.h"
 #include "combat/HealthHandler.h"
@@ -22,7 +23,6 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraShaker.h"
-#include "combat/CombatUI.h"
 
 SL_REGISTER_COMPONENT(PlayerDodgeCombat);
 
@@ -191,5 +191,6 @@ void PlayerDodgeCombat::OnDestroy() { Unsubscribe(); }
 void PlayerDodgeCombat::Unsubscribe() {
     if (!subscribed_) return;
     subscribed_ = false;
-    if (InputSystem* input = InputSystem::InstanceOrNull()) input->OnSwipe.Unsubscribe(this, &PlayerDodgeCombat::InputSystem_Swipe);
+    if (InputSystem* input = InputSystem::InstanceOrNull())
+        input->OnSwipe.Unsubscribe(this, &PlayerDodgeCombat::InputSystem_Swipe);
 }

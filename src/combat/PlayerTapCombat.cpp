@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "combat/AttackHandler.h"
+#include "combat/CombatUI.h"
 #include "combat/EnemyCombatController.h"
 #include "combat/EnemyController.h"
 #include "combat/HealthHandler.h"
 #include "combat/PlayerCombatController.h"
-#include "core/Routines.h"
 #include "core/LevelReferee.h"
+#include "core/Routines.h"
 #include "core/SlowMotion.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
@@ -22,7 +23,6 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraShaker.h"
-#include "combat/CombatUI.h"
 #include "transformation/TransformationController.h"
 
 SL_REGISTER_COMPONENT(PlayerTapCombat);
@@ -123,7 +123,8 @@ void PlayerTapCombat::Hit(int health, int maxHealth) {
     if (!KillingBlowPending()) {
         if (::PlayerAnimator* anim = player ? player->PlayerAnimator() : nullptr) anim->PlayHitAnimation();
     }
-    if (CombatUI* ui = Display()) ui->SetPlayerHealth(maxHealth > 0 ? static_cast<float>(health) / static_cast<float>(maxHealth) : 0.0f);
+    if (CombatUI* ui = Display())
+        ui->SetPlayerHealth(maxHealth > 0 ? static_cast<float>(health) / static_cast<float>(maxHealth) : 0.0f);
 }
 
 void PlayerTapCombat::HealthOver() {
@@ -139,7 +140,8 @@ void PlayerTapCombat::EndCombat(bool playerWin, float /*tapPower*/, float /*powe
     over_ = true;
     if (CombatUI* ui = Display()) ui->Hide(true, true, true, true);
     if (playerWin) {
-        if (CameraController* cameras = CameraController::InstanceOrNull()) cameras->ChangeCamera(VirtualCameraType::FollowEnemy);
+        if (CameraController* cameras = CameraController::InstanceOrNull())
+            cameras->ChangeCamera(VirtualCameraType::FollowEnemy);
         return;
     }
     Die();

@@ -46,7 +46,9 @@ void TapTimeBar::Move() {
     sl::Transform* needle = arrow.Get();
     if (!needle) return;
     moveTween.Kill(false);
-    sl::Tween swing = sl::Tween::LocalRotate(*needle, targetRotation, moveDuration).SetUnscaled(true).SetLoops(-1, sl::LoopType::Yoyo);
+    sl::Tween swing = sl::Tween::LocalRotate(*needle, targetRotation, moveDuration)
+                          .SetUnscaled(true)
+                          .SetLoops(-1, sl::LoopType::Yoyo);
     if (!moveCurve.empty()) swing.SetEase(moveCurve);
     moveTween = swing;
 }
@@ -90,5 +92,7 @@ void TapTimeBar::Hide() {
     sl::Transform* b = bar.Get();
     if (!b) return;
     sl::Transform* t = b;
-    sl::Tween::Scale(*b, 0.0f, 0.1f).SetEase(sl::Ease::InExpo).SetUnscaled(true).OnComplete([t] { t->gameObject().SetActive(false); });
+    sl::Tween::Scale(*b, 0.0f, 0.1f).SetEase(sl::Ease::InExpo).SetUnscaled(true).OnComplete([t] {
+        t->gameObject().SetActive(false);
+    });
 }

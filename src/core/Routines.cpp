@@ -176,8 +176,7 @@ std::shared_ptr<RoutineItem> Routines::ChangeAlpha(sl::Component* host, float se
 }
 
 std::shared_ptr<RoutineItem> Routines::ChangeColor(sl::Component* host, float seconds, sl::Graphic* graphic,
-                                                   sl::Color target, Action onEnd,
-                                                   std::optional<Settings> settings) {
+                                                   sl::Color target, Action onEnd, std::optional<Settings> settings) {
     const sl::Ref<sl::Graphic> ref(graphic);
     const sl::Color from = graphic ? graphic->color() : target;
     FloatAction apply = [ref, from, target](float f) {
@@ -186,8 +185,8 @@ std::shared_ptr<RoutineItem> Routines::ChangeColor(sl::Component* host, float se
     return Launch(host, LerpBody(host, seconds, std::move(apply), std::move(onEnd), std::move(settings)));
 }
 
-std::shared_ptr<RoutineItem> Routines::Repeat(sl::Component* host, int repetitions, float interval,
-                                              IndexAction action, Action onEnd) {
+std::shared_ptr<RoutineItem> Routines::Repeat(sl::Component* host, int repetitions, float interval, IndexAction action,
+                                              Action onEnd) {
     return Launch(host, [=] { return CountedRepeat(repetitions, interval, action, onEnd); });
 }
 
@@ -195,9 +194,8 @@ std::shared_ptr<RoutineItem> Routines::Repeat(sl::Component* host, float interva
     return Launch(host, [=] { return EndlessRepeat(interval, action); });
 }
 
-std::shared_ptr<RoutineChainItem> Routines::Lerp(sl::Component* host, bool chainHead, float seconds,
-                                                 FloatAction action, Action onEnd,
-                                                 std::optional<Settings> settings) {
+std::shared_ptr<RoutineChainItem> Routines::Lerp(sl::Component* host, bool chainHead, float seconds, FloatAction action,
+                                                 Action onEnd, std::optional<Settings> settings) {
     return Chain(host, chainHead, LerpBody(host, seconds, std::move(action), std::move(onEnd), std::move(settings)));
 }
 

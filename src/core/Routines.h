@@ -51,8 +51,8 @@ public:
 
     // Interpolation routines: the factor form passes curve(fraction), the typed forms
     // from + (to - from) * factor, unclamped.
-    static std::shared_ptr<RoutineItem> Lerp(sl::Component* host, float seconds, FloatAction action,
-                                             Action onEnd = {}, std::optional<Settings> settings = {});
+    static std::shared_ptr<RoutineItem> Lerp(sl::Component* host, float seconds, FloatAction action, Action onEnd = {},
+                                             std::optional<Settings> settings = {});
     static std::shared_ptr<RoutineItem> Lerp(sl::Component* host, float seconds, float from, float to,
                                              FloatAction action, Action onEnd = {},
                                              std::optional<Settings> settings = {});
@@ -74,8 +74,8 @@ public:
                                                     std::optional<Settings> settings = {});
 
     // Waits interval before each call (index 0, 1, ...), then calls onEnd right after the last.
-    static std::shared_ptr<RoutineItem> Repeat(sl::Component* host, int repetitions, float interval,
-                                               IndexAction action, Action onEnd = {});
+    static std::shared_ptr<RoutineItem> Repeat(sl::Component* host, int repetitions, float interval, IndexAction action,
+                                               Action onEnd = {});
     // Calls with 0 at once, then 1, 2, ... each after a further interval, until stopped.
     static std::shared_ptr<RoutineItem> Repeat(sl::Component* host, float interval, IndexAction action);
 
@@ -87,9 +87,9 @@ public:
     static std::shared_ptr<RoutineChainItem> Lerp(sl::Component* host, bool chainHead, float seconds, float from,
                                                   float to, FloatAction action, Action onEnd = {},
                                                   std::optional<Settings> settings = {});
-    static std::shared_ptr<RoutineChainItem> Lerp(sl::Component* host, bool chainHead, float seconds,
-                                                  sl::Vec3 from, sl::Vec3 to, VectorAction action,
-                                                  Action onEnd = {}, std::optional<Settings> settings = {});
+    static std::shared_ptr<RoutineChainItem> Lerp(sl::Component* host, bool chainHead, float seconds, sl::Vec3 from,
+                                                  sl::Vec3 to, VectorAction action, Action onEnd = {},
+                                                  std::optional<Settings> settings = {});
     static std::shared_ptr<RoutineChainItem> ScaleTo(sl::Component* host, bool chainHead, sl::Transform* object,
                                                      sl::Vec3 target, float seconds, Axis axis, Action onEnd = {},
                                                      std::optional<Settings> settings = {});

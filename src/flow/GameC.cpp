@@ -40,12 +40,11 @@ void GameC::OnDestroy() {
 }
 
 // The saved level number is set by the asker.
-void GameC::LevelEvents_LoadLevelRequested(int) {
-    LoadLevel();
-}
+void GameC::LevelEvents_LoadLevelRequested(int) { LoadLevel(); }
 
 void GameC::Init() {
-    if (sl::BrisvaleManager* sdk = sl::BrisvaleManager::Instance()) sdk->OnGDPRInitalized.Unsubscribe(this, &GameC::Init);
+    if (sl::BrisvaleManager* sdk = sl::BrisvaleManager::Instance())
+        sdk->OnGDPRInitalized.Unsubscribe(this, &GameC::Init);
     if (LevelsController* levels = LevelsController::Instance()) {
         levels->OnLevelLoaded.Subscribe(this, &GameC::LevelsController_LevelLoaded);
     }

@@ -1,6 +1,7 @@
 #include "flow/LevelManager.h"
 
 #include "combat/CombatPlace.h"
+#include "combat/CombatUI.h"
 #include "combat/EnemyCombatController.h"
 #include "combat/EnemyController.h"
 #include "combat/PlayerCombatController.h"
@@ -22,7 +23,6 @@
 #include "presentation/CameraController.h"
 #include "transformation/TransformationController.h"
 #include "transformation/TransformationProgressBar.h"
-#include "combat/CombatUI.h"
 #include "ui/MenuUI.h"
 #include "ui/MetaUI.h"
 #include "ui/ReviveUI.h"
@@ -78,12 +78,14 @@ void LevelManager::Start() {
 
 void LevelManager::OnDestroy() {
     if (!subscribed_) return;
-    if (Tutorial* start = tutorial.Get()) start->OnStartPhasePassed.Unsubscribe(this, &LevelManager::Tutorial_StartPhasePassed);
+    if (Tutorial* start = tutorial.Get())
+        start->OnStartPhasePassed.Unsubscribe(this, &LevelManager::Tutorial_StartPhasePassed);
     subscribed_ = false;
 }
 
 void LevelManager::Tutorial_StartPhasePassed() {
-    if (Tutorial* start = tutorial.Get()) start->OnStartPhasePassed.Unsubscribe(this, &LevelManager::Tutorial_StartPhasePassed);
+    if (Tutorial* start = tutorial.Get())
+        start->OnStartPhasePassed.Unsubscribe(this, &LevelManager::Tutorial_StartPhasePassed);
     subscribed_ = false;
     if (PlayerStateHandler* states = stateHandler.Get()) states->SetState(PlayerState::Running);
     if (RunClock* clock = RunClock::InstanceOrNull()) clock->Begin();
@@ -94,7 +96,8 @@ void LevelManager::CombatTriggered(PlayerState state, sl::GameObject* camera, Co
                                    CombatPlace* enemyPlace, bool requiredTransformation) {
     if (CameraController* cameras = CameraController::Instance()) cameras->ChangeCamera(camera);
     const bool enemyWin = !requiredTransformation;
-    if (MenuUI* menu = MenuUI::InstanceOrNull(); menu && menu->CombatUI() && enemyWin) menu->CombatUI()->ShowTooSmallWarning(true);
+    if (MenuUI* menu = MenuUI::InstanceOrNull(); menu && menu->CombatUI() && enemyWin)
+        menu->CombatUI()->ShowTooSmallWarning(true);
     PlayerController* player = playerController.Get();
     if (EnemyController* enemy = enemyController.Get()) enemy->EnterCombat(state, enemyPlace, player, enemyWin);
     if (PlayerStateHandler* states = stateHandler.Get()) {
@@ -214,5 +217,6 @@ void LevelManager::ClearRevivalOffer() {
 void LevelManager::HandRewardMultiplier(float multiplier) {
     MenuUI* menu = MenuUI::InstanceOrNull();
     Ondrel::UI::WinUI* win = menu ? menu->WinUI() : nullptr;
-    if (LevelRewardHandler* reward = win ? win->RewardHandler() : nullptr) reward->SetFinishMultipliersAmount(multiplier);
+    if (LevelRewardHandler* reward = win ? win->RewardHandler() : nullptr)
+        reward->SetFinishMultipliersAmount(multiplier);
 }

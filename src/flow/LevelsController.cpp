@@ -25,7 +25,8 @@ void LevelsController::Start() {
 }
 
 void LevelsController::OnDestroy() {
-    if (GameC* game = GameC::InstanceOrNull()) game->OnLevelStartLoading.Unsubscribe(this, &LevelsController::LoadLevel);
+    if (GameC* game = GameC::InstanceOrNull())
+        game->OnLevelStartLoading.Unsubscribe(this, &LevelsController::LoadLevel);
 }
 
 int LevelsController::LevelsCount() const { return levelProvider ? levelProvider->LevelsCount() : 0; }

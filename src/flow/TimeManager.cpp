@@ -45,7 +45,8 @@ void TimeManager::EndMomentsOf(const sl::Component* owner) {
 }
 
 int TimeManager::RunningMoments() const {
-    return static_cast<int>(std::count_if(moments_.begin(), moments_.end(), [](const Moment& m) { return m.routine.IsRunning(); }));
+    return static_cast<int>(
+        std::count_if(moments_.begin(), moments_.end(), [](const Moment& m) { return m.routine.IsRunning(); }));
 }
 
 sl::Routine TimeManager::SlowMotion(float target, float duration, sl::Ref<sl::Component> owner, bool owned) {

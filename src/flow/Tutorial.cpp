@@ -20,7 +20,8 @@ void Tutorial::Start() {
 void Tutorial::OnDestroy() {
     if (!subscribed_) return;
     // The touch surface may already be gone when both die with their scenes.
-    if (InputSystem* input = InputSystem::InstanceOrNull()) input->OnMouseDown.Unsubscribe(this, &Tutorial::InputSystem_MouseDown);
+    if (InputSystem* input = InputSystem::InstanceOrNull())
+        input->OnMouseDown.Unsubscribe(this, &Tutorial::InputSystem_MouseDown);
     subscribed_ = false;
 }
 

@@ -27,11 +27,13 @@ void AbstractShopItem::Fields(sl::FieldSet& f) {
 
 void AbstractShopItem::Awake() {
     Deselect();
-    if (sl::Button* button = selectButton.Get()) button->onClick.Subscribe(this, &AbstractShopItem::SelectButtonPressed);
+    if (sl::Button* button = selectButton.Get())
+        button->onClick.Subscribe(this, &AbstractShopItem::SelectButtonPressed);
 }
 
 void AbstractShopItem::OnDestroy() {
-    if (sl::Button* button = selectButton.Get()) button->onClick.Unsubscribe(this, &AbstractShopItem::SelectButtonPressed);
+    if (sl::Button* button = selectButton.Get())
+        button->onClick.Unsubscribe(this, &AbstractShopItem::SelectButtonPressed);
 }
 
 void AbstractShopItem::OnEnable() { SetItemIcon(); }
@@ -80,5 +82,6 @@ void AbstractShopItem::WearAndKeep(const char* kind, StoredValue<int>& current, 
 }
 
 void TraceEquip(sl::World& world, const char* kind, int index, const std::string& item) {
-    world.trace().Write("equip", {{"kind", kind}, {"index", index}, {"item", index == 0 && item.empty() ? "none" : item}});
+    world.trace().Write("equip",
+                        {{"kind", kind}, {"index", index}, {"item", index == 0 && item.empty() ? "none" : item}});
 }

@@ -14,16 +14,19 @@ void AbstractShopPanel::Fields(sl::FieldSet& f) {
 }
 
 void AbstractShopPanel::Awake() {
-    if (sl::Button* button = selectButton.Get()) button->onClick.Subscribe(this, &AbstractShopPanel::ShopPanelButtonPressed);
+    if (sl::Button* button = selectButton.Get())
+        button->onClick.Subscribe(this, &AbstractShopPanel::ShopPanelButtonPressed);
     SubscribeForItemsEvents(shopItems, true);
 }
 
 void AbstractShopPanel::OnDestroy() {
-    if (sl::Button* button = selectButton.Get()) button->onClick.Unsubscribe(this, &AbstractShopPanel::ShopPanelButtonPressed);
+    if (sl::Button* button = selectButton.Get())
+        button->onClick.Unsubscribe(this, &AbstractShopPanel::ShopPanelButtonPressed);
     SubscribeForItemsEvents(shopItems, false);
 }
 
-void AbstractShopPanel::SubscribeForItemsEvents(const std::vector<sl::Ref<AbstractShopItem>>& shopItemsList, bool subscribe) {
+void AbstractShopPanel::SubscribeForItemsEvents(const std::vector<sl::Ref<AbstractShopItem>>& shopItemsList,
+                                                bool subscribe) {
     for (const auto& ref : shopItemsList) {
         AbstractShopItem* item = ref.Get();
         if (!item) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/UIFormat.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Log.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Text.h"
 #include "save/CoinsBalance.h"
 #include "save/SaveLoadSystem.h"
-#include "core/UIFormat.h"
 
 namespace Ondrel::DailyBonus {
 
@@ -86,8 +86,8 @@ void DailyBonusController::SaveDailyBonusTime() {
 }
 
 int DailyBonusController::Amount() const {
-    const long long amount =
-        static_cast<long long>(dailyBonusAmount) + static_cast<long long>(dailyBonusAmountPerLevel) * SLS::Data().Game.Level.Value();
+    const long long amount = static_cast<long long>(dailyBonusAmount) +
+                             static_cast<long long>(dailyBonusAmountPerLevel) * SLS::Data().Game.Level.Value();
     return static_cast<int>(std::clamp<long long>(amount, 0, std::numeric_limits<int>::max()));
 }
 
@@ -99,7 +99,8 @@ void DailyBonusController::ShowBonusWindow() {
     window->gameObject().SetActive(true);
     if (sl::GameObject* s = shade.Get()) s->SetActive(true);
     if (sl::Button* button = getButton.Get()) button->SetInteractable(true);
-    if (sl::Text* label = bonusText.Get()) label->SetText(Ondrel::UI::FormatLabel(bonusTextFormat, {std::to_string(Amount())}));
+    if (sl::Text* label = bonusText.Get())
+        label->SetText(Ondrel::UI::FormatLabel(bonusTextFormat, {std::to_string(Amount())}));
     sl::Tween::Scale(*window, 1.0f, kTweenTime).SetEase(sl::Ease::InOutCubic);
 }
 
@@ -109,7 +110,8 @@ void DailyBonusController::GetBonus() {
     world().trace().Write("daily_gift", {{"coins", amount}});
     if (sl::Button* button = getButton.Get()) button->SetInteractable(false);
     if (sl::GameObject* s = shade.Get()) s->SetActive(false);
-    if (sl::Transform* window = content.Get()) sl::Tween::Scale(*window, 0.0f, kTweenTime).SetEase(sl::Ease::InOutCubic);
+    if (sl::Transform* window = content.Get())
+        sl::Tween::Scale(*window, 0.0f, kTweenTime).SetEase(sl::Ease::InOutCubic);
 }
 
 }  // namespace Ondrel::DailyBonus

@@ -88,21 +88,20 @@ void FillingSkin::ChargeSkinProgres() {
     if (delayedFill_) delayedFill_->Stop();
     delayedFill_ = Routines::WaitAndDo(this, delayToFill, [this] { StartFill(); });
     SLS::Data().Game.FilledSkinProgress.SetValue(newProgressValue);
-    world().trace().Write("filling_skin", {{"skin", currentSkinIndex}, {"from", currentProgressValue}, {"to", newProgressValue}});
+    world().trace().Write("filling_skin",
+                          {{"skin", currentSkinIndex}, {"from", currentProgressValue}, {"to", newProgressValue}});
 }
 
 void FillingSkin::StartFill() {
     const float target = newProgressValue;
-    fill_ = sl::Tween::Value<float>(*this, currentProgressValue, target, fillTime,
-                                    [this](const float& v) {
-                                        currentProgressValue = v;
-                                        UpdateSkinProgress();
-                                    })
-                .OnComplete([this, target] {
-                    currentProgressValue = target;
-                    UpdateSkinProgress();
-                    CheckSkinCompletelyFilled();
-                });
+    fill_ = sl::Tween::Value<float>(*this, currentProgressValue, target, fillTime, [this](const float& v) {
+                currentProgressValue = v;
+                UpdateSkinProgress();
+            }).OnComplete([this, target] {
+        currentProgressValue = target;
+        UpdateSkinProgress();
+        CheckSkinCompletelyFilled();
+    });
 }
 
 std::string FillingSkin::PercentText(float progress) {

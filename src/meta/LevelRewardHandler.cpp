@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Routines.h"
+#include "core/UIFormat.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
@@ -16,7 +17,6 @@
 #include "save/SaveLoadSystem.h"
 #include "services/AdController.h"
 #include "services/AnalyticsHelper.h"
-#include "core/UIFormat.h"
 
 SL_REGISTER_COMPONENT(LevelRewardHandler);
 
@@ -62,7 +62,8 @@ void LevelRewardHandler::ShowReward() {
                                            {"reward", totalRewardAmount},
                                            {"multiplier", finishMultipliersAmount},
                                            {"advert", false}});
-    delayedCount_ = Routines::WaitAndDo(this, dealayToReward, [this] { PlayRewardCounter(totalRewardAmount, rewardCounterTime); });
+    delayedCount_ =
+        Routines::WaitAndDo(this, dealayToReward, [this] { PlayRewardCounter(totalRewardAmount, rewardCounterTime); });
 }
 
 void LevelRewardHandler::UpdateRewardCounter() {
@@ -72,7 +73,8 @@ void LevelRewardHandler::UpdateRewardCounter() {
 void LevelRewardHandler::PlayRewardCounter(int totalRewardCounter, float countTime) {
     if (rewardGlowVfx) rewardGlowVfx->Play();
     counter_.Kill();
-    counter_ = sl::Tween::Value<float>(*this, static_cast<float>(rewardAmount), static_cast<float>(totalRewardCounter), countTime,
+    counter_ = sl::Tween::Value<float>(*this, static_cast<float>(rewardAmount), static_cast<float>(totalRewardCounter),
+                                       countTime,
                                        [this](const float& v) {
                                            rewardAmount = static_cast<int>(std::lround(v));
                                            UpdateRewardCounter();
@@ -85,7 +87,8 @@ void LevelRewardHandler::PlayRewardCounter(int totalRewardCounter, float countTi
                    });
 }
 
-void LevelRewardHandler::GenerateAdditionalReward(std::function<void()> failedCallback, std::function<void()> successCallback) {
+void LevelRewardHandler::GenerateAdditionalReward(std::function<void()> failedCallback,
+                                                  std::function<void()> successCallback) {
     AdController* ads = AdController::Instance();
     if (!ads || !ads->IsRewardedReady()) {
         if (failedCallback) failedCallback();

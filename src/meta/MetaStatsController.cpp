@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/UIFormat.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
@@ -10,7 +11,6 @@
 #include "save/SaveLoadSystem.h"
 #include "services/AdController.h"
 #include "ui/MetaUI.h"
-#include "core/UIFormat.h"
 
 SL_REGISTER_COMPONENT(MetaStatsController);
 
@@ -94,7 +94,9 @@ int MetaStatsController::CurrentMultiplierBoostCost() const {
     return saved > 0 ? saved : multiplierBoostStartCost;
 }
 
-bool MetaStatsController::CheckBoostAvailable(int boostCost) const { return SLS::Data().Game.Coins.Value() >= boostCost; }
+bool MetaStatsController::CheckBoostAvailable(int boostCost) const {
+    return SLS::Data().Game.Coins.Value() >= boostCost;
+}
 
 std::string MetaStatsController::GetPowerBoostCost() {
     powerBoostCost = CurrentPowerBoostCost();
@@ -149,7 +151,9 @@ void MetaStatsController::MetaUI_Redraw() {
 
 bool MetaStatsController::DefinePowerButtonInteractable() const { return powerBoostValue < maxPowerBoost; }
 
-bool MetaStatsController::DefineMultiplierButtonInteractable() const { return !(multiplierBoostValue >= maxMultiplierBoost); }
+bool MetaStatsController::DefineMultiplierButtonInteractable() const {
+    return !(multiplierBoostValue >= maxMultiplierBoost);
+}
 
 bool MetaStatsController::DefinePowerBoostForRv() {
     powerBoostForRv = !CheckBoostAvailable(powerBoostCost);

@@ -30,16 +30,19 @@ void TraceStep(sl::World& world, const char* tutorial, const char* step) {
 // --- upgrades ---
 
 void MetaUITutorial::ListenForTheRun(bool listen) {
-    if (auto* old = dynamic_cast<InputSystem*>(input_.Get())) old->OnMouseDown.Unsubscribe(this, &MetaUITutorial::Abandon);
+    if (auto* old = dynamic_cast<InputSystem*>(input_.Get()))
+        old->OnMouseDown.Unsubscribe(this, &MetaUITutorial::Abandon);
     input_.Reset();
-    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelStartLoading.Unsubscribe(this, &MetaUITutorial::GameC_LevelStartLoading);
+    if (GameFlow* game = GameFlow::HubOrNull())
+        game->OnLevelStartLoading.Unsubscribe(this, &MetaUITutorial::GameC_LevelStartLoading);
     if (!listen) return;
     // The touch surface of the level takes only touches that start the run (buttons take theirs).
     if (InputSystem* input = InputSystem::InstanceOrNull()) {
         input->OnMouseDown.Subscribe(this, &MetaUITutorial::Abandon);
         input_.Reset(input);
     }
-    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelStartLoading.Subscribe(this, &MetaUITutorial::GameC_LevelStartLoading);
+    if (GameFlow* game = GameFlow::HubOrNull())
+        game->OnLevelStartLoading.Subscribe(this, &MetaUITutorial::GameC_LevelStartLoading);
 }
 
 void MetaUITutorial::Fields(sl::FieldSet& f) {
@@ -75,7 +78,8 @@ void MetaUITutorial::Abandon() {
 
 void MetaUITutorial::OnDestroy() {
     ListenForTheRun(false);
-    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelLoaded.Unsubscribe(this, &MetaUITutorial::GameC_LevelLoaded);
+    if (GameFlow* game = GameFlow::HubOrNull())
+        game->OnLevelLoaded.Unsubscribe(this, &MetaUITutorial::GameC_LevelLoaded);
     if (Ondrel::UI::MetaUI* panel = metaUI.Get()) {
         panel->OnRedraw.Unsubscribe(this, &MetaUITutorial::MetaUI_Redraw);
         panel->OnPowerButtonPressed.Unsubscribe(this, &MetaUITutorial::PassFirstStep);
@@ -94,7 +98,8 @@ void MetaUITutorial::ShowTutorial() {
     Ondrel::UI::MetaUI* panel = metaUI.Get();
     MetaStatsController* stats = MetaStatsController::InstanceOrNull();
     if (!panel || !stats) return;
-    const long long grant = static_cast<long long>(stats->CurrentPowerBoostCost()) + stats->CurrentMultiplierBoostCost();
+    const long long grant =
+        static_cast<long long>(stats->CurrentPowerBoostCost()) + stats->CurrentMultiplierBoostCost();
     CoinsBalance::Add(static_cast<int>(grant), "tutorial");
     step_ = 1;
     TraceStep(world(), "upgrade", "power");
@@ -186,15 +191,18 @@ void ShopTutorial::OnDestroy() {
 }
 
 void ShopTutorial::ListenForTheRun(bool listen) {
-    if (auto* old = dynamic_cast<InputSystem*>(input_.Get())) old->OnMouseDown.Unsubscribe(this, &ShopTutorial::Abandon);
+    if (auto* old = dynamic_cast<InputSystem*>(input_.Get()))
+        old->OnMouseDown.Unsubscribe(this, &ShopTutorial::Abandon);
     input_.Reset();
-    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelStartLoading.Unsubscribe(this, &ShopTutorial::GameC_LevelStartLoading);
+    if (GameFlow* game = GameFlow::HubOrNull())
+        game->OnLevelStartLoading.Unsubscribe(this, &ShopTutorial::GameC_LevelStartLoading);
     if (!listen) return;
     if (InputSystem* input = InputSystem::InstanceOrNull()) {
         input->OnMouseDown.Subscribe(this, &ShopTutorial::Abandon);
         input_.Reset(input);
     }
-    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelStartLoading.Subscribe(this, &ShopTutorial::GameC_LevelStartLoading);
+    if (GameFlow* game = GameFlow::HubOrNull())
+        game->OnLevelStartLoading.Subscribe(this, &ShopTutorial::GameC_LevelStartLoading);
 }
 
 void ShopTutorial::Abandon() {
@@ -252,7 +260,8 @@ void ShopTutorial::PassFirstStep() {
     if (panel && panel->BuyItemButton()) panel->BuyItemButton()->onClick.Subscribe(this, &ShopTutorial::PassSecondStep);
     // Closing the shop, or leaving the level, without buying ends the tutorial too.
     if (sl::Button* close = CloseButton()) close->onClick.Subscribe(this, &ShopTutorial::ShopClosed);
-    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelStartLoading.Subscribe(this, &ShopTutorial::GameC_LevelStartLoading);
+    if (GameFlow* game = GameFlow::HubOrNull())
+        game->OnLevelStartLoading.Subscribe(this, &ShopTutorial::GameC_LevelStartLoading);
 }
 
 void ShopTutorial::PassSecondStep() {

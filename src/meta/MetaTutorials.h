@@ -36,7 +36,9 @@ private:
     // The run began (a touch on the level) or the level was left before the steps were done:
     // the tutorial is over, and it must not leave its pointers on screen or the shop locked.
     void Abandon();
-    void GameC_LevelStartLoading(int) { if (step_ != 0) Abandon(); }
+    void GameC_LevelStartLoading(int) {
+        if (step_ != 0) Abandon();
+    }
     void ListenForTheRun(bool listen);
     sl::Ref<sl::Component> input_;
     void MetaUI_Redraw();

@@ -34,7 +34,8 @@ void SkinShopPanel::Fields(sl::FieldSet& f) { AbstractShopPanel::Fields(f); }
 
 void SkinShopPanel::InitItems() {
     const ShopData& shop = SLS::Data().Shop;
-    currentItem.Reset(dynamic_cast<SkinShopItem*>(InitFromSaved(shop.CurrentPlayerSkin.Value(), shop.UnlockedPlayerSkins)));
+    currentItem.Reset(
+        dynamic_cast<SkinShopItem*>(InitFromSaved(shop.CurrentPlayerSkin.Value(), shop.UnlockedPlayerSkins)));
 }
 
 void SkinShopPanel::SelectCurrentItem() {

@@ -17,8 +17,11 @@ void Equip::Fields(sl::FieldSet& f) {
 void SkinMaterial::Fields(sl::FieldSet& f) {
     f.Field("color", color);
     f.Enum("shape", shape,
-           {{"Keep", SkinShape::Keep}, {"Box", SkinShape::Box}, {"Sphere", SkinShape::Sphere},
-            {"Capsule", SkinShape::Capsule}, {"Cylinder", SkinShape::Cylinder}});
+           {{"Keep", SkinShape::Keep},
+            {"Box", SkinShape::Box},
+            {"Sphere", SkinShape::Sphere},
+            {"Capsule", SkinShape::Capsule},
+            {"Cylinder", SkinShape::Cylinder}});
 }
 
 void Skin::Fields(sl::FieldSet& f) {
@@ -82,7 +85,9 @@ void SkinChanger::ChangeCurrentPlayerSkin(int skinIndex) {
     SetPlayerSkin(currentSkinMaterial);
 }
 
-void SkinChanger::SetHatModel(const sl::PrefabRef& hatModel, bool defaultModel) { Attach(hatsSlots, hatModel, defaultModel); }
+void SkinChanger::SetHatModel(const sl::PrefabRef& hatModel, bool defaultModel) {
+    Attach(hatsSlots, hatModel, defaultModel);
+}
 
 void SkinChanger::SetGlovesModel(const sl::PrefabRef& glovesModel, bool defaultModel) {
     Attach(glovesSlots, glovesModel, defaultModel);

@@ -34,7 +34,8 @@ void PerfomanceOptimizator::Start() {
 }
 
 void PerfomanceOptimizator::OnDestroy() {
-    if (LevelEvents* events = world().FindSystem<LevelEvents>()) events->OnLevelLoaded.Unsubscribe(this, &PerfomanceOptimizator::OnLevelLoaded);
+    if (LevelEvents* events = world().FindSystem<LevelEvents>())
+        events->OnLevelLoaded.Unsubscribe(this, &PerfomanceOptimizator::OnLevelLoaded);
 }
 
 std::string PerfomanceOptimizator::ForcedQuality() const {
@@ -89,7 +90,9 @@ sl::Routine PerfomanceOptimizator::AverageFramerate() {
     SetQuality(average);
 }
 
-void PerfomanceOptimizator::SetQuality(float averageFramerate) { Decided(averageFramerate > requiredFPSHighQuality, averageFramerate); }
+void PerfomanceOptimizator::SetQuality(float averageFramerate) {
+    Decided(averageFramerate > requiredFPSHighQuality, averageFramerate);
+}
 
 void PerfomanceOptimizator::Decided(bool high, float fps) {
     if (high) {
@@ -150,7 +153,8 @@ sl::Routine PerfomanceOptimizator::RenderScale(float from, float to) {
     float fraction = 0;
     while (fraction < 1) {
         fraction += time().unscaledDeltaTime() / RenderScaleDuration;
-        if (sl::RenderPipelineAsset* asset = renderPipelineAsset.Get()) asset->renderScale = from + (to - from) * std::min(fraction, 1.0f);
+        if (sl::RenderPipelineAsset* asset = renderPipelineAsset.Get())
+            asset->renderScale = from + (to - from) * std::min(fraction, 1.0f);
         co_await sl::NextFrame();
     }
 }

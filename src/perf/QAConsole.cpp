@@ -110,7 +110,8 @@ void QAConsole::LoadLevel() {
     isOpen = false;
     if (sl::GameObject* panel = qaPanel.Get()) panel->SetActive(false);
     Say("Loading level " + std::to_string(parsed.level));
-    world().trace().Write("qa", {{"command", "load_level"}, {"text", typed}, {"accepted", true}, {"level", parsed.level}});
+    world().trace().Write("qa",
+                          {{"command", "load_level"}, {"text", typed}, {"accepted", true}, {"level", parsed.level}});
     SLS::Data().Game.Level.SetValue(parsed.level);
     LevelEvents::Of(world()).OnLoadLevelRequested.Invoke(parsed.level);
 }

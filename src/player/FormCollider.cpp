@@ -25,7 +25,9 @@ void FormCollider::Start() {
     FixedUpdate();
 }
 
-float FormCollider::RadiusFor(float scale) const { return std::min(baseRadius_ * scale, std::max(maxRadius, baseRadius_)); }
+float FormCollider::RadiusFor(float scale) const {
+    return std::min(baseRadius_ * scale, std::max(maxRadius, baseRadius_));
+}
 
 void FormCollider::FixedUpdate() {
     sl::CapsuleCollider* capsule = body.Get();

@@ -57,7 +57,8 @@ sl::Routine PlayerAnimator::MoveBlend(float target) {
     const float start = first ? first->GetFloat(MoveType) : target;
     float elapsed = 0;
     while (elapsed <= kMoveBlendTime) {
-        if (sl::Animator* a = animator.Get()) a->SetFloat(MoveType, start + (target - start) * (elapsed / kMoveBlendTime));
+        if (sl::Animator* a = animator.Get())
+            a->SetFloat(MoveType, start + (target - start) * (elapsed / kMoveBlendTime));
         co_await sl::NextFrame();
         elapsed += time().deltaTime();
     }
@@ -70,8 +71,8 @@ void PlayerAnimator::PlayHitAnimation() { Trigger(anims::Hit); }
 void PlayerAnimator::PlayDeathAnimation() { Trigger(anims::Death); }
 
 void PlayerAnimator::PlayDestructionAnimation() {
-    const auto pick = Randomizer::GetRandomValue(animationPool, animationUtiliziedPool, animationNonRepeatCount,
-                                                 world().random());
+    const auto pick =
+        Randomizer::GetRandomValue(animationPool, animationUtiliziedPool, animationNonRepeatCount, world().random());
     if (pick) Trigger(pick->c_str());
 }
 

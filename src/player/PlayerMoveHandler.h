@@ -22,7 +22,7 @@ public:
     float verticalRaycastOffset = 0.5f;
     float vecrticalRaycastDistance = 5;
     float horizontalRaycastDistance = 0.5f;
-    unsigned moveLayer = ~0u;             // layer mask of the ground (a bit per layer)
+    unsigned moveLayer = ~0u;  // layer mask of the ground (a bit per layer)
     bool humanGameplay = false;
 
     // One frame of running with the clamped steering value.

@@ -56,7 +56,8 @@ void PlayerRotateHandler::Rotate(const sl::Vec3& playerInput) {
                              maxRotateAngle);
 
     const float current = body->localEulerAngles().y;
-    const float smoothed = SmoothDampAngle(current, targetAngle, turnSmoothVelocity, turnSmoothTime, time().deltaTime());
+    const float smoothed =
+        SmoothDampAngle(current, targetAngle, turnSmoothVelocity, turnSmoothTime, time().deltaTime());
     playerTurnAngle = sl::DeltaAngle(0.0f, smoothed);  // kept within -180..180
     body->SetLocalEulerAngles({0.0f, playerTurnAngle, 0.0f});
 }

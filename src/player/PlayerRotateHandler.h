@@ -12,8 +12,8 @@ public:
     bool rotatingAvailable = true;
     sl::Ref<sl::Transform> player;  // the body whose yaw is set (local to its parent)
     float rotatingStrength = 3.5f;
-    float maxRotateAngle = 17;      // degrees either side
-    float turnSmoothTime = 0.01f;   // seconds
+    float maxRotateAngle = 17;     // degrees either side
+    float turnSmoothTime = 0.01f;  // seconds
     float inputScale = 10;
     float originRotateTime = 0.5f;  // seconds
 

@@ -37,24 +37,20 @@ void PlayerStateHandler::SetState(PlayerState state) {
     PlayerController* player = playerControler.Get();
     switch (state) {
         case PlayerState::Tutorial:
-            if (CameraController* cameras = CameraController::Instance()) cameras->ChangeCamera(VirtualCameraType::Start);
+            if (CameraController* cameras = CameraController::Instance())
+                cameras->ChangeCamera(VirtualCameraType::Start);
             EnableMovement(false, true);
             break;
         case PlayerState::Running:
             ShowProgressBar();
-            if (CameraController* cameras = CameraController::Instance()) cameras->ChangeCamera(VirtualCameraType::Running);
+            if (CameraController* cameras = CameraController::Instance())
+                cameras->ChangeCamera(VirtualCameraType::Running);
             EnableMovement(true, false);
             RotateToOriginThenSteer();
             break;
-        case PlayerState::TapCombat:
-            PrepareToCombat(tapCombatEnterTime);
-            break;
-        case PlayerState::DodgeCombat:
-            PrepareToCombat(dodgeCombatEnterTime);
-            break;
-        case PlayerState::BonusCombat:
-            PrepareToCombat(bonusCombatEnterTime);
-            break;
+        case PlayerState::TapCombat: PrepareToCombat(tapCombatEnterTime); break;
+        case PlayerState::DodgeCombat: PrepareToCombat(dodgeCombatEnterTime); break;
+        case PlayerState::BonusCombat: PrepareToCombat(bonusCombatEnterTime); break;
         case PlayerState::Death:
             EnableMovement(false, true);
             if (::PlayerAnimator* anim = player ? player->PlayerAnimator() : nullptr) anim->PlayDeathAnimation();

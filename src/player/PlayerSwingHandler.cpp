@@ -10,8 +10,8 @@
 #include "platform/fx/TrailRenderer.h"
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
-#include "presentation/AudioManager.h"
 #include "platform/object/Transform.h"
+#include "presentation/AudioManager.h"
 
 SL_REGISTER_COMPONENT(PlayerSwingHandler);
 

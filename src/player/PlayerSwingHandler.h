@@ -37,8 +37,8 @@ public:
     float hookshotStartSize = 1;  // read from harpoonLeft when the handler starts
     // The model lifted off the ground while swinging (the player's own root follows the track).
     sl::Ref<sl::Transform> flyingBody;
-    float flyHeight = 0;       // local height of flyingBody in the air
-    float liftSpeed = 8;       // units per second up and down
+    float flyHeight = 0;  // local height of flyingBody in the air
+    float liftSpeed = 8;  // units per second up and down
     // The running speed when the swing began: landing gives it back where no form table sets one.
     float speedBeforeSwing = 0;
 

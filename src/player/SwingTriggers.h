@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/object/Component.h"
 #include "core/IInteractable.h"
+#include "platform/object/Component.h"
 
 // Track triggers of the hunter's swing; each reacts to the player's entry only, every time.
 

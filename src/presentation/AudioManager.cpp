@@ -56,10 +56,12 @@ void AudioManager::BuildStorage() {
             continue;
         }
         auto clip = GameSounds::Find(world(), e.audioClip);
-        if (!clip && !e.audioClip.empty()) sl::Log::Error("{}: no audio clip \"{}\" for sound {}", DebugName(), e.audioClip, number);
+        if (!clip && !e.audioClip.empty())
+            sl::Log::Error("{}: no audio clip \"{}\" for sound {}", DebugName(), e.audioClip, number);
         soundStorage[number] = std::move(clip);
     }
-    if (!GameSounds::Find(world(), defaultSound)) sl::Log::Error("{}: no default audio clip \"{}\"", DebugName(), defaultSound);
+    if (!GameSounds::Find(world(), defaultSound))
+        sl::Log::Error("{}: no default audio clip \"{}\"", DebugName(), defaultSound);
     built_ = true;
 }
 

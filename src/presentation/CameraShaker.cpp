@@ -39,7 +39,8 @@ sl::Routine CameraShaker::ShakeRoutine(sl::Ref<sl::CameraNoise> noise, float int
         if (remaining > 0) co_await sl::NextFrame();
         while (remaining > 0) {
             remaining -= time().deltaTime();
-            if (sl::CameraNoise* n = noise.Get()) n->amplitudeGain = intensity * std::clamp(remaining / duration, 0.0f, 1.0f);
+            if (sl::CameraNoise* n = noise.Get())
+                n->amplitudeGain = intensity * std::clamp(remaining / duration, 0.0f, 1.0f);
             if (remaining > 0) co_await sl::NextFrame();
         }
     }

@@ -31,8 +31,8 @@ GameSounds::GameSounds(sl::World& world) : WorldSystem(world) {
         for (int i = 0; i < kSoundsCount; ++i) {
             const auto sound = static_cast<Sounds>(i);
             // Synthesised on first play: a level plays few of them.
-            all[static_cast<size_t>(i)] = std::make_shared<sl::AudioClip>(
-                std::string(SoundClipName(sound)), [sound] { return Make(sound)->samples(); });
+            all[static_cast<size_t>(i)] = std::make_shared<sl::AudioClip>(std::string(SoundClipName(sound)),
+                                                                          [sound] { return Make(sound)->samples(); });
         }
         return all;
     }();
@@ -55,14 +55,18 @@ std::shared_ptr<sl::AudioClip> GameSounds::Make(Sounds sound) {
             const int notes[5] = {72, 76, 79, 84, 88};
             for (int i = 0; i < 5; ++i) {
                 const bool last = i == 4;
-                s.Tone(Midi(notes[i]), last ? 0.6f : 0.12f, 0.3f, Waveform::Square, Envelope::Pluck(last ? 0.58f : 0.11f), i * 0.1f);
-                s.Tone(Midi(notes[i] - 12), last ? 0.6f : 0.12f, 0.15f, Waveform::Triangle, Envelope::Pluck(last ? 0.58f : 0.11f), i * 0.1f);
+                s.Tone(Midi(notes[i]), last ? 0.6f : 0.12f, 0.3f, Waveform::Square,
+                       Envelope::Pluck(last ? 0.58f : 0.11f), i * 0.1f);
+                s.Tone(Midi(notes[i] - 12), last ? 0.6f : 0.12f, 0.15f, Waveform::Triangle,
+                       Envelope::Pluck(last ? 0.58f : 0.11f), i * 0.1f);
             }
             break;
         }
         case Sounds::Lose: {
             const int notes[4] = {67, 65, 62, 55};
-            for (int i = 0; i < 4; ++i) s.Tone(Midi(notes[i]), i == 3 ? 0.7f : 0.2f, 0.35f, Waveform::Triangle, {0.01f, 0.1f, 0.6f, 0.12f}, i * 0.2f);
+            for (int i = 0; i < 4; ++i)
+                s.Tone(Midi(notes[i]), i == 3 ? 0.7f : 0.2f, 0.35f, Waveform::Triangle, {0.01f, 0.1f, 0.6f, 0.12f},
+                       i * 0.2f);
             break;
         }
         case Sounds::Button:
@@ -141,9 +145,7 @@ std::shared_ptr<sl::AudioClip> GameSounds::Make(Sounds sound) {
             s.Sweep(80, 28, 0.5f, 0.9f, Waveform::Sine, Envelope::Pluck(0.48f));
             s.NoiseBurst(0.5f, 0.7f, 1200, 120, Envelope::Pluck(0.48f), 0, 91);
             break;
-        case Sounds::Whoosh:
-            s.NoiseBurst(0.35f, 0.75f, 250, 2200, {0.14f, 0.15f, 0.3f, 0.08f}, 0, 101);
-            break;
+        case Sounds::Whoosh: s.NoiseBurst(0.35f, 0.75f, 250, 2200, {0.14f, 0.15f, 0.3f, 0.08f}, 0, 101); break;
         case Sounds::Jump:
             s.Sweep(220, 660, 0.16f, 0.4f, Waveform::Square, {0.005f, 0.1f, 0.2f, 0.05f});
             s.NoiseBurst(0.06f, 0.2f, 2000, 800, Envelope::Pluck(0.055f), 0, 111);

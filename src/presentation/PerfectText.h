@@ -19,8 +19,8 @@ public:
     sl::Vec2 rightZRotate{-14, -8};
     float rotateSpeed = 0.1f;
     float jumpSpeed = 0.1f;
-    std::vector<std::string> textVariation{"Perfect!", "Awesome!",  "Good!",      "Nice One!", "Well done!",
-                                           "Yeaaaah!", "Superb!",   "Brilliant!", "Success!",  "Gorgeous!"};
+    std::vector<std::string> textVariation{"Perfect!", "Awesome!", "Good!",      "Nice One!", "Well done!",
+                                           "Yeaaaah!", "Superb!",  "Brilliant!", "Success!",  "Gorgeous!"};
 
     void Start() override;
     void Fields(sl::FieldSet& f) override;

@@ -15,7 +15,8 @@ int CoinsBalance::Add(int amount, std::string_view source) {
     const int balance = next < 0 ? 0 : next > INT_MAX ? INT_MAX : static_cast<int>(next);
     coins.SetValue(balance);
     if (SaveLoadSystem* sls = SaveLoadSystem::InstanceOrNull()) {
-        sls->world().trace().Write("coins", {{"balance", balance}, {"change", amount}, {"source", std::string(source)}});
+        sls->world().trace().Write("coins",
+                                   {{"balance", balance}, {"change", amount}, {"source", std::string(source)}});
     }
     return balance;
 }

@@ -99,9 +99,15 @@ public:
         return Base::number_float(kept, text);
     }
     bool start_object(std::size_t n) { return Enter() && Base::start_object(n); }
-    bool end_object() { --depth_; return Base::end_object(); }
+    bool end_object() {
+        --depth_;
+        return Base::end_object();
+    }
     bool start_array(std::size_t n) { return Enter() && Base::start_array(n); }
-    bool end_array() { --depth_; return Base::end_array(); }
+    bool end_array() {
+        --depth_;
+        return Base::end_array();
+    }
     template <class Exception>
     bool parse_error(std::size_t, const std::string&, const Exception& ex) {
         error = ex.what();
@@ -227,7 +233,8 @@ struct Reader {
             }
             auto read = member.Value();
             if (!ReadValue(*v, read)) {
-                Problem(where + ".Value is not " + Kind(member.Value()) + "; using the default " + Text(member.Value()));
+                Problem(where + ".Value is not " + Kind(member.Value()) + "; using the default " +
+                        Text(member.Value()));
                 return;
             }
             StoredValueLoader::Load(member, read);
@@ -252,8 +259,10 @@ std::string SaveDocument::FormatFloat(float value) {
     std::string digits;
     bool negative = false;
     for (size_t i = 0; i < e; ++i) {
-        if (s[i] == '-') negative = true;
-        else if (s[i] != '.') digits += s[i];
+        if (s[i] == '-')
+            negative = true;
+        else if (s[i] != '.')
+            digits += s[i];
     }
     const int exponent = std::atoi(std::string(s.substr(e + 1)).c_str());
     const int k = static_cast<int>(digits.size());
@@ -301,7 +310,8 @@ SaveDocument::ReadResult SaveDocument::Read(std::string_view text, SaveLoadData&
     const bool parsed = Json::sax_parse(text, &sax);
     if (!parsed) {
         result.readable = false;
-        result.problems.push_back("not valid JSON (" + (sax.error.empty() ? std::string("parse failed") : sax.error) + ")");
+        result.problems.push_back("not valid JSON (" + (sax.error.empty() ? std::string("parse failed") : sax.error) +
+                                  ")");
         return result;
     }
     if (!root.is_object()) {
@@ -330,8 +340,8 @@ SaveDocument::ReadResult SaveDocument::Read(std::string_view text, SaveLoadData&
     // yet", so the start price applies.
     const auto notNegative = [&](const char* where, StoredValue<int>& cell, int fallback) {
         if (cell.Value() >= 0) return;
-        result.problems.push_back(std::string(where) + ".Value " + std::to_string(cell.Value()) + " is below 0; using " +
-                                  std::to_string(fallback));
+        result.problems.push_back(std::string(where) + ".Value " + std::to_string(cell.Value()) +
+                                  " is below 0; using " + std::to_string(fallback));
         StoredValueLoader::Load(cell, fallback);
     };
     notNegative("Game.Coins", into.Game.Coins, 0);
@@ -352,8 +362,9 @@ SaveDocument::ReadResult SaveDocument::Read(std::string_view text, SaveLoadData&
                                       " entries below 0; dropped");
         }
         if (list.size() > kMaxUnlockEntries) {
-            result.problems.push_back(std::string(where) + " holds " + std::to_string(list.size()) + " entries, more than " +
-                                      std::to_string(kMaxUnlockEntries) + "; the rest dropped");
+            result.problems.push_back(std::string(where) + " holds " + std::to_string(list.size()) +
+                                      " entries, more than " + std::to_string(kMaxUnlockEntries) +
+                                      "; the rest dropped");
             list.resize(kMaxUnlockEntries);
         }
     };

@@ -62,12 +62,15 @@ void SaveLoadSystem::Load() {
     // the store carries the kept text, so it is never overwritten unseen.
     const std::string key = KeepUnreadable(text);
     if (!result.readable) {
-        sl::Log::Warning("Saved state under \"{}\" could not be read: {}; starting from a fresh state, the old text is kept under \"{}\"",
-                         DataKey, result.problems.front(), key);
+        sl::Log::Warning(
+            "Saved state under \"{}\" could not be read: {}; starting from a fresh state, the old text is kept under "
+            "\"{}\"",
+            DataKey, result.problems.front(), key);
         data = std::make_unique<SaveLoadData>();
     } else {
         for (const std::string& p : result.problems) sl::Log::Warning("Saved state: {}", p);
-        sl::Log::Warning("Saved state under \"{}\" was partly unreadable; the old text is kept under \"{}\"", DataKey, key);
+        sl::Log::Warning("Saved state under \"{}\" was partly unreadable; the old text is kept under \"{}\"", DataKey,
+                         key);
     }
     prefs.Save();
     data_ = std::move(data);

@@ -46,6 +46,7 @@ int ABTestController::GetIntValue(const std::string& key) const {
 
 bool ABTestController::GetBoolValue(const std::string& key) const {
     std::string text = GetStringValue(key);
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text == "true" || text == "1";
 }

@@ -38,7 +38,8 @@ void AdController::ShowInterstitial(std::function<void()> callback) {
     sdk->ShowInterstitial(
         [self, callback](const std::string& status, const std::string&, int) {
             if (callback) callback();
-            if (status == "success" && self) self->SetNextTimeToShowInterstitial(self->interstitialDelayAfterInterstitial);
+            if (status == "success" && self)
+                self->SetNextTimeToShowInterstitial(self->interstitialDelayAfterInterstitial);
         },
         "", 0);
 }

@@ -11,7 +11,8 @@ void AndroidNotificationsProvider::Init() {
     }
 }
 
-void AndroidNotificationsProvider::ScheduleNotification(const std::string& title, const std::string& text, sl::DateTime fireTime) {
+void AndroidNotificationsProvider::ScheduleNotification(const std::string& title, const std::string& text,
+                                                        sl::DateTime fireTime) {
     if (auto* sdk = sl::BrisvaleManager::Instance()) {
         // The facade's own channel, which it registers itself.
         sdk->RegisterNotificationChannel("channel_id", "Default Channel", "Generic notifications");

@@ -27,7 +27,8 @@ void RateUsHelper::Start() {
 }
 
 void RateUsHelper::OnDestroy() {
-    if (GameFlow* game = GameFlow::HubOrNull()) game->OnLevelStartLoading.Unsubscribe(this, &RateUsHelper::OnLevelStartLoading);
+    if (GameFlow* game = GameFlow::HubOrNull())
+        game->OnLevelStartLoading.Unsubscribe(this, &RateUsHelper::OnLevelStartLoading);
 }
 
 void RateUsHelper::OnLevelStartLoading(int level) {

@@ -24,10 +24,10 @@ struct Transformation {
     sl::Ref<sl::Animator> Animator;      // handed to the player's animation driver
     sl::Ref<sl::FKOffsetSolver> FKOffset;
     float AnimatorMoveType = 0;
-    float Scale = 1;                     // size factor applied to the graphics on entering
-    float Speed = 0;                     // forward running speed
-    sl::Vec3 startScale{1, 1, 1};        // base local scale of the titan graphics
-    sl::Ref<sl::Transform> RightHand;    // where caught people are held
+    float Scale = 1;                   // size factor applied to the graphics on entering
+    float Speed = 0;                   // forward running speed
+    sl::Vec3 startScale{1, 1, 1};      // base local scale of the titan graphics
+    sl::Ref<sl::Transform> RightHand;  // where caught people are held
 
     void Fields(sl::FieldSet& f);
 };

@@ -11,7 +11,7 @@ struct Transformation;
 // when the bar is full and, where the level allows it, back to the previous one when it empties.
 class TransformationController : public sl::Component {
 public:
-    Event<int, bool> OnProgressChanged;  // (clamped progress, requested value > 0)
+    Event<int, bool> OnProgressChanged;                           // (clamped progress, requested value > 0)
     Event<int, TransformationSettings*, float> OnTransformation;  // (new form, table, delay)
 
     sl::Ref<TransformationSettings> settings;

@@ -27,9 +27,7 @@ void TransformationProgressBar::Start() {
     }
 }
 
-void TransformationProgressBar::OnEnable() {
-    sl::Renderables::Add(world().System<ProgressBarPlacement>().bars, this);
-}
+void TransformationProgressBar::OnEnable() { sl::Renderables::Add(world().System<ProgressBarPlacement>().bars, this); }
 
 void TransformationProgressBar::OnDisable() {
     sl::Renderables::Remove(world().System<ProgressBarPlacement>().bars, this);

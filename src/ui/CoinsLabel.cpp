@@ -1,10 +1,10 @@
 #include "ui/CoinsLabel.h"
 
+#include "core/UIFormat.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/ui/Text.h"
 #include "save/SaveLoadSystem.h"
-#include "core/UIFormat.h"
 
 namespace Ondrel::UI {
 
@@ -25,7 +25,8 @@ void CoinsLabel::OnEnable() {
 }
 
 void CoinsLabel::OnDisable() {
-    if (SaveLoadSystem* save = SaveLoadSystem::InstanceOrNull()) save->Data().Game.Coins.OnValueChanged.Unsubscribe(this, &CoinsLabel::Refresh);
+    if (SaveLoadSystem* save = SaveLoadSystem::InstanceOrNull())
+        save->Data().Game.Coins.OnValueChanged.Unsubscribe(this, &CoinsLabel::Refresh);
 }
 
 void CoinsLabel::Refresh(int coins) {

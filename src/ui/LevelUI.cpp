@@ -1,16 +1,16 @@
 #include "ui/LevelUI.h"
 
 #include "core/GameFlow.h"
+#include "core/UIFormat.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiAction.h"
-#include "ui/MenuUI.h"
 #include "presentation/PerfectText.h"
+#include "ui/MenuUI.h"
 #include "ui/ShopUI.h"
 #include "ui/StageProgress.h"
-#include "core/UIFormat.h"
 
 namespace Ondrel::UI {
 

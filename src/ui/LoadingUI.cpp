@@ -37,7 +37,8 @@ void LoadingUI::Start() {
 
 void LoadingUI::OnDestroy() {
     if (!subscribed_) return;
-    if (GameFlow* game = GameFlow::HubOrNull()) game->OnFirstLevelLoaded.Unsubscribe(this, &LoadingUI::GameC_OnFirstLevelLoaded);
+    if (GameFlow* game = GameFlow::HubOrNull())
+        game->OnFirstLevelLoaded.Unsubscribe(this, &LoadingUI::GameC_OnFirstLevelLoaded);
 }
 
 void LoadingUI::GameC_OnFirstLevelLoaded() {

@@ -1,7 +1,7 @@
 #include "ui/LoseUI.h"
 
-#include "core/Routines.h"
 #include "core/GameFlow.h"
+#include "core/Routines.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/fx/ParticleSystem.h"

@@ -1,10 +1,10 @@
 #include "ui/MenuUI.h"
 
+#include "combat/CombatUI.h"
 #include "core/GameFlow.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "ui/CoinsUI.h"
-#include "combat/CombatUI.h"
 #include "ui/LevelUI.h"
 #include "ui/LoseUI.h"
 #include "ui/MetaUI.h"

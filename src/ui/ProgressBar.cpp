@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/UIFormat.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "core/UIFormat.h"
 
 namespace Ondrel::UI {
 

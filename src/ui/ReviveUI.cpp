@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/Routines.h"
 #include "core/GameFlow.h"
+#include "core/Routines.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"

@@ -18,7 +18,7 @@ class SaveFailedNotice : public sl::Component {
 public:
     static constexpr const char* Message = "Progress cannot be saved";
 
-    float showSeconds = 4.0f;     // real time on screen
+    float showSeconds = 4.0f;  // real time on screen
     float fadeSeconds = 0.4f;
     float remindSeconds = 60.0f;  // real time between notices while saves keep failing
     sl::Ref<sl::GameObject> content;

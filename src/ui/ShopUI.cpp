@@ -1,5 +1,6 @@
 #include "ui/ShopUI.h"
 
+#include "core/UIFormat.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/fx/ParticleSystem.h"
@@ -12,7 +13,6 @@
 #include "ui/ScreenLinks.h"
 #include "ui/TutorialHints.h"
 #include "ui/TutorialUI.h"
-#include "core/UIFormat.h"
 
 namespace Ondrel::UI {
 

@@ -96,7 +96,8 @@ sl::Routine Tutorial_DragToMove::MoveRoutine() {
     const float step = moveTime / static_cast<float>(points.size());
     while (gameObject().activeInHierarchy()) {
         for (const sl::Vec2& p : points) {
-            if (sl::Transform* h = hand.Get()) sl::Tween::LocalMove(*h, sl::Vec3(p.x, p.y, 0), step).SetEase(sl::Ease::Linear);
+            if (sl::Transform* h = hand.Get())
+                sl::Tween::LocalMove(*h, sl::Vec3(p.x, p.y, 0), step).SetEase(sl::Ease::Linear);
             co_await sl::WaitForSeconds(step);
         }
         co_await sl::NextFrame();
@@ -278,7 +279,8 @@ void TutorialController::OnDestroy() {
         game->OnLevelStartLoading.Unsubscribe(this, &TutorialController::ShowTutorial);
         game->OnLevelLoaded.Unsubscribe(this, &TutorialController::GameC_LevelLoaded);
     }
-    if (auto* input = dynamic_cast<InputSystem*>(input_.Get())) input->OnMouseDown.Unsubscribe(this, &TutorialController::HideTutorial);
+    if (auto* input = dynamic_cast<InputSystem*>(input_.Get()))
+        input->OnMouseDown.Unsubscribe(this, &TutorialController::HideTutorial);
 }
 
 // The touch surface belongs to the level scene and comes anew with every level.
@@ -287,7 +289,8 @@ void TutorialController::GameC_LevelLoaded(int) { ListenToTouches(); }
 void TutorialController::ListenToTouches() {
     InputSystem* input = InputSystem::InstanceOrNull();
     if (input == input_.Get()) return;
-    if (auto* old = dynamic_cast<InputSystem*>(input_.Get())) old->OnMouseDown.Unsubscribe(this, &TutorialController::HideTutorial);
+    if (auto* old = dynamic_cast<InputSystem*>(input_.Get()))
+        old->OnMouseDown.Unsubscribe(this, &TutorialController::HideTutorial);
     input_.Reset(input);
     if (input) input->OnMouseDown.Subscribe(this, &TutorialController::HideTutorial);
 }
@@ -296,12 +299,14 @@ void TutorialController::ShowTutorial(int levelNumber) {
     if (levelNumber < 0 || levelNumber >= static_cast<int>(tutorialItems.size())) return;
     // A restart may come before the first touch: the hint of the level left plays no more.
     if (currentTutorialNumber >= 0 && currentTutorialNumber < static_cast<int>(tutorialItems.size())) {
-        if (TutorialItem* old = tutorialItems[static_cast<size_t>(currentTutorialNumber)].Get(); old && old->Playing()) old->Stop();
+        if (TutorialItem* old = tutorialItems[static_cast<size_t>(currentTutorialNumber)].Get(); old && old->Playing())
+            old->Stop();
     }
     currentTutorialNumber = levelNumber;
     if (TutorialItem* item = tutorialItems[static_cast<size_t>(levelNumber)].Get()) {
         item->Play();
-        world().trace().Write("tutorial", {{"step", "hint"}, {"level", levelNumber}, {"kind", item->gameObject().name()}});
+        world().trace().Write("tutorial",
+                              {{"step", "hint"}, {"level", levelNumber}, {"kind", item->gameObject().name()}});
     }
 }
 

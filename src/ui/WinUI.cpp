@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "core/Routines.h"
 #include "core/GameFlow.h"
+#include "core/Routines.h"
 #include "core/SlowMotion.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/loop/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/ScreenLinks.h"
 
@@ -37,7 +37,8 @@ void WinUI::Fields(sl::FieldSet& f) {
 void WinUI::PlaceForSkin(bool skinShown) {
     if (withSkinPositions_.size() != withoutSkinMoved.size()) {
         withSkinPositions_.clear();
-        for (const auto& moved : withoutSkinMoved) withSkinPositions_.push_back(moved ? moved->anchoredPosition() : sl::Vec2(0));
+        for (const auto& moved : withoutSkinMoved)
+            withSkinPositions_.push_back(moved ? moved->anchoredPosition() : sl::Vec2(0));
     }
     for (size_t i = 0; i < withoutSkinMoved.size(); ++i) {
         if (sl::RectTransform* moved = withoutSkinMoved[i].Get()) {
@@ -75,7 +76,8 @@ void WinUI::Show() {
         reward->ShowReward();
         const int amount = reward->GetRewardAmount();
         if (continueMoneyTxt) continueMoneyTxt->SetText("<sprite=0> " + std::to_string(amount));
-        if (rvMoneyTxt) rvMoneyTxt->SetText("<sprite=0> " + std::to_string(amount + reward->GetAdditionalRewardAmount()));
+        if (rvMoneyTxt)
+            rvMoneyTxt->SetText("<sprite=0> " + std::to_string(amount + reward->GetAdditionalRewardAmount()));
     }
     const bool skin = filledSkin && !LevelIsHumanGameplay();
     if (skin) filledSkin->Show();

@@ -1,8 +1,8 @@
 #pragma once
 #include "core/Event.h"
+#include "core/IInteractable.h"
 #include "platform/object/Component.h"
 #include "platform/object/Object.h"
-#include "core/IInteractable.h"
 
 namespace sl {
 class Collider;
@@ -23,9 +23,13 @@ public:
     void Interact(Villager* villager) override;
 
     template <class O, class C>
-    void SubscribeCollision(O* owner, void (C::*method)()) { OnCollision.Subscribe(owner, method); }
+    void SubscribeCollision(O* owner, void (C::*method)()) {
+        OnCollision.Subscribe(owner, method);
+    }
     template <class O, class C>
-    void UnsubscribeCollision(O* owner, void (C::*method)()) { OnCollision.Unsubscribe(owner, method); }
+    void UnsubscribeCollision(O* owner, void (C::*method)()) {
+        OnCollision.Unsubscribe(owner, method);
+    }
     template <class O, class C>
     void SubscribePlayerCollision(O* owner, void (C::*method)(PlayerController*)) {
         OnPlayerCollision.Subscribe(owner, method);

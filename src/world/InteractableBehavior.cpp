@@ -6,11 +6,11 @@
 #include "platform/device/Log.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/loop/World.h"
+#include "platform/object/Transform.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraShakePreset.h"
 #include "presentation/CameraShaker.h"
 #include "presentation/PooledEffect.h"
-#include "platform/object/Transform.h"
 
 void InteractableBehavior::Interact() { PlayEffects(); }
 

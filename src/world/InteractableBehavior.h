@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
+#include "core/IInteractable.h"
 #include "platform/object/Component.h"
 #include "platform/object/Math.h"
 #include "platform/object/Object.h"
-#include "core/IInteractable.h"
 
 namespace sl {
 class AudioSource;

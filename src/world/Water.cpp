@@ -24,14 +24,17 @@ void Water::SetWaterMaterial(const WaterMaterial& material) {
 
 void Water::OnEnable() {
     WaterQuality& quality = WaterQuality::Of(world());
-    quality.OnWaterMaterial.Unsubscribe(this, static_cast<void (Water::*)(const WaterMaterial&)>(&Water::SetWaterMaterial));
-    quality.OnWaterMaterial.Subscribe(this, static_cast<void (Water::*)(const WaterMaterial&)>(&Water::SetWaterMaterial));
+    quality.OnWaterMaterial.Unsubscribe(this,
+                                        static_cast<void (Water::*)(const WaterMaterial&)>(&Water::SetWaterMaterial));
+    quality.OnWaterMaterial.Subscribe(this,
+                                      static_cast<void (Water::*)(const WaterMaterial&)>(&Water::SetWaterMaterial));
     if (const WaterMaterial* current = quality.current()) SetWaterMaterial(*current);
 }
 
 void Water::OnDisable() {
     if (WaterQuality* quality = world().FindSystem<WaterQuality>()) {
-        quality->OnWaterMaterial.Unsubscribe(this, static_cast<void (Water::*)(const WaterMaterial&)>(&Water::SetWaterMaterial));
+        quality->OnWaterMaterial.Unsubscribe(
+            this, static_cast<void (Water::*)(const WaterMaterial&)>(&Water::SetWaterMaterial));
     }
 }
 

@@ -88,13 +88,17 @@ TEST_P(BotWins, LevelFromAFreshStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BotWins, ::testing::Values(1, 3, 4, 8, 10),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
 
 TEST(Autoplay, SameSeedSameTraceWithItsInputAsPointerEvents) {
     TempDir a, b;
     for (const TempDir* d : {&a, &b}) SaveLevel(*d, 5);
-    const Result ra = RunGame({"--headless", "--autoplay", "--seed", "7", "--data-dir", a.path(), "--trace", a.File("t")});
-    const Result rb = RunGame({"--headless", "--autoplay", "--seed", "7", "--data-dir", b.path(), "--trace", b.File("t")});
+    const Result ra =
+        RunGame({"--headless", "--autoplay", "--seed", "7", "--data-dir", a.path(), "--trace", a.File("t")});
+    const Result rb =
+        RunGame({"--headless", "--autoplay", "--seed", "7", "--data-dir", b.path(), "--trace", b.File("t")});
     ASSERT_EQ(ra.code, 0) << ra.err;
     ASSERT_EQ(rb.code, 0) << rb.err;
     const std::string trace = ReadFile(a.File("t"));
@@ -107,7 +111,8 @@ TEST(Autoplay, PlaysLevelsInARowThroughTheEndScreens) {
     TempDir data;
     const Result r = RunGame({"--headless", "--autoplay", "--levels", "3", "--data-dir", data.path()});
     ASSERT_EQ(r.code, 0) << r.err;
-    for (const char* level : {"level01: won", "level02: won", "level03: won"}) EXPECT_NE(r.out.find(level), std::string::npos) << r.out;
+    for (const char* level : {"level01: won", "level02: won", "level03: won"})
+        EXPECT_NE(r.out.find(level), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("level04"), std::string::npos) << r.out;
 }
 
@@ -120,7 +125,8 @@ TEST(Autoplay, ShopBuysAHatAndTheUpgradesTheCoinsPayForBeforeTheRun) {
         WriteFile(d->File("prefs.json"), prefs.dump());
     }
     const Result a = RunGame({"--headless", "--autoplay", "--data-dir", plain.path(), "--trace", plain.File("t")});
-    const Result b = RunGame({"--headless", "--autoplay", "--shop", "--data-dir", shopping.path(), "--trace", shopping.File("t")});
+    const Result b =
+        RunGame({"--headless", "--autoplay", "--shop", "--data-dir", shopping.path(), "--trace", shopping.File("t")});
     ASSERT_EQ(a.code, 0) << a.err;
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_EQ(ReadFile(plain.File("t")).find("\"event\":\"upgrade\""), std::string::npos);
@@ -135,7 +141,8 @@ TEST(Autoplay, ShopBuysAHatAndTheUpgradesTheCoinsPayForBeforeTheRun) {
     prefs["Brisvale.ConsentAnswered"] = 1;
     prefs["Data"] = R"({"Game":{"Level":{"Value":9},"Coins":{"Value":1500}}})";
     WriteFile(hats.File("prefs.json"), prefs.dump());
-    const Result c = RunGame({"--headless", "--autoplay", "--shop", "--data-dir", hats.path(), "--trace", hats.File("t")});
+    const Result c =
+        RunGame({"--headless", "--autoplay", "--shop", "--data-dir", hats.path(), "--trace", hats.File("t")});
     ASSERT_EQ(c.code, 0) << c.err;
     const std::string hatTrace = ReadFile(hats.File("t"));
     EXPECT_NE(hatTrace.find("\"event\":\"purchase\",\"item\":\"random_hat\""), std::string::npos);
@@ -214,7 +221,8 @@ TEST(LevelCheck, BrokenBuildListsFailWithOneLineNamingTheLevel) {
     } cases[] = {
         {"missing object", {{"broken", noTrigger}}, "stompline: broken: no combat trigger"},
         {"lost by the bot", {{"hopeless", hopeless}}, "stompline: hopeless: lost: the bot could not win it"},
-        {"a copied level", {{"first", LevelScene("level02")}, {"copy", LevelScene("level02")}},
+        {"a copied level",
+         {{"first", LevelScene("level02")}, {"copy", LevelScene("level02")}},
          "stompline: first and copy: 100% of their deadly objects and set pieces stand at the same places"},
     };
     for (const auto& c : cases) {
@@ -257,8 +265,8 @@ TEST(Recording, FaultyLinesNameTheLine) {
     }
     stompline::Recording rec;
     std::string error;
-    ASSERT_TRUE(stompline::ParseRecording("seed 9\nsetting consent ask\n0 dt 0.5 540 960\n0 down 0.25 0.75\n1 dt 0.25 540 960\n", "r",
-                                          rec, error))
+    ASSERT_TRUE(stompline::ParseRecording(
+        "seed 9\nsetting consent ask\n0 dt 0.5 540 960\n0 down 0.25 0.75\n1 dt 0.25 540 960\n", "r", rec, error))
         << error;
     EXPECT_EQ(rec.seed, 9u);
     EXPECT_EQ(rec.settings["consent"], "ask");

@@ -46,8 +46,10 @@ private:
         return v ? std::optional<std::string>(v) : std::nullopt;
     }
     static void Restore(const char* name, const std::optional<std::string>& v) {
-        if (v) ::setenv(name, v->c_str(), 1);
-        else ::unsetenv(name);
+        if (v)
+            ::setenv(name, v->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
     std::optional<std::string> home_, xdg_;
 };
@@ -99,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{{"--render-scale", "0.05"}, "--render-scale: expected a number from 0.1 to 1"},
         Fault{{"--render-scale", "0.5x"}, "--render-scale: expected a number from 0.1 to 1"},
         Fault{{"--data-dir", ""}, "--data-dir: expected a path, got an empty value"},
-        Fault{{"--content", ""}, "--content: expected a path"},
-        Fault{{"--trace", ""}, "--trace: expected a path"},
+        Fault{{"--content", ""}, "--content: expected a path"}, Fault{{"--trace", ""}, "--trace: expected a path"},
         Fault{{"--scene", ""}, "--scene: expected a path"},
         Fault{{"--window", "10x10"}, "--window: expected WxH such as 540x960, each from 64 to 8192, got \"10x10\""},
         Fault{{"--window", "540x960x"}, "--window: expected WxH"},
@@ -108,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{{"--ads", "sometimes"}, "--ads: expected always, never or fail, got \"sometimes\""},
         Fault{{"--ads"}, "--ads: expected a value after it"},
         Fault{{"--frames", "5", "--frames", "6"}, "--frames: given more than once"},
-        Fault{{"--frobnicate"}, "unknown option --frobnicate"},
-        Fault{{"stray"}, "unexpected argument stray"},
-        Fault{{"--scene", Content("scenes/boot.json")}, "--scene " + Content("scenes/boot.json") + ": this is the services scene"},
+        Fault{{"--frobnicate"}, "unknown option --frobnicate"}, Fault{{"stray"}, "unexpected argument stray"},
+        Fault{{"--scene", Content("scenes/boot.json")},
+              "--scene " + Content("scenes/boot.json") + ": this is the services scene"},
         Fault{{"--scene", Content("scenes")}, "--scene " + Content("scenes") + ": cannot be read (it is a folder"},
         Fault{{"--scene", "/no/such/level.json"}, "--scene /no/such/level.json: cannot be read"},
         Fault{{"--screenshot", "/tmp/never.png"}, "--screenshot: a picture needs the window"},
@@ -130,10 +131,9 @@ TEST(CommandLine, AFifoGivenAsAFileIsRefusedWithoutWaitingForAWriter) {
 
 TEST(CommandLine, ASceneIsPlayedInPlaceOfTheSavedLevelWithTheServicesScene) {
     TempDir data, out;
-    const Result r = RunGame({"--headless", "--frames", "700", "--data-dir", data.path(), "--scene",
-                              Content("scenes/level05.json"), "--script",
-                              std::string(STOMPLINE_FIXTURES_DIR) + "/window/run_level.txt", "--trace",
-                              out.File("t.jsonl")});
+    const Result r = RunGame(
+        {"--headless", "--frames", "700", "--data-dir", data.path(), "--scene", Content("scenes/level05.json"),
+         "--script", std::string(STOMPLINE_FIXTURES_DIR) + "/window/run_level.txt", "--trace", out.File("t.jsonl")});
     ASSERT_EQ(r.code, 0) << r.err;
     // The game around the level ran: no missing services, no exceptions.
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
@@ -162,10 +162,12 @@ TEST(CommandLine, ASceneIsPlayedInPlaceOfTheSavedLevelWithTheServicesScene) {
 
 TEST(CommandLine, ASceneThatIsNoLevelStillPlaysAlone) {
     TempDir data, out;
-    const Result r = RunGame({"--headless", "--frames", "3", "--data-dir", data.path(), "--scene",
-                              std::string(STOMPLINE_FIXTURES_DIR) + "/window/colors.json", "--trace", out.File("t.jsonl")});
+    const Result r =
+        RunGame({"--headless", "--frames", "3", "--data-dir", data.path(), "--scene",
+                 std::string(STOMPLINE_FIXTURES_DIR) + "/window/colors.json", "--trace", out.File("t.jsonl")});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(ReadFile(out.File("t.jsonl")), "{\"frame\":0,\"event\":\"scene_loaded\",\"build_index\":0,\"name\":\"colors\"}\n");
+    EXPECT_EQ(ReadFile(out.File("t.jsonl")),
+              "{\"frame\":0,\"event\":\"scene_loaded\",\"build_index\":0,\"name\":\"colors\"}\n");
 }
 
 // Outside text in an error is shown escaped: one line, no terminal codes.
@@ -190,7 +192,8 @@ TEST(CommandLine, ASceneNestedTensOfThousandsDeepIsRefused) {
     text += "]}";
     probes::WriteFile(dir.File("deep.json"), text);
     for (const bool check : {false, true}) {
-        std::vector<std::string> args{"--headless", "--frames", "5", "--data-dir", dir.File("data"), "--scene", dir.File("deep.json")};
+        std::vector<std::string> args{"--headless", "--frames",           "5", "--data-dir", dir.File("data"),
+                                      "--scene",    dir.File("deep.json")};
         if (check) args.push_back("--check-content");
         const Result r = RunGame(args);
         EXPECT_EQ(r.code, 2) << r.err;
@@ -220,8 +223,8 @@ TEST(CommandLine, ATraceFifoThatNobodyReadsIsRefusedWithoutBlocking) {
 TEST(CommandLine, ATerminateSignalEndsTheRunAsAQuitWithTheFinalSave) {
     TempDir dir;
     const std::string trace = dir.File("trace.jsonl");
-    std::vector<std::string> argv{STOMPLINE_BINARY, "--headless", "--frames", "100000000", "--data-dir", dir.File("data"),
-                                  "--trace", trace};
+    std::vector<std::string> argv{STOMPLINE_BINARY, "--headless",     "--frames", "100000000",
+                                  "--data-dir",     dir.File("data"), "--trace",  trace};
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);

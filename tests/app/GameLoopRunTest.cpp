@@ -40,8 +40,8 @@ const nlohmann::json* First(const std::vector<nlohmann::json>& events, const std
 TEST(GameLoopRun, FreshDataFolderSavesTheFreshStateAndLoadsSceneOne) {
     TempDir data;
     const std::string trace = data.File("trace.jsonl");
-    const Result r = RunGame({"--headless", "--content", Content(), "--data-dir", data.path(), "--frames", "300",
-                              "--trace", trace});
+    const Result r =
+        RunGame({"--headless", "--content", Content(), "--data-dir", data.path(), "--frames", "300", "--trace", trace});
     ASSERT_EQ(r.code, 0) << r.err;
     const auto prefs = nlohmann::json::parse(ReadFile(data.File("prefs.json")));
     EXPECT_EQ(prefs["Data"], kFreshState);
@@ -79,8 +79,8 @@ TEST(GameLoopRun, SavedLevelPastTheListRepeatsFromTheOffset) {
     prefs["Data"] = R"({"Game":{"Level":{"Value":4}}})";
     std::ofstream(data.File("prefs.json")) << prefs.dump();
     const std::string trace = data.File("trace.jsonl");
-    const Result r = RunGame({"--headless", "--content", Content(), "--data-dir", data.path(), "--frames", "60",
-                              "--trace", trace});
+    const Result r =
+        RunGame({"--headless", "--content", Content(), "--data-dir", data.path(), "--frames", "60", "--trace", trace});
     ASSERT_EQ(r.code, 0) << r.err;
     const auto events = TraceOf(trace);
     const auto* loaded = First(events, "level_loaded");
@@ -110,7 +110,8 @@ TEST(GameLoopRun, FaultyLaterLevelIsOneLineAndKeepsTheSave) {
     ASSERT_EQ(ours.size(), 1u) << r.err;
     EXPECT_NE(ours[0].find("scenes/level2.json"), std::string::npos) << ours[0];
     EXPECT_NE(ours[0].find("MeshRenderer.colour: unknown field"), std::string::npos) << ours[0];
-    const auto saved = nlohmann::json::parse(nlohmann::json::parse(ReadFile(data.File("prefs.json")))["Data"].get<std::string>());
+    const auto saved =
+        nlohmann::json::parse(nlohmann::json::parse(ReadFile(data.File("prefs.json")))["Data"].get<std::string>());
     EXPECT_EQ(saved["Game"]["Level"]["Value"], 2);
     EXPECT_EQ(saved["Game"]["Coins"]["Value"], 37);
 }

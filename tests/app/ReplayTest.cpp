@@ -22,8 +22,17 @@ std::vector<nlohmann::json> PlayRecording(const std::string& script, int level, 
         << R"({"Brisvale.ConsentAnswered": 1, "LastShowTime": "4102444800", "Data": "{\"Game\":{\"Level\":{\"Value\":)"
         << level << R"(},\"Coins\":{\"Value\":0}}}"})";
     const std::string trace = data.File("trace.jsonl");
-    std::vector<std::string> args{"--headless", "--seed", "1", "--frames", "18000", "--data-dir", data.path(), "--trace", trace,
-                                  "--script", std::string(STOMPLINE_FIXTURES_DIR) + "/replays/" + script};
+    std::vector<std::string> args{"--headless",
+                                  "--seed",
+                                  "1",
+                                  "--frames",
+                                  "18000",
+                                  "--data-dir",
+                                  data.path(),
+                                  "--trace",
+                                  trace,
+                                  "--script",
+                                  std::string(STOMPLINE_FIXTURES_DIR) + "/replays/" + script};
     if (!scene.empty()) {
         args.push_back("--scene");
         args.push_back(std::string(STOMPLINE_FIXTURES_DIR) + "/replays/" + scene);

@@ -15,9 +15,9 @@
 #include "GameProcess.h"
 
 using probes::ReadFile;
-using probes::TempDir;
 using probes::Result;
 using probes::RunGame;
+using probes::TempDir;
 
 namespace {
 
@@ -32,7 +32,8 @@ bool OneLine(const std::string& text) {
 struct Headless {
     TempDir data;
     std::vector<std::string> Args(std::vector<std::string> more) const {
-        std::vector<std::string> args{"--headless", "--data-dir", data.path(), "--content", Engine(""), "--frames", "40"};
+        std::vector<std::string> args{"--headless", "--data-dir", data.path(), "--content",
+                                      Engine(""),   "--frames",   "40"};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
@@ -43,19 +44,22 @@ struct Headless {
 TEST(Runner, HelpListsEveryOption) {
     const Result r = RunGame({"--help"});
     EXPECT_EQ(r.code, 0);
-    for (const char* option : {"--headless", "--frames", "--seed", "--data-dir", "--content", "--script", "--trace",
-                               "--scene", "--window", "--screenshot", "--render-scale", "--no-shadows", "--bench",
-                               "--consent", "--ads", "--help"}) {
+    for (const char* option :
+         {"--headless", "--frames", "--seed", "--data-dir", "--content", "--script", "--trace", "--scene", "--window",
+          "--screenshot", "--render-scale", "--no-shadows", "--bench", "--consent", "--ads", "--help"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
 }
 
 TEST(Runner, PlaysTheBuildListOfTheGamesContentByDefault) {
     TempDir data, out;
-    const Result r = RunGame({"--headless", "--frames", "3", "--data-dir", data.path(), "--trace", out.File("t.jsonl")});
+    const Result r =
+        RunGame({"--headless", "--frames", "3", "--data-dir", data.path(), "--trace", out.File("t.jsonl")});
     EXPECT_EQ(r.code, 0) << r.err;
     // The services scene comes first; what its services then write is theirs to test.
-    EXPECT_EQ(ReadFile(out.File("t.jsonl")).rfind("{\"frame\":0,\"event\":\"scene_loaded\",\"build_index\":0,\"name\":\"boot\"}\n", 0), 0u);
+    EXPECT_EQ(ReadFile(out.File("t.jsonl"))
+                  .rfind("{\"frame\":0,\"event\":\"scene_loaded\",\"build_index\":0,\"name\":\"boot\"}\n", 0),
+              0u);
 }
 
 TEST(Runner, TheSameSceneSeedAndScriptWriteTheSameTraceByteForByte) {
@@ -106,7 +110,8 @@ TEST_P(RunnerSceneFaults, GiveOneLineAndExitStatus2) {
     const FileFault f = GetParam();
     Headless h;
     TempDir out;
-    const Result r = RunGame(h.Args({"--scene", Engine(std::string("faults/") + f.file), "--trace", out.File("t.jsonl")}));
+    const Result r =
+        RunGame(h.Args({"--scene", Engine(std::string("faults/") + f.file), "--trace", out.File("t.jsonl")}));
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(OneLine(r.err)) << r.err;
     EXPECT_TRUE(r.err.starts_with("stompline: ")) << r.err;
@@ -160,10 +165,12 @@ INSTANTIATE_TEST_SUITE_P(Classes, RunnerScriptFaults,
 
 TEST(Runner, ABadCommandLineGivesOneLineAndExitStatus2) {
     TempDir data;
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--headless", "--frobnicate"}, {"--headless", "--frames", "0"},
-          {"--headless", "--frames", "many"}, {"--headless", "--window", "10x10"}, {"--headless", "--ads", "sometimes"},
-          {"--headless", "--render-scale", "4"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--frobnicate"},
+                                                 {"--headless", "--frames", "0"},
+                                                 {"--headless", "--frames", "many"},
+                                                 {"--headless", "--window", "10x10"},
+                                                 {"--headless", "--ads", "sometimes"},
+                                                 {"--headless", "--render-scale", "4"}}) {
         std::vector<std::string> full = args;
         full.insert(full.end(), {"--data-dir", data.path()});
         const Result r = RunGame(full);
@@ -198,7 +205,8 @@ TEST(Runner, CheckContentChecksEveryScene) {
     EXPECT_NE(good.out.find(" scenes checked, 0 faulty"), std::string::npos) << good.out;
     EXPECT_EQ(good.err, "");
 
-    const Result bad = RunGame({"--check-content", "--content", Engine(""), "--scene", Engine("faults/wrong_type.json")});
+    const Result bad =
+        RunGame({"--check-content", "--content", Engine(""), "--scene", Engine("faults/wrong_type.json")});
     EXPECT_EQ(bad.code, 2);
     EXPECT_TRUE(OneLine(bad.err)) << bad.err;
     EXPECT_TRUE(bad.err.starts_with("stompline: ")) << bad.err;
@@ -220,8 +228,8 @@ TEST(Runner, ProfilePrintsEveryPhaseOfTheRun) {
 }
 
 TEST(Runner, TheGuidesExampleSceneRuns) {
-    const std::string scene = std::filesystem::path(STOMPLINE_FIXTURES_DIR).parent_path().parent_path() /
-                              "docs/examples/first_scene.json";
+    const std::string scene =
+        std::filesystem::path(STOMPLINE_FIXTURES_DIR).parent_path().parent_path() / "docs/examples/first_scene.json";
     Headless h;
     TempDir out;
     const Result r = RunGame({"--headless", "--data-dir", h.data.path(), "--scene", scene, "--frames", "90"});
@@ -253,10 +261,9 @@ TEST_P(GuideExamples, RunAsTheGuideSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, GuideExamples,
-    ::testing::Values(GuideExample{{"--scene", "EX/component.json", "--frames", "120"}, ""},
-                      GuideExample{{"--scene", "EX/prefab_overrides.json", "--frames", "120"}, ""},
-                      // The script's first touch starts the run on level 1.
-                      GuideExample{{"--script", "EX/tap_and_drag.txt", "--frames", "420"},
-                                   "\"player_state\",\"state\":\"Running\""}));
+INSTANTIATE_TEST_SUITE_P(Examples, GuideExamples,
+                         ::testing::Values(GuideExample{{"--scene", "EX/component.json", "--frames", "120"}, ""},
+                                           GuideExample{{"--scene", "EX/prefab_overrides.json", "--frames", "120"}, ""},
+                                           // The script's first touch starts the run on level 1.
+                                           GuideExample{{"--script", "EX/tap_and_drag.txt", "--frames", "420"},
+                                                        "\"player_state\",\"state\":\"Running\""}));

@@ -15,8 +15,8 @@ std::string Fixture(const std::string& name) { return std::string(STOMPLINE_FIXT
 TEST(Script, ReadsEventsSkipsCommentsAndBlankLinesAndKeepsFrameOrder) {
     std::vector<stompline::ScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(stompline::ParseScript("# header\n\n20 up 1 0\n  \n10 down 0.5 0.25\n10 move 0 1e-1\n", "s.txt", events,
-                                       error))
+    ASSERT_TRUE(
+        stompline::ParseScript("# header\n\n20 up 1 0\n  \n10 down 0.5 0.25\n10 move 0 1e-1\n", "s.txt", events, error))
         << error;
     ASSERT_EQ(events.size(), 3u);
     // Sorted by frame; events of one frame keep their order.
@@ -33,8 +33,8 @@ TEST(Script, ReadsEventsSkipsCommentsAndBlankLinesAndKeepsFrameOrder) {
     EXPECT_EQ(events.size(), 2u);
     ASSERT_TRUE(stompline::ParseScript("", "empty.txt", events, error));
     EXPECT_TRUE(events.empty());
-    ASSERT_TRUE(stompline::ParseScript("\xEF\xBB\xBF# saved with a byte-order mark\n3 down 0 0\n", "bom.txt", events,
-                                       error))
+    ASSERT_TRUE(
+        stompline::ParseScript("\xEF\xBB\xBF# saved with a byte-order mark\n3 down 0 0\n", "bom.txt", events, error))
         << error;
     EXPECT_EQ(events.size(), 1u);
     // A folder is no script.

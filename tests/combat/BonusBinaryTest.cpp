@@ -27,7 +27,8 @@ protected:
     void SetUp() override { KeepOnlyTheDuel("level08.json"); }
     std::vector<nlohmann::json> Play(const std::vector<ScriptLine>& lines) {
         return ScriptedDuelRun::Play(
-            lines, R"({"Brisvale.ConsentAnswered": 1, "Data": "{\"Game\":{\"Level\":{\"Value\":8},\"Coins\":{\"Value\":100}}}"})",
+            lines,
+            R"({"Brisvale.ConsentAnswered": 1, "Data": "{\"Game\":{\"Level\":{\"Value\":8},\"Coins\":{\"Value\":100}}}"})",
             kFrames);
     }
 };
@@ -79,7 +80,8 @@ TEST_F(BonusBinary, AScriptThatAnswersEveryWindowCutsTheHeadAndWinsTheLevel) {
     ASSERT_EQ(steps.size(), 17u);
     for (int i = 0; i < 17; ++i) EXPECT_EQ(steps[static_cast<size_t>(i)], i);
     bool beheaded = false;
-    for (const auto& e : Only(events, "character")) beheaded = beheaded || (e["kind"] == "collosal_titan" && e["action"] == "behead");
+    for (const auto& e : Only(events, "character"))
+        beheaded = beheaded || (e["kind"] == "collosal_titan" && e["action"] == "behead");
     EXPECT_TRUE(beheaded);
     const auto ends = Only(events, "level_end");
     ASSERT_EQ(ends.size(), 1u);

@@ -5,14 +5,15 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "combat/CombatPlace.h"
 #include "combat/CombatTrigger.h"
+#include "combat/CombatUI.h"
 #include "combat/EnemyBonusCombat.h"
 #include "combat/EnemyCombatController.h"
 #include "combat/EnemyController.h"
@@ -20,8 +21,8 @@
 #include "combat/PlayerCombatController.h"
 #include "combat/TapTimeBar.h"
 #include "platform/data/SceneLoader.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/object/Transform.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "player/ActionHandler.h"
@@ -29,7 +30,6 @@
 #include "player/PlayerStateHandler.h"
 #include "save/SaveLoadSystem.h"
 #include "tests/combat/DuelWorld.h"
-#include "combat/CombatUI.h"
 #include "ui/MenuUI.h"
 #include "world/characters/CollosalTitan.h"
 #include "world/finish/MultiplierUI.h"
@@ -63,9 +63,15 @@ protected:
         actions = nullptr;
         LevelWorld::TearDown();
     }
-    bool UntilTapWindow() { return FrameUntil([this] { return side->TapWindowOpen(); }, 900); }
-    bool UntilSwipeWindow() { return FrameUntil([this] { return side->SwipeWindowOpen(); }, 900); }
-    bool UntilFinalPhase() { return FrameUntil([this] { return side->FinalPhase(); }, 900); }
+    bool UntilTapWindow() {
+        return FrameUntil([this] { return side->TapWindowOpen(); }, 900);
+    }
+    bool UntilSwipeWindow() {
+        return FrameUntil([this] { return side->SwipeWindowOpen(); }, 900);
+    }
+    bool UntilFinalPhase() {
+        return FrameUntil([this] { return side->FinalPhase(); }, 900);
+    }
     // The needle is put where the case wants it just before the tap reads it.
     void TapWithNeedleAt(float degrees) {
         TapTimeBar* bar = MenuUI::Instance()->CombatUI()->TapTimeBar();
@@ -117,8 +123,8 @@ TEST_F(BonusDuel, TheSequenceRunsToTheHeadCutAndWinsWithItsMultiplier) {
     EXPECT_NEAR(side->multiplier, 1 + 5 + 3, 1e-4f);
     EXPECT_EQ(completions, 3) << "blade fury, whirl charge and slash combo each end once; the flips never";
     EXPECT_EQ(side->CombatPlace(), Get<CombatPlace>("TrackItems/Duel/Place09"));
-    EXPECT_NEAR(glm::distance(player->transform().position(), Get<CombatPlace>("TrackItems/Duel/Place10")->Position()), 0.0f,
-                1e-3f);
+    EXPECT_NEAR(glm::distance(player->transform().position(), Get<CombatPlace>("TrackItems/Duel/Place10")->Position()),
+                0.0f, 1e-3f);
     CombatUI* ui = MenuUI::Instance()->CombatUI();
     EXPECT_TRUE(ui->tapTutorialView->gameObject().activeInHierarchy()) << "the final phase asks for taps";
     EXPECT_TRUE(ui->timerView->gameObject().activeInHierarchy()) << "and counts down";
@@ -143,7 +149,8 @@ TEST_F(BonusDuel, TheSequenceRunsToTheHeadCutAndWinsWithItsMultiplier) {
     EXPECT_NEAR(Trace("combat_multiplier").back()["value"].get<float>(), multiplier, 1e-4f);
     EXPECT_NEAR(player->CombatController()->Multiplier(), multiplier, 1e-4f);
     EXPECT_NEAR(referee()->finishMultiplier, multiplier, 1e-4f) << "a bonus level pays the taps' multiplier";
-    EXPECT_EQ(MenuUI::Instance()->CombatUI()->MultiplierUI()->multiplierTxt->text, "x" + fmt::format("{:.1f}", multiplier));
+    EXPECT_EQ(MenuUI::Instance()->CombatUI()->MultiplierUI()->multiplierTxt->text,
+              "x" + fmt::format("{:.1f}", multiplier));
     const auto rewards = Trace("level_reward");
     ASSERT_EQ(rewards.size(), 1u);
     const int reward = static_cast<int>(70 * multiplier);  // 10 x level 8, at most 70
@@ -295,7 +302,9 @@ TEST_P(EveryBonusDuel, IsWonAtTheHeadCut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryBonusDuel, ::testing::Values(8, 16),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
 
 // A bonus level whose finish cannot be played is refused whole, naming the object and the field.
 TEST(BonusScene, ALevelWithAMiswiredBonusFinishIsRefusedNamingTheObjectAndField) {
@@ -332,11 +341,12 @@ TEST(BonusScene, ALevelWithAMiswiredBonusFinishIsRefusedNamingTheObjectAndField)
          [&](nlohmann::json& d) { named(duel(d), "Place05")["components"][0].erase("nextPlace"); },
          "TrackItems/Duel/CombatTrigger: CombatTrigger.playerCombatPlace: a bonus duel jumps 10 times along nextPlace "
          "links, this chain has 5"},
-        {"nine moves",
-         [&](nlohmann::json& d) { named(player(d), "Bonus")["components"][0]["moves"].erase(9); },
+        {"nine moves", [&](nlohmann::json& d) { named(player(d), "Bonus")["components"][0]["moves"].erase(9); },
          "Player/Bonus: PlayerBonusCombat.moves: needs 10 moves, has 9"},
         {"a titan without the head to cut",
-         [&](nlohmann::json& d) { named(duel(d), "Colossus")["overrides"] = {{"", {{"EnemyBonusCombat", {{"collosalTitan", nullptr}}}}}}; },
+         [&](nlohmann::json& d) {
+             named(duel(d), "Colossus")["overrides"] = {{"", {{"EnemyBonusCombat", {{"collosalTitan", nullptr}}}}}};
+         },
          "TrackItems/Duel/Colossus: EnemyBonusCombat.collosalTitan: not set"},
     };
     const auto dir = std::filesystem::temp_directory_path() / ("stompline-bonus-" + std::to_string(::getpid()));

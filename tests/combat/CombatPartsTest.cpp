@@ -8,21 +8,21 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include <set>
+#include "combat/CombatUI.h"
+#include "combat/EnemyCombatController.h"
 #include "combat/EnemyController.h"
 #include "combat/EnemyTapCombat.h"
 #include "combat/HealthHandler.h"
-#include "combat/EnemyCombatController.h"
 #include "combat/PlayerCombatController.h"
 #include "combat/PlayerTapCombat.h"
 #include "combat/TapTimeBar.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Pointer.h"
 #include "platform/ui/Image.h"
-#include "tests/core/CoreTestWorld.h"
-#include "combat/CombatUI.h"
-#include "presentation/PerfectText.h"
 #include "platform/ui/Text.h"
-#include <set>
+#include "presentation/PerfectText.h"
+#include "tests/core/CoreTestWorld.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ TEST_F(CombatParts, HealthStopsAtZeroAndEveryBlowAtZeroIsReportedAgain) {
     HealthHandler& health = scene->CreateGameObject("Fighter").AddComponent<HealthHandler>();
     Frame();
     std::vector<std::string> heard;
-    health.OnHealthChangedEvent.Subscribe(this, [&](int h, int m) { heard.push_back(std::to_string(h) + "/" + std::to_string(m)); });
+    health.OnHealthChangedEvent.Subscribe(
+        this, [&](int h, int m) { heard.push_back(std::to_string(h) + "/" + std::to_string(m)); });
     health.OnHealthOver.Subscribe(this, [&] { heard.push_back("over"); });
     health.health = 20;
     health.TakeDamage(30);
@@ -89,7 +90,8 @@ TEST_F(CombatParts, TheThrowFliesAsFarAsTapPowerAndBoostCarryIt) {
     struct Case {
         float tapPower, powerBoost, distance;
     };
-    for (const Case& c : {Case{1, 1, 55}, Case{0.3f, 1, 20}, Case{0, 1, 20}, Case{-10, 1, 20}, Case{1, 0, 50}, Case{0.5f, 3, 40}}) {
+    for (const Case& c :
+         {Case{1, 1, 55}, Case{0.3f, 1, 20}, Case{0, 1, 20}, Case{-10, 1, 20}, Case{1, 0, 50}, Case{0.5f, 3, 40}}) {
         SCOPED_TRACE(testing::Message() << c.tapPower << " / " << c.powerBoost);
         sl::GameObject& o = scene->CreateGameObject("Enemy");
         o.transform().SetPosition({1, 0, 40});
@@ -152,7 +154,8 @@ TEST_F(CombatParts, TheTimingBarReadsTheSegmentUnderTheRoundedNeedle) {
     struct Case {
         float angle, multiplier;
     };
-    for (const Case& c : {Case{5, 5}, Case{12.5f, 5}, Case{13.5f, 7}, Case{30, 2}, Case{-30, 2}, Case{359.6f, 1}, Case{180, 1}}) {
+    for (const Case& c :
+         {Case{5, 5}, Case{12.5f, 5}, Case{13.5f, 7}, Case{30, 2}, Case{-30, 2}, Case{359.6f, 1}, Case{180, 1}}) {
         needle.transform().SetLocalEulerAngles({0, 0, c.angle});
         EXPECT_FLOAT_EQ(bar.DefineMultiplier(), c.multiplier) << c.angle;
     }
@@ -245,7 +248,9 @@ TEST(CombatScene, ALevelWithAMiswiredDuelIsRefusedNamingTheObjectAndField) {
          [&](nlohmann::json& d) { child(duel(d), "CombatTrigger")["components"][1].erase("playerCombatPlace"); },
          "TrackItems/Duel/CombatTrigger: CombatTrigger.playerCombatPlace: not set"},
         {"an enemy without health",
-         [&](nlohmann::json& d) { child(duel(d), "Enemy")["overrides"][""]["EnemyCombatController"] = {{"healthHandler", nullptr}}; },
+         [&](nlohmann::json& d) {
+             child(duel(d), "Enemy")["overrides"][""]["EnemyCombatController"] = {{"healthHandler", nullptr}};
+         },
          "TrackItems/Duel/Enemy: EnemyCombatController.healthHandler: not set"},
         {"a referee without the enemy",
          [&](nlohmann::json& d) {
@@ -285,8 +290,8 @@ protected:
         sl::GameObject& root = scene->CreateGameObject("Combat");
         ui = &root.AddComponent<CombatUI>();
         ui->content.Reset(&scene->CreateGameObject("Content", &root.transform()));
-        for (auto* view : {&ui->healthBarPlayerView, &ui->healthBarEnemyView, &ui->tapPowerBarView, &ui->tapTutorialView,
-                           &ui->swipeTutorialView}) {
+        for (auto* view : {&ui->healthBarPlayerView, &ui->healthBarEnemyView, &ui->tapPowerBarView,
+                           &ui->tapTutorialView, &ui->swipeTutorialView}) {
             sl::GameObject& e = scene->CreateGameObject("Element", &ui->content->transform());
             e.SetActive(false);
             view->Reset(&e.transform());
@@ -369,7 +374,8 @@ TEST_F(CombatDisplay, PerfectTextPopsARandomPraiseAndFadesItOut) {
         InFrame([&] { praise.Show(); });
         EXPECT_TRUE(labelObject.activeSelf());
         EXPECT_FLOAT_EQ(label.alpha(), 1.0f);
-        EXPECT_NE(std::find(praise.textVariation.begin(), praise.textVariation.end(), label.text), praise.textVariation.end());
+        EXPECT_NE(std::find(praise.textVariation.begin(), praise.textVariation.end(), label.text),
+                  praise.textVariation.end());
         seen.insert(label.text);
         Frame(12 + 22);  // the pop (0.2 s), then twenty frames of fading and one more
         EXPECT_FALSE(labelObject.activeSelf()) << "faded out";

@@ -38,8 +38,8 @@ protected:
     }
     // Level 3 saved as the level to play; written again before every run.
     std::vector<nlohmann::json> Play(const std::vector<ScriptLine>& lines) {
-        return ScriptedDuelRun::Play(lines, R"({"Brisvale.ConsentAnswered": 1, "Data": "{\"Game\":{\"Level\":{\"Value\":3}}}"})",
-                                     kFrames);
+        return ScriptedDuelRun::Play(
+            lines, R"({"Brisvale.ConsentAnswered": 1, "Data": "{\"Game\":{\"Level\":{\"Value\":3}}}"})", kFrames);
     }
 };
 
@@ -72,7 +72,8 @@ TEST_F(DodgeBinary, AScriptThatDodgesEveryBlowAndStrikesTheDownedEnemyWins) {
         for (const auto& e : events) {
             const std::string name = e["event"];
             if (name == "dodge") place = e["place"];
-            if ((name == "hammer" || name == "stun" || name == "knockdown") && !answered.count({name, e["frame"].get<long long>()})) {
+            if ((name == "hammer" || name == "stun" || name == "knockdown") &&
+                !answered.count({name, e["frame"].get<long long>()})) {
                 next = &e;
                 placeThen = place;
                 break;

@@ -7,6 +7,7 @@
 
 #include "combat/CombatPlace.h"
 #include "combat/CombatTrigger.h"
+#include "combat/CombatUI.h"
 #include "combat/EnemyCombatController.h"
 #include "combat/EnemyController.h"
 #include "combat/EnemyDodgeCombat.h"
@@ -22,7 +23,6 @@
 #include "player/PlayerStateHandler.h"
 #include "tests/combat/DuelWorld.h"
 #include "transformation/TransformationController.h"
-#include "combat/CombatUI.h"
 #include "ui/MenuUI.h"
 
 namespace leveltest {
@@ -102,7 +102,8 @@ TEST_F(DodgeDuel, ARunnerThatStandsStillIsHitByBothBlowsOfTheFirstSeriesAndLoses
     ASSERT_NO_FATAL_FAILURE(RunIntoTheDuel());
     EXPECT_EQ(Trace("combat_start")[0]["mode"], "DodgeCombat");
     EXPECT_EQ(Trace("combat_start")[0]["enemyWin"], false);
-    EXPECT_FALSE(MenuUI::Instance()->CombatUI()->tooSmallView->gameObject().activeInHierarchy()) << "a form that can win";
+    EXPECT_FALSE(MenuUI::Instance()->CombatUI()->tooSmallView->gameObject().activeInHierarchy())
+        << "a form that can win";
     ASSERT_TRUE(FrameUntil([this] { return Ended(); }, 1200));
     EXPECT_EQ(Trace("level_end")[0]["win"], false);
     const auto hammers = Trace("hammer");
@@ -156,10 +157,12 @@ TEST_F(DodgeDuel, TheMultiplierCountsTheBlowsOnTheKnockedDownEnemyAndPaysTheRewa
         EXPECT_EQ(Trace("level_end")[0]["win"], true);
         EXPECT_NEAR(player->CombatController()->Multiplier(), c.multiplier, 1e-4f);
         EXPECT_NEAR(Trace("combat_multiplier").back()["value"].get<float>(), c.multiplier, 1e-4f);
-        EXPECT_NEAR(referee()->finishMultiplier, c.multiplier, 1e-4f) << "a level without finish pays the duel's multiplier";
+        EXPECT_NEAR(referee()->finishMultiplier, c.multiplier, 1e-4f)
+            << "a level without finish pays the duel's multiplier";
         const auto rewards = Trace("level_reward");
         ASSERT_EQ(rewards.size(), 1u);
-        EXPECT_EQ(rewards[0]["reward"].get<int>(), static_cast<int>(10.0f * kDodgeLevel * player->CombatController()->Multiplier()));
+        EXPECT_EQ(rewards[0]["reward"].get<int>(),
+                  static_cast<int>(10.0f * kDodgeLevel * player->CombatController()->Multiplier()));
     }
 }
 
@@ -250,7 +253,8 @@ TEST_F(DodgeDuel, ASwipeWithNowhereToGoJumpsOnTheSpotAndDoesNotDodge) {
         float dx, dy;
         const char* from;
     };
-    for (const Case& c : {Case{-0.25f, 0, "Left"}, Case{0.25f, 0, "Right"}, Case{0, 0.25f, "Middle"}, Case{0, -0.25f, "Middle"}}) {
+    for (const Case& c :
+         {Case{-0.25f, 0, "Left"}, Case{0.25f, 0, "Right"}, Case{0, 0.25f, "Middle"}, Case{0, -0.25f, "Middle"}}) {
         SCOPED_TRACE(std::string(c.from) + (c.dy > 0 ? " up" : c.dy < 0 ? " down" : " sideways"));
         TearDown();
         SetUp();
@@ -336,17 +340,21 @@ TEST_P(EveryDodgeDuel, IsWonByDodgingAndStriking) {
     Start(GetParam());
     EXPECT_EQ(referee()->finish.Get(), nullptr);
     ASSERT_NO_FATAL_FAILURE(RunIntoTheDuel());
-    ASSERT_TRUE(DodgeUntil([this] {
-        if (side->AttackEnable()) StrikeUntil([this] { return Ended() || !side->AttackEnable(); }, 48, 900);
-        return Ended();
-    }, 6000));
+    ASSERT_TRUE(DodgeUntil(
+        [this] {
+            if (side->AttackEnable()) StrikeUntil([this] { return Ended() || !side->AttackEnable(); }, 48, 900);
+            return Ended();
+        },
+        6000));
     EXPECT_EQ(Trace("level_end")[0]["win"], true);
     EXPECT_EQ(PlayerHealth()->Health(), PlayerHealth()->maxHealth);
     EXPECT_GT(referee()->finishMultiplier, 2.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryDodgeDuel, ::testing::Values(3, 7, 11, 15, 19),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace leveltest

@@ -15,11 +15,12 @@ TEST(DuelBinary, ATappingScriptWinsLevelOneAndTheRewardIsCreditedAndSaved) {
     {
         std::ofstream out(script);
         // The loading cover is gone after about two seconds; from then on a tap every six frames.
-        for (int frame = 150; frame < 2400; frame += 6) out << frame << " down 0.5 0.4\n" << frame + 2 << " up 0.5 0.4\n";
+        for (int frame = 150; frame < 2400; frame += 6)
+            out << frame << " down 0.5 0.4\n" << frame + 2 << " up 0.5 0.4\n";
     }
     const std::string trace = data.File("trace.jsonl");
-    const probes::Result r = probes::RunGame({"--headless", "--frames", "2400", "--data-dir", data.path(), "--trace", trace,
-                                              "--script", script});
+    const probes::Result r = probes::RunGame(
+        {"--headless", "--frames", "2400", "--data-dir", data.path(), "--trace", trace, "--script", script});
     ASSERT_EQ(r.code, 0) << r.err;
     std::istringstream lines(r.err + r.out);
     for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.find("[error]"), std::string::npos) << line;

@@ -13,6 +13,7 @@
 #include "combat/HealthHandler.h"
 #include "combat/PlayerCombatController.h"
 #include "combat/PlayerTapCombat.h"
+#include "meta/MetaStatsController.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -20,14 +21,13 @@
 #include "player/PlayerAnimator.h"
 #include "player/PlayerController.h"
 #include "player/PlayerStateHandler.h"
+#include "save/SaveLoadSystem.h"
 #include "tests/combat/DuelWorld.h"
 #include "transformation/TransformationController.h"
 #include "ui/MenuUI.h"
 #include "ui/WinUI.h"
-#include "meta/MetaStatsController.h"
-#include "save/SaveLoadSystem.h"
-#include "world/finish/Finish.h"
 #include "world/destructibles/FinalWall.h"
+#include "world/finish/Finish.h"
 #include "world/finish/FinishSegment.h"
 
 namespace leveltest {
@@ -93,7 +93,8 @@ TEST_F(Duel, TappingThroughLevelOneBeatsAndThrowsTheEnemyAndTheRewardFollowsTheF
 
     // The win screen's continue button leads on; the saved level and coins follow.
     Ondrel::UI::WinUI* win = MenuUI::Instance()->WinUI();
-    ASSERT_TRUE(FrameUntil([win] { return win->continueButton && win->continueButton->gameObject().activeInHierarchy(); }, 600));
+    ASSERT_TRUE(FrameUntil(
+        [win] { return win->continueButton && win->continueButton->gameObject().activeInHierarchy(); }, 600));
     win->OnContinueButtonClicked();
     ASSERT_TRUE(RunUntilLevelLoaded(2, 900));
     std::ifstream in(dataDir_ / "prefs.json");
@@ -198,7 +199,8 @@ TEST_F(Duel, TheKillingBlowIsHeavyWhenTheDamageReachesTheRemainingHealth) {
             const float frozen = player->CombatController()->TapPower();
             // An enemy blow during the swing: the runner does not flinch out of its killing blow.
             player->CombatController()->HealthHandler()->TakeDamage(19);
-            ASSERT_TRUE(FrameUntil([this] { return !Trace("throw").empty(); }, 120)) << "the heavy blow lands from its clip";
+            ASSERT_TRUE(FrameUntil([this] { return !Trace("throw").empty(); }, 120))
+                << "the heavy blow lands from its clip";
             EXPECT_FLOAT_EQ(Enemy()->CombatController()->EndTapPower(), frozen) << "the power at the killing tap";
         }
     }
@@ -231,9 +233,11 @@ TEST_F(Duel, TheLimitWallFollowsTheUpgradeAndStopsTheThrownEnemy) {
     ::Finish* line = Line();
     ASSERT_NE(line, nullptr);
     const int last = static_cast<int>(line->segments.size()) - 1;
-    for (const auto& [boost, segment] : std::vector<std::pair<float, int>>{{1.0f, 1}, {1.2f, 2}, {1.4f, 3}, {100.0f, last}}) {
+    for (const auto& [boost, segment] :
+         std::vector<std::pair<float, int>>{{1.0f, 1}, {1.2f, 2}, {1.4f, 3}, {100.0f, last}}) {
         SLS::Data().Shop.MultiplierBoost.SetValue(boost);
-        EXPECT_FLOAT_EQ(line->limitWall->position().z, line->segments[static_cast<size_t>(segment)]->transform().position().z)
+        EXPECT_FLOAT_EQ(line->limitWall->position().z,
+                        line->segments[static_cast<size_t>(segment)]->transform().position().z)
             << boost;
     }
     EXPECT_EQ(line->limitWallText->text, "x100.0");
@@ -370,8 +374,9 @@ TEST_P(EveryDuel, EndsInADuelThatTappingWins) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EveryDuel, ::testing::Range(1, 24),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, EveryDuel, ::testing::Range(1, 24), [](const ::testing::TestParamInfo<int>& info) {
+    return "Level" + std::to_string(info.param);
+});
 
 }  // namespace
 }  // namespace leveltest

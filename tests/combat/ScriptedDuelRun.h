@@ -64,13 +64,15 @@ protected:
     std::vector<nlohmann::json> Play(const std::vector<ScriptLine>& lines, const std::string& prefs, int frames) {
         std::ofstream(data.File("prefs.json")) << prefs;
         std::vector<ScriptLine> sorted = lines;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
         {
             std::ofstream out(script);
             for (const ScriptLine& l : sorted) out << l.frame << ' ' << l.action << ' ' << l.x << ' ' << l.y << '\n';
         }
-        const probes::Result r = probes::RunGame({"--headless", "--frames", std::to_string(frames), "--data-dir", data.path(),
-                                                  "--content", content, "--trace", trace, "--script", script});
+        const probes::Result r =
+            probes::RunGame({"--headless", "--frames", std::to_string(frames), "--data-dir", data.path(), "--content",
+                             content, "--trace", trace, "--script", script});
         EXPECT_EQ(r.code, 0) << r.err;
         std::istringstream out(r.err + r.out);
         for (std::string line; std::getline(out, line);) EXPECT_EQ(line.find("[error]"), std::string::npos) << line;

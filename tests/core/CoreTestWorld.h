@@ -36,7 +36,8 @@ public:
 class CoreWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        world.scenes().SetBuildList({{"core", "", [](sl::Scene& s) { s.CreateGameObject("host").AddComponent<Host>(); }}});
+        world.scenes().SetBuildList(
+            {{"core", "", [](sl::Scene& s) { s.CreateGameObject("host").AddComponent<Host>(); }}});
         scene = world.scenes().LoadScene(0);
         ASSERT_NE(scene, nullptr);
         host = scene->Find("host")->GetComponent<Host>();

@@ -93,8 +93,10 @@ TEST_F(EventTest, KeyedCallablesAndFreeFunctionsHaveIdentities) {
     Event<> onPing;
     int tagged = 0;
     const int tagA = 0, tagB = 0;
-    onPing.Subscribe(this, [&] { tagged += 1; }, &tagA);
-    onPing.Subscribe(this, [&] { tagged += 10; }, &tagB);
+    onPing.Subscribe(
+        this, [&] { tagged += 1; }, &tagA);
+    onPing.Subscribe(
+        this, [&] { tagged += 10; }, &tagB);
     onPing.Subscribe(+[] { ++freeCalls; });
     onPing.Invoke();
     onPing.Unsubscribe(this, &tagA);

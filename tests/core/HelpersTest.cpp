@@ -50,8 +50,7 @@ TEST_P(InSecondsTable, CountsWholeSecondsSinceYearOne) {
 INSTANTIATE_TEST_SUITE_P(
     Helpers, InSecondsTable,
     ::testing::Values(SecondsCase{sl::DateTime::FromParts(1, 1, 1, 0, 0, 1), 1},
-                      SecondsCase{sl::DateTime::FromParts(1, 1, 2), 86400},
-                      SecondsCase{sl::DateTime(0), 0},
+                      SecondsCase{sl::DateTime::FromParts(1, 1, 2), 86400}, SecondsCase{sl::DateTime(0), 0},
                       SecondsCase{sl::DateTime(19'999'999), 1},  // truncated, not rounded
                       SecondsCase{sl::DateTime::FromParts(2024, 3, 1, 12, 30, 15), 63844893015LL}));
 
@@ -126,7 +125,8 @@ TEST(Randomizer, BothListsEmptyIsAnErrorAndNoValue) {
     sl::Random random(1);
     std::vector<int> actual, used;
     EXPECT_FALSE(Randomizer::GetRandomValue(actual, used, 2, random).has_value());
-    EXPECT_TRUE(log.Contains(sl::LogLevel::Error, "It's impossible to get a random value if the list of values is empty"));
+    EXPECT_TRUE(
+        log.Contains(sl::LogLevel::Error, "It's impossible to get a random value if the list of values is empty"));
 }
 
 TEST(Constants, TablesHoldTheirTexts) {

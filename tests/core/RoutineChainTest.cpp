@@ -19,7 +19,9 @@ protected:
     std::shared_ptr<RoutineChainItem> Element(const std::string& label, bool head = false) {
         return Routines::Lerp(
             host, head, 2 * kFrameF, 0.0f, 2.0f,
-            [this, label](float v) { calls.push_back(label + std::to_string(Now()) + ":" + std::to_string(static_cast<int>(v))); },
+            [this, label](float v) {
+                calls.push_back(label + std::to_string(Now()) + ":" + std::to_string(static_cast<int>(v)));
+            },
             [this, label] { calls.push_back(label + std::to_string(Now()) + ":end"); });
     }
 };

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/Routines.h"
-#include "platform/ui/Graphic.h"
 #include "CoreTestWorld.h"
 #include "core/Extensions.h"
+#include "core/Routines.h"
+#include "platform/ui/Graphic.h"
 
 namespace {
 
@@ -46,10 +46,11 @@ void ExpectSamples(const std::vector<Sample>& actual, const std::vector<Sample>&
 
 TEST_F(RoutinesTest, LerpWithDurationZeroGivesEndValueAndOnEndInsideTheCall) {
     std::vector<std::string> calls;
-    Routines::Lerp(host, 0.0f, [&](float f) { calls.push_back("factor " + std::to_string(f)); },
-                   [&] { calls.push_back("end"); });
-    Routines::Lerp(host, 0.0f, 2.0f, 8.0f, [&](float v) { calls.push_back("value " + std::to_string(v)); },
-                   [&] { calls.push_back("end"); });
+    Routines::Lerp(
+        host, 0.0f, [&](float f) { calls.push_back("factor " + std::to_string(f)); }, [&] { calls.push_back("end"); });
+    Routines::Lerp(
+        host, 0.0f, 2.0f, 8.0f, [&](float v) { calls.push_back("value " + std::to_string(v)); },
+        [&] { calls.push_back("end"); });
     EXPECT_EQ(calls, (std::vector<std::string>{"factor 1.000000", "end", "value 8.000000", "end"}));
 }
 
@@ -82,37 +83,68 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TimelineCase{"NoSettings", std::nullopt, kForward, {4}},
         TimelineCase{"FreshSettings", Routines::Settings{}, kForward, {4}},
-        TimelineCase{"PingPong", Routines::Settings{.pingPong = true},
+        TimelineCase{"PingPong",
+                     Routines::Settings{.pingPong = true},
                      {{0, 0}, {1, .25f}, {2, .5f}, {3, .75f}, {4, 1}, {5, .75f}, {6, .5f}, {7, .25f}, {8, 0}},
                      {8}},
-        TimelineCase{"Delay", Routines::Settings{.delay = 2 * kFrameF},
-                     {{2, 0}, {3, .25f}, {4, .5f}, {5, .75f}, {6, 1}},
-                     {6}},
+        TimelineCase{
+            "Delay", Routines::Settings{.delay = 2 * kFrameF}, {{2, 0}, {3, .25f}, {4, .5f}, {5, .75f}, {6, 1}}, {6}},
         TimelineCase{"DelayWithValueBefore",
                      Routines::Settings{.invokeOnceBeforeDelay = true, .delay = 2 * kFrameF},
                      {{0, 0}, {2, 0}, {3, .25f}, {4, .5f}, {5, .75f}, {6, 1}},
                      {6}},
-        TimelineCase{"ValueBeforeWithoutDelay", Routines::Settings{.invokeOnceBeforeDelay = true},
-                     kForward, {4}},
+        TimelineCase{"ValueBeforeWithoutDelay", Routines::Settings{.invokeOnceBeforeDelay = true}, kForward, {4}},
         TimelineCase{"RepeatWithInterval",
                      Routines::Settings{.repeat = true, .interval = 2 * kFrameF},
-                     {{0, 0}, {1, .25f}, {2, .5f}, {3, .75f}, {4, 1},
-                      {6, 0}, {7, .25f}, {8, .5f}, {9, .75f}, {10, 1},
-                      {12, 0}, {13, .25f}},
+                     {{0, 0},
+                      {1, .25f},
+                      {2, .5f},
+                      {3, .75f},
+                      {4, 1},
+                      {6, 0},
+                      {7, .25f},
+                      {8, .5f},
+                      {9, .75f},
+                      {10, 1},
+                      {12, 0},
+                      {13, .25f}},
                      {4, 10}},
         // A zero interval still waits for the next frame, so a repeat never spins inside one step.
-        TimelineCase{"RepeatWithoutInterval", Routines::Settings{.repeat = true},
-                     {{0, 0}, {1, .25f}, {2, .5f}, {3, .75f}, {4, 1},
-                      {5, 0}, {6, .25f}, {7, .5f}, {8, .75f}, {9, 1},
-                      {10, 0}, {11, .25f}, {12, .5f}, {13, .75f}},
+        TimelineCase{"RepeatWithoutInterval",
+                     Routines::Settings{.repeat = true},
+                     {{0, 0},
+                      {1, .25f},
+                      {2, .5f},
+                      {3, .75f},
+                      {4, 1},
+                      {5, 0},
+                      {6, .25f},
+                      {7, .5f},
+                      {8, .75f},
+                      {9, 1},
+                      {10, 0},
+                      {11, .25f},
+                      {12, .5f},
+                      {13, .75f}},
                      {4, 9}},
         // The delay comes once, before the first cycle only.
         TimelineCase{"RepeatPingPongAfterDelay",
                      Routines::Settings{.delay = 2 * kFrameF, .pingPong = true, .repeat = true},
-                     {{2, 0}, {3, .25f}, {4, .5f}, {5, .75f}, {6, 1}, {7, .75f}, {8, .5f}, {9, .25f}, {10, 0},
-                      {11, 0}, {12, .25f}, {13, .5f}},
+                     {{2, 0},
+                      {3, .25f},
+                      {4, .5f},
+                      {5, .75f},
+                      {6, 1},
+                      {7, .75f},
+                      {8, .5f},
+                      {9, .25f},
+                      {10, 0},
+                      {11, 0},
+                      {12, .25f},
+                      {13, .5f}},
                      {10}},
-        TimelineCase{"EaseInOut", Routines::Settings{.curve = Routines::EaseInOutCurve()},
+        TimelineCase{"EaseInOut",
+                     Routines::Settings{.curve = Routines::EaseInOutCurve()},
                      {{0, 0}, {1, .15625f}, {2, .5f}, {3, .84375f}, {4, 1}},
                      {4}},
         // A record whose curve was left out runs on the straight line.
@@ -126,8 +158,9 @@ TEST_F(RoutinesTest, TypedFormsInterpolateWithoutClamping) {
     std::vector<sl::Vec3> vectors;
     InFrame([&] {
         Routines::Lerp(host, 2 * kFrameF, 0.0f, 10.0f, Record(), nullptr, overshoot);
-        Routines::Lerp(host, 2 * kFrameF, sl::Vec3(0, 0, 0), sl::Vec3(2, 4, -2),
-                       [&](sl::Vec3 v) { vectors.push_back(v); }, nullptr, overshoot);
+        Routines::Lerp(
+            host, 2 * kFrameF, sl::Vec3(0, 0, 0), sl::Vec3(2, 4, -2), [&](sl::Vec3 v) { vectors.push_back(v); },
+            nullptr, overshoot);
     });
     Frame(2);
     ExpectSamples(samples, {{0, 0}, {1, 15}, {2, 10}});
@@ -270,7 +303,14 @@ TEST_F(RoutinesTest, WaitAndDoWaitsGameTime) {
 TEST_F(RoutinesTest, CountedRepeatWaitsBeforeEachCallAndEndsWithTheLast) {
     std::vector<std::pair<int, long long>> calls;
     InFrame([&] {
-        Routines::Repeat(host, 3, 1.0f, [&](int i) { calls.push_back({i, Now()}); }, [&] { calls.push_back({-1, Now()}); });
+        Routines::Repeat(
+            host, 3, 1.0f,
+            [&](int i) {
+                calls.push_back({i, Now()});
+            },
+            [&] {
+                calls.push_back({-1, Now()});
+            });
     });
     Frame(400);
     EXPECT_EQ(calls, (std::vector<std::pair<int, long long>>{{0, 60}, {1, 120}, {2, 180}, {-1, 180}}));
@@ -279,7 +319,8 @@ TEST_F(RoutinesTest, CountedRepeatWaitsBeforeEachCallAndEndsWithTheLast) {
 TEST_F(RoutinesTest, CountedRepeatOfNothingEndsInsideTheCall) {
     int calls = 0;
     bool ended = false;
-    Routines::Repeat(host, 0, 1.0f, [&](int) { ++calls; }, [&] { ended = true; });
+    Routines::Repeat(
+        host, 0, 1.0f, [&](int) { ++calls; }, [&] { ended = true; });
     EXPECT_TRUE(ended);
     EXPECT_EQ(calls, 0);
 }
@@ -333,7 +374,10 @@ TEST_F(RoutinesTest, DestroyedHostTakesItsRoutinesWithIt) {
 
 TEST_F(RoutinesTest, AFireAndForgetRoutineRunsWithoutItsHandle) {
     bool ended = false;
-    InFrame([&] { (void)Routines::Lerp(host, 3 * kFrameF, [](float) {}, [&] { ended = true; }); });
+    InFrame([&] {
+        (void)Routines::Lerp(
+            host, 3 * kFrameF, [](float) {}, [&] { ended = true; });
+    });
     Frame(3);
     EXPECT_TRUE(ended);
 }

@@ -63,7 +63,8 @@ TEST_F(SceneSingletonTest, RegistersWhenCreatedBeforeTheFirstFrame) {
 TEST_F(SceneSingletonTest, InstanceDiesWithItsWorld) {
     {
         sl::World other;
-        other.scenes().SetBuildList({{"s", "", [](sl::Scene& s) { s.CreateGameObject("x").AddComponent<TestService>(); }}});
+        other.scenes().SetBuildList(
+            {{"s", "", [](sl::Scene& s) { s.CreateGameObject("x").AddComponent<TestService>(); }}});
         other.scenes().LoadScene(0);
         EXPECT_NE(TestService::InstanceOrNull(), nullptr);
     }

@@ -13,7 +13,8 @@ TEST_F(GameLoopFixture, FreshRunLoadsSceneOneAndRaisesFirstLoadedOnce) {
     int loaded = 0;
     Frames(1);  // services start
     Game()->OnFirstLevelLoaded.Subscribe(this, [&] { ++firstLoaded; });
-    Game()->OnLevelLoaded.Subscribe(this, [&](int) { ++loaded; }, &loaded);
+    Game()->OnLevelLoaded.Subscribe(
+        this, [&](int) { ++loaded; }, &loaded);
     ASSERT_TRUE(RunUntilLoaded(1));
     EXPECT_EQ(world_->scenes().sceneCount(), 2);
     EXPECT_EQ(firstLoaded, 1);

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "player/PlayerStateHandler.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/CanvasGroup.h"
+#include "player/PlayerStateHandler.h"
 #include "tests/app/GameProcess.h"
 #include "tests/flow/LevelTestWorld.h"
-#include "platform/ui/CanvasGroup.h"
 #include "ui/LoseUI.h"
 #include "ui/MenuUI.h"
 #include "ui/ReviveUI.h"
@@ -100,8 +100,8 @@ TEST(GameBinary, RealContentRunsCleanForSixHundredFrames) {
     const std::string script = data.File("tap.txt");
     std::ofstream(script) << "150 down 0.5 0.4\n152 move 0.6 0.4\n154 up 0.6 0.4\n";
     const std::string trace = data.File("trace.jsonl");
-    const probes::Result r = probes::RunGame({"--headless", "--frames", "600", "--data-dir", data.path(), "--trace",
-                                              trace, "--script", script});
+    const probes::Result r = probes::RunGame(
+        {"--headless", "--frames", "600", "--data-dir", data.path(), "--trace", trace, "--script", script});
     ASSERT_EQ(r.code, 0) << r.err;
     std::istringstream lines(r.err + r.out);
     for (std::string line; std::getline(lines, line);) {

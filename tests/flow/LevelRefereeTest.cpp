@@ -19,8 +19,8 @@
 #include "tests/core/level/LevelTestWorld.h"
 #include "transformation/Transformation.h"
 #include "transformation/TransformationController.h"
-#include "transformation/TransformationSettings.h"
 #include "transformation/TransformationProgressBar.h"
+#include "transformation/TransformationSettings.h"
 #include "world/finish/Finish.h"
 
 namespace leveltest {
@@ -78,7 +78,8 @@ TEST_F(LevelReferee, FirstPressStartsTheRunAtTheFormsSpeedAndLaterPressesChangeN
     ASSERT_EQ(states->CurrentState(), PlayerState::Running);
     EXPECT_EQ(Get<Tutorial>("Level")->CurrentPhase(), TutorialPhase::None);
     const float speed = controller->MoveHandler()->ForwardSpeed();
-    EXPECT_FLOAT_EQ(speed, controller->TransformationController()->Settings()->Find(1)->Speed) << "the first form's speed";
+    EXPECT_FLOAT_EQ(speed, controller->TransformationController()->Settings()->Find(1)->Speed)
+        << "the first form's speed";
     const float z0 = player->transform().position().z;
     Frame(60);
     EXPECT_NEAR(player->transform().position().z - z0, speed, 1e-3f);
@@ -95,8 +96,8 @@ TEST_F(LevelReferee, InTheStartStateADragMovesTurnsAndLeansNothing) {
     // The drag starts on a button above the touch surface, so the level's start phase never hears it
     // while the player's own input reader sees the whole drag.
     std::string error;
-    ASSERT_NE(sl::SceneLoader(world()).Instantiate(level(), std::string(STOMPLINE_FIXTURES_DIR) + "/level/OverlayButton.json",
-                                                   nullptr, &error),
+    ASSERT_NE(sl::SceneLoader(world()).Instantiate(
+                  level(), std::string(STOMPLINE_FIXTURES_DIR) + "/level/OverlayButton.json", nullptr, &error),
               nullptr)
         << error;
     sl::Transform* body = controller->RotateHandler()->player.Get();

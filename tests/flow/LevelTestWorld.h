@@ -21,7 +21,6 @@
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
 #include "platform/physics/Collider.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/sdk/BrisvaleManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "save/SaveLoadSystem.h"
@@ -50,16 +49,17 @@ public:
 class LevelWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("stompline-level-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dataDir_ =
+            std::filesystem::temp_directory_path() / ("stompline-level-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
     }
     void TearDown() override {
         if (world_) {
             for (const auto& e : log.entries()) {
-                if (e.level == sl::LogLevel::Error && !ExpectedError(e.text)) ADD_FAILURE() << "logged error: " << e.text;
+                if (e.level == sl::LogLevel::Error && !ExpectedError(e.text))
+                    ADD_FAILURE() << "logged error: " << e.text;
             }
             EXPECT_FALSE(world_->hasFatal()) << world_->fatalMessage();
         }
@@ -85,15 +85,16 @@ protected:
             ADD_FAILURE() << error;
             return false;
         }
-        if (!realServices) build[0] = {"boot", "", [](sl::Scene& s) {
-                        s.CreateGameObject("Brisvale").AddComponent<sl::BrisvaleManager>();
-                        s.CreateGameObject("Save").AddComponent<SaveLoadSystem>();
-                        s.CreateGameObject("Ads").AddComponent<AdController>();
-                        auto& levels = s.CreateGameObject("Levels");
-                        levels.AddComponent<SceneLevelsProvider>();
-                        levels.AddComponent<LevelsController>();
-                        s.CreateGameObject("Game").AddComponent<GameC>();
-                    }};
+        if (!realServices)
+            build[0] = {"boot", "", [](sl::Scene& s) {
+                            s.CreateGameObject("Brisvale").AddComponent<sl::BrisvaleManager>();
+                            s.CreateGameObject("Save").AddComponent<SaveLoadSystem>();
+                            s.CreateGameObject("Ads").AddComponent<AdController>();
+                            auto& levels = s.CreateGameObject("Levels");
+                            levels.AddComponent<SceneLevelsProvider>();
+                            levels.AddComponent<LevelsController>();
+                            s.CreateGameObject("Game").AddComponent<GameC>();
+                        }};
         world_->scenes().SetBuildList(build);
         if (!world_->scenes().LoadScene(0, &error)) {
             ADD_FAILURE() << error;
@@ -147,7 +148,8 @@ protected:
     }
     // Pointer positions as fractions of the screen, from the bottom-left.
     sl::Vec2 At(float x, float y) const {
-        return {x * static_cast<float>(world_->time().screenWidth()), y * static_cast<float>(world_->time().screenHeight())};
+        return {x * static_cast<float>(world_->time().screenWidth()),
+                y * static_cast<float>(world_->time().screenHeight())};
     }
     void Down(float x, float y) { world_->pointer().Queue({sl::PointerAction::Down, At(x, y)}); }
     void MoveTo(float x, float y) { world_->pointer().Queue({sl::PointerAction::Move, At(x, y)}); }

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "flow/TimeManager.h"
 #include "core/TimeScalePreset.h"
+#include "flow/TimeManager.h"
 #include "platform/device/Trace.h"
 #include "tests/core/CoreTestWorld.h"
 

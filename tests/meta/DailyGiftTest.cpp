@@ -45,7 +45,8 @@ TEST_F(DailyGift, TheGiftFollowsTheLevelAndIsPaidOnce) {
     StartAt(sl::DateTime::FromParts(2026, 3, 10, 12, 0), "2026-03-10T10:00:00", 7);
     ASSERT_TRUE(Offered());
     EXPECT_EQ(Label(kWindow + "/Amount"), "+1700");
-    ASSERT_TRUE(RunUntil([this] { return !Find("Loading/Cover")->activeInHierarchy(); })) << "GET lies under the cover until then";
+    ASSERT_TRUE(RunUntil([this] { return !Find("Loading/Cover")->activeInHierarchy(); }))
+        << "GET lies under the cover until then";
     Tap(kWindow + "/Get");
     EXPECT_EQ(Coins(), 1700);
     EXPECT_FALSE(Find(kWindow + "/Get")->GetComponent<sl::Button>()->interactable);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "meta/MetaTutorials.h"
 #include "meta/AbstractShopItem.h"
+#include "meta/MetaTutorials.h"
 #include "meta/ShopPanels.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/ui/ScreensFixture.h"
@@ -80,7 +80,9 @@ TEST_F(MetaTutorials, APlayerWhoBoughtBeforeGetsExactlyTheTwoCurrentPrices) {
 TEST_F(MetaTutorials, StartingTheRunHalfWayEndsTheUpgradeTutorialAndFreesTheShop) {
     StartContentRun();
     SLS::Data().Game.Level.SetValue(5);
-    ASSERT_TRUE(RunUntil([this] { return Upgrade().Step() == 1 && Menu()->MetaUI()->IsShown() && !Find("Loading/Cover")->activeSelf(); }));
+    ASSERT_TRUE(RunUntil([this] {
+        return Upgrade().Step() == 1 && Menu()->MetaUI()->IsShown() && !Find("Loading/Cover")->activeSelf();
+    }));
     Frames(2);
     EXPECT_EQ(Upgrade().Step(), 1) << "the panel drawn by the level's referee keeps the steps";
     EXPECT_FALSE(Menu()->MetaUI()->MultiplierBoostButton()->interactable);

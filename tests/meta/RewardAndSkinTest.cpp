@@ -46,8 +46,8 @@ TEST_P(RewardFormula, TenCoinsPerLevelUpToSevenTimesTheMultiplierTruncated) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RewardFormula,
                          ::testing::Values(RewardCase{1, 1.0f, 10}, RewardCase{3, 2.4f, 72}, RewardCase{12, 5.0f, 350},
-                                           RewardCase{7, 3.0f, 210}, RewardCase{8, 3.0f, 210},
-                                           RewardCase{3, 2.45f, 73}, RewardCase{5, 0.0f, 0},
+                                           RewardCase{7, 3.0f, 210}, RewardCase{8, 3.0f, 210}, RewardCase{3, 2.45f, 73},
+                                           RewardCase{5, 0.0f, 0},
                                            // a damaged multiplier or level never takes coins away
                                            RewardCase{4, -2.0f, 0}, RewardCase{-3, 2.0f, 0}));
 

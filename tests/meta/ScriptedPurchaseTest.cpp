@@ -20,8 +20,8 @@ protected:
         const std::string scriptPath = dir.File("script" + std::to_string(++runs) + ".txt");
         const std::string dumpPath = dir.File("ui" + std::to_string(runs) + ".json");
         probes::WriteFile(scriptPath, script);
-        const probes::Result r = probes::RunGame({"--headless", "--frames", std::to_string(frames), "--data-dir", dir.path(),
-                                                  "--script", scriptPath, "--ui-dump", dumpPath});
+        const probes::Result r = probes::RunGame({"--headless", "--frames", std::to_string(frames), "--data-dir",
+                                                  dir.path(), "--script", scriptPath, "--ui-dump", dumpPath});
         EXPECT_EQ(r.code, 0) << r.err;
         return json::parse(probes::ReadFile(dumpPath));
     }
@@ -38,7 +38,8 @@ protected:
         if (!e) return "";
         EXPECT_TRUE((*e)["touchable"].get<bool>()) << path;
         const auto& r = (*e)["rect"];
-        const double x = (r[0].get<double>() + r[2].get<double>()) / 2, y = (r[1].get<double>() + r[3].get<double>()) / 2;
+        const double x = (r[0].get<double>() + r[2].get<double>()) / 2,
+                     y = (r[1].get<double>() + r[3].get<double>()) / 2;
         std::ostringstream s;
         s << frame << " down " << x << " " << y << "\n" << frame + 2 << " up " << x << " " << y << "\n";
         return s.str();
@@ -60,7 +61,8 @@ const std::string kCrimson = kPanel + "SkinsContent/Grid/Skin1/Button";
 
 TEST_F(ScriptedPurchase, CoinsBuyASkinAndAnUpgradeThatAreStillThereAfterARestart) {
     const json start = Run(kPlaying, "");
-    for (const json& e : start["elements"]) ASSERT_NE(e["path"], "Loading/Cover") << "still loading at frame " << kPlaying;
+    for (const json& e : start["elements"])
+        ASSERT_NE(e["path"], "Loading/Cover") << "still loading at frame " << kPlaying;
     ASSERT_NE(Element(start, kPower), nullptr);
     EXPECT_NE((*Element(start, kPower))["text"].get<std::string>().find("LVL1"), std::string::npos);
     const std::string openShop = Tap(start, kShop, kPlaying);
@@ -86,8 +88,8 @@ TEST_F(ScriptedPurchase, CoinsBuyASkinAndAnUpgradeThatAreStillThereAfterARestart
 }
 
 TEST_F(ScriptedPurchase, ADumpThatCannotBeWrittenIsOneLineAndStatusTwo) {
-    const probes::Result r = probes::RunGame({"--headless", "--frames", "5", "--data-dir", dir.path(), "--ui-dump",
-                                              dir.File("no/such/folder/ui.json")});
+    const probes::Result r = probes::RunGame(
+        {"--headless", "--frames", "5", "--data-dir", dir.path(), "--ui-dump", dir.File("no/such/folder/ui.json")});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("stompline: cannot write the UI dump"), std::string::npos) << r.err;
 }

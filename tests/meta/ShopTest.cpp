@@ -5,16 +5,16 @@
 
 #include "flow/LevelManager.h"
 #include "meta/ShopItems.h"
+#include "meta/ShopPanels.h"
 #include "platform/camera/Camera.h"
 #include "platform/fx/MeshRenderer.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/object/Scene.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "player/InputSystem.h"
 #include "player/PlayerController.h"
 #include "presentation/CameraController.h"
-#include "meta/ShopPanels.h"
-#include "platform/fx/ParticleSystem.h"
-#include "platform/ui/Image.h"
-#include "player/InputSystem.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/MetaUI.h"
 #include "ui/ShopUI.h"
@@ -43,7 +43,9 @@ protected:
         return Find(Tile(content, tile) + "/Outline")->activeInHierarchy();
     }
     void TapTile(const std::string& content, const std::string& tile) { Tap(Tile(content, tile) + "/Button"); }
-    static bool Has(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
+    static bool Has(const std::vector<int>& list, int v) {
+        return std::find(list.begin(), list.end(), v) != list.end();
+    }
 };
 
 TEST_F(Shop, NewStateWearsTheFirstSkinNoHatNoGlovesAndOpensOnTheHatsAtAThousand) {
@@ -130,8 +132,9 @@ TEST_F(Shop, EveryShopActionSendsItsDesignEventAndNamesItsAdvertReward) {
         const auto e = nlohmann::json::parse(line);
         if (e["kind"] == "design") design.push_back(e["name"]);
     }
-    EXPECT_EQ(design, (std::vector<std::string>{"Shop : OpenShop", "Shop : PlayerSkinPurchased: Crimson", "Shop : HatSkinPurchased",
-                                               "Shop : GlovesSkinPurchased: Leather", "Shop : GetGoldRvButton"}));
+    EXPECT_EQ(design, (std::vector<std::string>{"Shop : OpenShop", "Shop : PlayerSkinPurchased: Crimson",
+                                                "Shop : HatSkinPurchased", "Shop : GlovesSkinPurchased: Leather",
+                                                "Shop : GetGoldRvButton"}));
     std::vector<std::string> rewards;
     for (const std::string& line : TraceEvents("ad_request")) rewards.push_back(nlohmann::json::parse(line)["reward"]);
     EXPECT_EQ(rewards, (std::vector<std::string>{"BuyGlovesItemAtShop", "GetGoldAtShop"}));
@@ -169,7 +172,8 @@ TEST_F(Shop, TheOpenShopShowsTheWholeRunnerBetweenItsBars) {
     ASSERT_NE(cameras->CurrentCamera(), nullptr);
     EXPECT_EQ(cameras->CurrentCamera()->name(), "ShopCamera");
     sl::GameObject* eye = nullptr;
-    for (int i = 0; i < world_->scenes().sceneCount() && !eye; ++i) eye = world_->scenes().GetSceneAt(i)->Find("Main Camera");
+    for (int i = 0; i < world_->scenes().sceneCount() && !eye; ++i)
+        eye = world_->scenes().GetSceneAt(i)->Find("Main Camera");
     ASSERT_NE(eye, nullptr);
     const sl::Camera& camera = *eye->GetComponent<sl::Camera>();
     const float bandBottom = Find(kPanel + "Sheet")->GetComponent<sl::RectTransform>()->ScreenRect().yMax();
@@ -203,7 +207,9 @@ TEST_F(Shop, TheOpenShopShowsTheWholeRunnerBetweenItsBars) {
 TEST_F(Shop, TheTabOfTheShownPanelIsMarked) {
     Open();
     const Ondrel::UI::ShopUI& shop = *Menu()->ShopUI();
-    const auto colour = [this](const std::string& tab) { return Find(kPanel + tab)->GetComponent<sl::Image>()->color(); };
+    const auto colour = [this](const std::string& tab) {
+        return Find(kPanel + tab)->GetComponent<sl::Image>()->color();
+    };
     for (const char* shown : {"HatsTab", "SkinsTab", "GlovesTab", "HatsTab"}) {
         SCOPED_TRACE(shown);
         Tap(kPanel + shown);
@@ -352,7 +358,8 @@ TEST_F(Shop, ChoosingTheShownTabAgainOutlinesTheWornItemFromTheSavedState) {
 
 TEST_F(Shop, WhileTheShopIsOpenTouchesDoNotReachTheLevel) {
     StartContentRun();
-    ASSERT_TRUE(RunUntil([this] { return LevelScene() > 0 && InputSystem::InstanceOrNull() && !Find("Loading/Cover")->activeSelf(); }));
+    ASSERT_TRUE(RunUntil(
+        [this] { return LevelScene() > 0 && InputSystem::InstanceOrNull() && !Find("Loading/Cover")->activeSelf(); }));
     Frames(5);
     Tap("HUD/Level/Panel/Shop");
     ASSERT_TRUE(Find("ShopCanvas/Shop/Panel")->activeSelf());

@@ -167,8 +167,8 @@ TEST(QAConsoleParse, OnlyWholeNumbersOfExistingLevelsAreTaken) {
         const char* text;
         int level;
     };
-    for (const Case c : {Case{"1", 1}, Case{"23", 23}, Case{"007", 7}, Case{"  12", 12}, Case{"24", 0},
-                         Case{"+3", 0}, Case{"3a", 0}, Case{"1e1", 0}, Case{"٣", 0}, Case{"2147483648", 0}}) {
+    for (const Case c : {Case{"1", 1}, Case{"23", 23}, Case{"007", 7}, Case{"  12", 12}, Case{"24", 0}, Case{"+3", 0},
+                         Case{"3a", 0}, Case{"1e1", 0}, Case{"٣", 0}, Case{"2147483648", 0}}) {
         const QAConsole::Parsed p = QAConsole::ParseLevel(c.text, 23);
         EXPECT_EQ(p.level, c.level) << c.text;
         EXPECT_EQ(p.error.empty(), c.level != 0) << c.text << ": " << p.error;

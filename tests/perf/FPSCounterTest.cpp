@@ -40,7 +40,7 @@ TEST(SmoothedFrameTime, AReportedRealDurationStandsForTheFixedStepOfOneFrame) {
     }
     EXPECT_EQ(world.time().SmoothedFrameRate(), 40);
     EXPECT_NEAR(world.time().unscaledTime(), 200.0 / 60.0, 1e-4);  // the simulation still stepped 1/60 s
-    world.Tick(1.0 / 60.0);  // the report was for one frame only
+    world.Tick(1.0 / 60.0);                                        // the report was for one frame only
     EXPECT_LT(world.time().smoothDeltaTimeAsDouble(), 0.025);
 }
 

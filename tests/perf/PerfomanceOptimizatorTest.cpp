@@ -34,23 +34,24 @@ class QualityWorld {
 public:
     explicit QualityWorld(Parts parts = {}, std::string quality = "") : world_(Options(quality)) {
         world_.trace().KeepInMemory(true);
-        world_.scenes().SetBuildList({{"services", "", [this, parts](sl::Scene& s) {
-                                           sl::GameObject& o = s.CreateGameObject("Quality");
-                                           if (parts.pipeline) {
-                                               asset = &o.AddComponent<sl::RenderPipelineAsset>();
-                                               renderer = &o.AddComponent<sl::ForwardRendererData>();
-                                               renderer->rendererFeatures = {{sl::kFeatureSky, true}, {sl::kFeatureFillLights, true}};
-                                           }
-                                           optimizer = &o.AddComponent<PerfomanceOptimizator>();
-                                           optimizer->renderPipelineAsset.Reset(asset);
-                                           optimizer->forwardRendererData.Reset(renderer);
-                                           optimizer->simpleWaterMaterial.color = sl::Color(0, 0, 1, 1);
-                                           optimizer->animatedWaterMaterial.color = sl::Color(0, 1, 1, 1);
-                                           optimizer->animatedWaterMaterial.waveAmplitude = 0.2f;
-                                           optimizer->animatedWaterMaterial.waveSpeed = 3;
-                                           if (parts.light) light = &s.CreateGameObject("Sun").AddComponent<sl::Light>();
-                                           for (int i = 0; i < parts.waters; ++i) AddWater(s);
-                                       }}});
+        world_.scenes().SetBuildList(
+            {{"services", "", [this, parts](sl::Scene& s) {
+                  sl::GameObject& o = s.CreateGameObject("Quality");
+                  if (parts.pipeline) {
+                      asset = &o.AddComponent<sl::RenderPipelineAsset>();
+                      renderer = &o.AddComponent<sl::ForwardRendererData>();
+                      renderer->rendererFeatures = {{sl::kFeatureSky, true}, {sl::kFeatureFillLights, true}};
+                  }
+                  optimizer = &o.AddComponent<PerfomanceOptimizator>();
+                  optimizer->renderPipelineAsset.Reset(asset);
+                  optimizer->forwardRendererData.Reset(renderer);
+                  optimizer->simpleWaterMaterial.color = sl::Color(0, 0, 1, 1);
+                  optimizer->animatedWaterMaterial.color = sl::Color(0, 1, 1, 1);
+                  optimizer->animatedWaterMaterial.waveAmplitude = 0.2f;
+                  optimizer->animatedWaterMaterial.waveSpeed = 3;
+                  if (parts.light) light = &s.CreateGameObject("Sun").AddComponent<sl::Light>();
+                  for (int i = 0; i < parts.waters; ++i) AddWater(s);
+              }}});
         world_.scenes().LoadScene(0);
         world_.Tick(kFrame);  // Start subscribes
     }
@@ -130,7 +131,8 @@ TEST_P(QualityThreshold, HighOnlyAboveTheRequiredRate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, QualityThreshold,
-                         ::testing::Values(Threshold{30, false}, Threshold{50, false}, Threshold{50.1f, true}, Threshold{60, true}));
+                         ::testing::Values(Threshold{30, false}, Threshold{50, false}, Threshold{50.1f, true},
+                                           Threshold{60, true}));
 
 TEST(PerfomanceOptimizator, MeasuresOnceAfterTheFirstLevelAndKeepsTheDecision) {
     QualityWorld q;
@@ -145,7 +147,8 @@ TEST(PerfomanceOptimizator, MeasuresOnceAfterTheFirstLevelAndKeepsTheDecision) {
     EXPECT_EQ(q.optimizer->averageFramerate(), 60.0f);
     ExpectHigh(q);
     ASSERT_EQ(q.QualityTrace().size(), 1u);
-    EXPECT_NE(q.QualityTrace()[0].find(R"("event":"quality","high":true,"fps":60.0})"), std::string::npos) << q.QualityTrace()[0];
+    EXPECT_NE(q.QualityTrace()[0].find(R"("event":"quality","high":true,"fps":60.0})"), std::string::npos)
+        << q.QualityTrace()[0];
 
     // The device slows down and later levels load: no second measurement.
     q.Frames(300, 1.0 / 20.0);
@@ -175,7 +178,7 @@ TEST(PerfomanceOptimizator, TheRenderScaleRampsInRealTimeWhateverTheTimeScale) {
         q.Frames(1);
     }
     EXPECT_EQ(scales.front(), 1.0f - 0.25f / 60.0f);  // the first step is taken at once
-    EXPECT_NEAR(scales[29], 0.875f, 0.01f);              // half a second: half the way
+    EXPECT_NEAR(scales[29], 0.875f, 0.01f);           // half a second: half the way
     EXPECT_GT(scales[57], 0.75f);
     EXPECT_EQ(scales[60], 0.75f);  // one second of real time, not ten
     for (size_t i = 1; i < scales.size(); ++i) EXPECT_LE(scales[i], scales[i - 1]);
@@ -187,7 +190,8 @@ TEST(PerfomanceOptimizator, TheRenderScaleRampsInRealTimeWhateverTheTimeScale) {
 
 TEST(PerfomanceOptimizator, EveryWaterOfTheLevelWearsTheChosenMaterial) {
     QualityWorld q({.waters = 3});
-    for (Water* w : q.waters) EXPECT_EQ(w->waterMeshRend->color, sl::Color(1, 0, 0, 1));  // the scene's look until decided
+    for (Water* w : q.waters)
+        EXPECT_EQ(w->waterMeshRend->color, sl::Color(1, 0, 0, 1));  // the scene's look until decided
     q.optimizer->SetLowQuality();
     for (Water* w : q.waters) EXPECT_EQ(w->waterMeshRend->color, sl::Color(0, 0, 1, 1)) << w->gameObject().name();
 
@@ -243,8 +247,9 @@ TEST(PerfomanceOptimizator, TheLaunchSettingForcesTheDecisionWithoutMeasuring) {
             ExpectHigh(q);
         }
         ASSERT_EQ(q.QualityTrace().size(), 1u);
-        EXPECT_NE(q.QualityTrace()[0].find(std::string("\"high\":") + (std::string(forced) == "high" ? "true" : "false")),
-                  std::string::npos);
+        EXPECT_NE(
+            q.QualityTrace()[0].find(std::string("\"high\":") + (std::string(forced) == "high" ? "true" : "false")),
+            std::string::npos);
     }
 }
 

@@ -19,7 +19,8 @@ TEST_F(ScreensWorld, ASlowDeviceLosesHapticsUntilTheSettingsSwitchThemOnAgain) {
     ASSERT_TRUE(quality->isPerfomanceCheked);
     EXPECT_FALSE(quality->isHighQuality);
     EXPECT_EQ(TraceEvents("quality").size(), 1u);
-    for (const sl::Light* light : world_->System<sl::Renderables>().lights) EXPECT_EQ(light->shadows, sl::ShadowMode::None);
+    for (const sl::Light* light : world_->System<sl::Renderables>().lights)
+        EXPECT_EQ(light->shadows, sl::ShadowMode::None);
 
     sl::Haptics& haptics = world_->haptics();
     haptics.ClearRecord();

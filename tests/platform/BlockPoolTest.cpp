@@ -132,7 +132,8 @@ std::string RowFaults() {
     std::vector<Pulser*> pulsers;
     for (int i = 0; i < 6; ++i) pulsers.push_back(&s.scene->CreateGameObject("P").AddComponent<Pulser>());
     for (size_t i = 1; i < pulsers.size(); ++i) {
-        expect(Address(pulsers[i]) > Address(pulsers[i - 1]), "component " + std::to_string(i) + " lies before the one made earlier");
+        expect(Address(pulsers[i]) > Address(pulsers[i - 1]),
+               "component " + std::to_string(i) + " lies before the one made earlier");
     }
     std::vector<sl::RoutineHandle> handles;
     for (Pulser* p : pulsers) handles.push_back(p->StartRoutine(Pulse(*p)));

@@ -97,7 +97,8 @@ TEST(PortableMath, EdgeValuesFollowTheCLibraryRules) {
         {"atan2(1, -inf)", sl::portable::Atan2(1.0f, -inf), pi},
         {"atan2(nan, 1)", sl::portable::Atan2(nan, 1.0f), nan},
     };
-    for (const Case& c : cases) EXPECT_TRUE(SameBits(c.got, c.want)) << c.what << " = " << c.got << ", expected " << c.want;
+    for (const Case& c : cases)
+        EXPECT_TRUE(SameBits(c.got, c.want)) << c.what << " = " << c.got << ", expected " << c.want;
     float s = 0, co = 0;
     sl::portable::SinCos(2.5f, s, co);
     EXPECT_TRUE(SameBits(s, sl::portable::Sin(2.5f)) && SameBits(co, sl::portable::Cos(2.5f)));

@@ -29,10 +29,10 @@ TEST(DateTime, FormatsAndParsesTheSameText) {
 }
 
 TEST(DateTime, RefusesMalformedText) {
-    for (const char* text : {"", "yesterday", "2023-02-29T10:00:00", "2024-13-01T00:00:00", "2024-00-10T00:00:00",
-                             "2024-04-31T00:00:00", "2024-01-01T24:00:00", "2024-01-01T12:60:00",
-                             "2024-01-01T12:00:61", "2024-01-01X12:00:00", "2024-01-01T12:00:00Z",
-                             "2024-01-01T12:00", "0000-01-01T00:00:00"}) {
+    for (const char* text :
+         {"", "yesterday", "2023-02-29T10:00:00", "2024-13-01T00:00:00", "2024-00-10T00:00:00", "2024-04-31T00:00:00",
+          "2024-01-01T24:00:00", "2024-01-01T12:60:00", "2024-01-01T12:00:61", "2024-01-01X12:00:00",
+          "2024-01-01T12:00:00Z", "2024-01-01T12:00", "0000-01-01T00:00:00"}) {
         EXPECT_FALSE(DateTime::Parse(text).has_value()) << text;
     }
 }
@@ -131,8 +131,8 @@ TEST(Haptics, RecordsPulsesOnlyWhileSwitchedOn) {
     h.Play(sl::HapticType::Warning);
     h.SetEnabled(true);
     h.Play(sl::HapticType::Selection);
-    EXPECT_EQ(h.played(), (std::vector<sl::HapticType>{sl::HapticType::Light, sl::HapticType::Success,
-                                                       sl::HapticType::Selection}));
+    EXPECT_EQ(h.played(),
+              (std::vector<sl::HapticType>{sl::HapticType::Light, sl::HapticType::Success, sl::HapticType::Selection}));
     h.ClearRecord();
     EXPECT_TRUE(h.played().empty());
     std::vector<std::string> names;

@@ -55,10 +55,11 @@ SL_REGISTER_COMPONENT_AS(Thrower, ProbeThrower);
 
 std::string FixturePath(const std::string& relative) { return std::string(STOMPLINE_FIXTURES_DIR) + "/" + relative; }
 
-CodeScene::CodeScene(sl::WorldOptions options) : world([&] {
-    if (options.contentDir.empty()) options.contentDir = FixturePath("engine");
-    return options;
-}()) {
+CodeScene::CodeScene(sl::WorldOptions options)
+    : world([&] {
+          if (options.contentDir.empty()) options.contentDir = FixturePath("engine");
+          return options;
+      }()) {
     world.scenes().SetBuildList({{"code", "", [](sl::Scene&) {}}});
     scene = world.scenes().LoadScene(0);
 }

@@ -19,11 +19,12 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 struct FileScene {
-    explicit FileScene(const std::string& file) : world([] {
-        sl::WorldOptions o;
-        o.contentDir = probes::FixturePath("engine");
-        return o;
-    }()) {
+    explicit FileScene(const std::string& file)
+        : world([] {
+              sl::WorldOptions o;
+              o.contentDir = probes::FixturePath("engine");
+              return o;
+          }()) {
         world.scenes().SetBuildList({{"scene", file, nullptr}});
         Calls().clear();
         scene = world.scenes().LoadScene(0);
@@ -149,7 +150,8 @@ TEST(Lifecycle, OneFrameRunsItsStepsInTheDocumentedOrder) {
     sl::WorldOptions o;
     o.contentDir = probes::FixturePath("engine");
     sl::World world(o);
-    world.scenes().SetBuildList({{"services", "", [](sl::Scene& s) {
+    world.scenes().SetBuildList({{"services", "",
+                                  [](sl::Scene& s) {
                                       s.CreateGameObject("Probe").AddComponent<FrameProbe>();
                                       s.CreateGameObject("Victim").AddComponent<Victim>();
                                   }},
@@ -165,8 +167,8 @@ TEST(Lifecycle, OneFrameRunsItsStepsInTheDocumentedOrder) {
     Calls().clear();
     // 1/30 s of game time guarantees one fixed step in this frame.
     world.Tick(2 * kFrame);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"FixedUpdate", "Update", "RoutineFirstStep", "LateUpdate", "EndOfFrame",
-                                                 "OnDestroy"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"FixedUpdate", "Update", "RoutineFirstStep", "LateUpdate",
+                                                 "EndOfFrame", "OnDestroy"}));
     probe->armed = false;
     Calls().clear();
     world.Tick(kFrame);
@@ -191,10 +193,10 @@ TEST(Lifecycle, DestructionWaitsForTheEndOfTheFrameAndTakesTheChildren) {
     s.world.Destroy(&parent.gameObject());
     EXPECT_TRUE(Calls().empty());
     EXPECT_TRUE(parentObject && childRef && childTransform);  // still there until the frame ends
-    EXPECT_EQ(s.scene->Find("Parent"), nullptr);               // but no longer found
+    EXPECT_EQ(s.scene->Find("Parent"), nullptr);              // but no longer found
     s.world.Tick(kFrame);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"Parent.OnDisable", "Child.OnDisable", "Parent.OnDestroy",
-                                                 "Child.OnDestroy"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"Parent.OnDisable", "Child.OnDisable", "Parent.OnDestroy", "Child.OnDestroy"}));
     EXPECT_FALSE(parentObject);
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(childTransform);

@@ -83,7 +83,8 @@ TEST(OutsideFiles, APrefabThatIsADeviceIsRefused) {
     sl::World world(o);
     std::string error;
     EXPECT_FALSE(sl::SceneLoader::Validate(world, content.File("scene.json"), &error));
-    EXPECT_NE(error.find("Wall: prefab: " + content.File("prefabs/zero.json") + ": cannot be read (it is not a regular file)"),
+    EXPECT_NE(error.find("Wall: prefab: " + content.File("prefabs/zero.json") +
+                         ": cannot be read (it is not a regular file)"),
               std::string::npos)
         << error;
 }
@@ -128,7 +129,9 @@ TEST(OutsideFiles, AWriteThatDoesNotFitIsReportedAndTheOldRecordStays) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {8, 8};
+        struct rlimit limit {
+            8, 8
+        };
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const std::string big(64, 'x');
         const bool replaceFailed = !sl::ReplaceDataFile(dir.File("record.json"), big).empty();
@@ -166,7 +169,8 @@ TEST(OutsideFiles, QuotedOutsideTextStaysOnOneLineWithoutTerminalCodes) {
 TEST(OutsideFiles, AMemberNestedTooDeepForTheStackIsKeptAsideNotACrash) {
     TempDir dir;
     const int depth = 100000;
-    WriteFile(dir.File("prefs.json"), "{\"Data\": \"{}\", \"Deep\": " + std::string(depth, '[') + std::string(depth, ']') + "}");
+    WriteFile(dir.File("prefs.json"),
+              "{\"Data\": \"{}\", \"Deep\": " + std::string(depth, '[') + std::string(depth, ']') + "}");
     sl::LogCapture log;
     sl::Prefs p(dir.path());
     EXPECT_EQ(p.GetString("Data"), "{}");
@@ -210,7 +214,8 @@ TEST_P(SavedValuesOutOfRange, AreReportedAndReplacedByTheirStart) {
 INSTANTIATE_TEST_SUITE_P(
     Values, SavedValuesOutOfRange,
     ::testing::Values(BadValue{R"({"Game":{"Coins":{"Value":-5}}})", "Game.Coins.Value -5 is below 0; using 0"},
-                      BadValue{R"({"Shop":{"BuyItemCost":{"Value":-1000}}})", "Shop.BuyItemCost.Value -1000 is below 0"},
+                      BadValue{R"({"Shop":{"BuyItemCost":{"Value":-1000}}})",
+                               "Shop.BuyItemCost.Value -1000 is below 0"},
                       BadValue{R"({"Shop":{"CurrentHat":{"Value":-2}}})", "Shop.CurrentHat.Value -2 is below 0"},
                       BadValue{R"({"Shop":{"UnlockedHats":[0,-3,2]}})", "Shop.UnlockedHats holds 1 entries below 0"}));
 
@@ -220,6 +225,7 @@ TEST(OutsideFiles, AnUnlockListFarLongerThanTheCatalogueIsCut) {
     SaveLoadData data;
     const auto result = SaveDocument::Read(R"({"Shop":{"UnlockedHats":)" + list + "]}}", data);
     ASSERT_FALSE(result.problems.empty());
-    EXPECT_NE(result.problems.front().find("Shop.UnlockedHats holds 200000 entries, more than 1024"), std::string::npos);
+    EXPECT_NE(result.problems.front().find("Shop.UnlockedHats holds 200000 entries, more than 1024"),
+              std::string::npos);
     EXPECT_EQ(data.Shop.UnlockedHats.size(), 1024u);
 }

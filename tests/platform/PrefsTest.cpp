@@ -7,14 +7,14 @@
 #include <climits>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
-#include <filesystem>
-#include <stdexcept>
-#include <string>
 
 #include "TempDir.h"
 #include "platform/device/Log.h"
@@ -237,11 +237,11 @@ TEST(Prefs, TellsWhatAKeyHolds) {
         const char* key;
         sl::PrefsKind kind;
     };
-    for (const Case& c : {Case{"Text", sl::PrefsKind::String}, Case{"Count", sl::PrefsKind::Integer},
-                          Case{"Low", sl::PrefsKind::Integer}, Case{"Huge", sl::PrefsKind::Other},
-                          Case{"Beyond", sl::PrefsKind::Other}, Case{"Half", sl::PrefsKind::Other},
-                          Case{"List", sl::PrefsKind::Other}, Case{"Flag", sl::PrefsKind::Other},
-                          Case{"Nothing", sl::PrefsKind::Other}, Case{"Missing", sl::PrefsKind::None}}) {
+    for (const Case& c :
+         {Case{"Text", sl::PrefsKind::String}, Case{"Count", sl::PrefsKind::Integer},
+          Case{"Low", sl::PrefsKind::Integer}, Case{"Huge", sl::PrefsKind::Other}, Case{"Beyond", sl::PrefsKind::Other},
+          Case{"Half", sl::PrefsKind::Other}, Case{"List", sl::PrefsKind::Other}, Case{"Flag", sl::PrefsKind::Other},
+          Case{"Nothing", sl::PrefsKind::Other}, Case{"Missing", sl::PrefsKind::None}}) {
         EXPECT_EQ(p.KindOf(c.key), c.kind) << c.key;
     }
     EXPECT_EQ(p.GetInt("Low"), LLONG_MIN);
@@ -293,7 +293,9 @@ TEST(Prefs, EveryUnreadableStartKeepsItsOwnCopyUpToTheLimit) {
         p.SetInt("Level", i);
         ASSERT_TRUE(p.Save());
     }
-    const auto copy = [&](int i) { return dir.File("prefs.json.corrupt" + (i == 1 ? std::string() : "." + std::to_string(i))); };
+    const auto copy = [&](int i) {
+        return dir.File("prefs.json.corrupt" + (i == 1 ? std::string() : "." + std::to_string(i)));
+    };
     // The earliest copies are never replaced; the last slot holds the newest.
     for (int i = 1; i < sl::Prefs::kMaxAsideCopies; ++i) EXPECT_EQ(ReadFile(copy(i)), "broken " + std::to_string(i));
     EXPECT_EQ(ReadFile(copy(sl::Prefs::kMaxAsideCopies)), "broken " + std::to_string(starts));
@@ -334,7 +336,7 @@ struct AsideFailure {
     std::string file;  // prefs.json as found at the start
     const char* step;  // where keeping the copy fails
     int code;
-    bool truncate;     // the copy comes out short without any error
+    bool truncate;  // the copy comes out short without any error
 };
 
 void PrintTo(const AsideFailure& c, std::ostream* os) { *os << c.name; }
@@ -369,11 +371,12 @@ TEST_P(PrefsAsideFails, NothingIsReportedKeptAndTheOriginalIsNotReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrefsAsideFails,
-    ::testing::Values(AsideFailure{"UnparsableFolderReadOnly", "{\"Data\": \"{\\\"Ga", "aside-rename", EROFS, false},
-                      AsideFailure{"KeyOfAnotherKindDiskFull", R"({"Data": {"Game": 1}, "Level": 3})", "aside-write", ENOSPC, false},
-                      AsideFailure{"KeyOfAnotherKindSyncFails", R"({"Data": 2.5})", "aside-sync", EIO, false},
-                      AsideFailure{"KeyOfAnotherKindCopyCannotBeCreated", R"({"Data": [1]})", "aside-open", EACCES, false},
-                      AsideFailure{"KeyOfAnotherKindCopyComesOutShort", R"({"Data": {"Game": {"Coins": 1234}}})", "none", 0, true}),
+    ::testing::Values(
+        AsideFailure{"UnparsableFolderReadOnly", "{\"Data\": \"{\\\"Ga", "aside-rename", EROFS, false},
+        AsideFailure{"KeyOfAnotherKindDiskFull", R"({"Data": {"Game": 1}, "Level": 3})", "aside-write", ENOSPC, false},
+        AsideFailure{"KeyOfAnotherKindSyncFails", R"({"Data": 2.5})", "aside-sync", EIO, false},
+        AsideFailure{"KeyOfAnotherKindCopyCannotBeCreated", R"({"Data": [1]})", "aside-open", EACCES, false},
+        AsideFailure{"KeyOfAnotherKindCopyComesOutShort", R"({"Data": {"Game": {"Coins": 1234}}})", "none", 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WriteFailure {

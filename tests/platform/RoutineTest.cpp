@@ -79,8 +79,8 @@ TEST_P(RoutineTimeScale, GameTimeWaitsFollowTheScaleRealTimeWaitsDoNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, RoutineTimeScale,
-                         ::testing::Values(TimeScaleCase{1.0f, 59}, TimeScaleCase{0.5f, 119},
-                                           TimeScaleCase{2.0f, 29}, TimeScaleCase{0.0f, -1}));
+                         ::testing::Values(TimeScaleCase{1.0f, 59}, TimeScaleCase{0.5f, 119}, TimeScaleCase{2.0f, 29},
+                                           TimeScaleCase{0.0f, -1}));
 
 TEST_F(Routines, ZeroSecondWaitLastsOneFrameAndATimeScaleChangeMidWaitCounts) {
     Steps zero, scaled;

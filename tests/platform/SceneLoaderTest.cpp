@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "expected a path inside the content folder, got \"/etc/passwd\""},
         FaultCase{"escaping_prefab.json", "escaping_prefab.json", "Track/Wall: prefab",
                   "expected a path inside the content folder"},
-        FaultCase{"folder_prefab.json", "folder_prefab.json", "Track/Wall: prefab", "cannot be read (it is a folder, not a file)"}));
+        FaultCase{"folder_prefab.json", "folder_prefab.json", "Track/Wall: prefab",
+                  "cannot be read (it is a folder, not a file)"}));
 
 TEST(SceneLoader, ReadsEveryKindOfFieldAndTheObjectHeader) {
     sl::World world(FixtureWorld());

@@ -30,7 +30,8 @@ struct Game : ::testing::Test {
     Recorder* service = nullptr;
 
     void SetUp() override {
-        world.scenes().SetBuildList({{"services", "", [this](sl::Scene& s) {
+        world.scenes().SetBuildList({{"services", "",
+                                      [this](sl::Scene& s) {
                                           sl::GameObject& o = s.CreateGameObject("Service");
                                           o.SetActive(false);
                                           service = &o.AddComponent<Recorder>();
@@ -176,7 +177,8 @@ TEST_F(Game, AFaultySceneFileFailsTheLoadAndStopsTheRun) {
     sl::AsyncOperation op = world.scenes().LoadSceneAsync(2);
     world.Tick(kFrame);
     EXPECT_TRUE(op.isDone());
-    EXPECT_NE(op.error().find("wrong_type.json: Track/Wall: MeshRenderer.castShadows"), std::string::npos) << op.error();
+    EXPECT_NE(op.error().find("wrong_type.json: Track/Wall: MeshRenderer.castShadows"), std::string::npos)
+        << op.error();
     EXPECT_EQ(world.scenes().sceneCount(), 1);
     EXPECT_TRUE(world.hasFatal());
     EXPECT_EQ(world.fatalCode(), 2);

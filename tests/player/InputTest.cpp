@@ -91,7 +91,7 @@ TEST_F(TouchInput, ATapRaisesPressAndReleaseButNoSwipe) {
 }
 
 TEST_F(TouchInput, APerfectDiagonalKeepsThePreviousType) {
-    Swipe({540, 900}, {540, 1300});  // up
+    Swipe({540, 900}, {540, 1300});             // up
     Swipe({540, 900}, {540 + 216, 900 - 384});  // 20 % right and 20 % down
     ASSERT_EQ(swipes.size(), 2u);
     EXPECT_EQ(swipes[1].Type, SwipeType::Up);
@@ -157,7 +157,7 @@ TEST_F(SteeringValue, PressRestAndReleaseFramesSteerNothing) {
     EXPECT_EQ(moved.z, 0.0f);
     EXPECT_EQ(Step().x, 0.0f);  // resting again
     MoveTo(700, 640);
-    Release(700, 640);          // travel in the release frame is dropped
+    Release(700, 640);  // travel in the release frame is dropped
     EXPECT_EQ(Step().x, 0.0f);
     EXPECT_EQ(handler->previousPosition(), sl::Vec3(0.0f));
     EXPECT_EQ(Step().x, 0.0f);  // no finger

@@ -77,7 +77,7 @@ TEST_F(Lean, WithoutSteeringTheLeanDecaysEveryFrame) {
     const float factor = 1 - 10 * (1 / 60.0f);
     EXPECT_NEAR(LeanZ(), 30 * factor, 1e-4f);
     EXPECT_NEAR(solver->GetOffset(size_t{0}).x, 4 * factor, 1e-4f);  // every axis returns
-    Frames(29);  // half a second without steering
+    Frames(29);                                                      // half a second without steering
     EXPECT_NEAR(LeanZ(), 30 * std::pow(factor, 30.0f), 1e-3f);
     EXPECT_LT(LeanZ(), 0.2f);  // from 30 degrees
 }

@@ -66,7 +66,7 @@ TEST_F(Glide, OneFrameOfInputGlidesTheTargetInATenthOfASecond) {
     EXPECT_NEAR(X(), 1.0f, 1e-4f);
     const float settled = X();
     Frames(10);
-    EXPECT_FLOAT_EQ(X(), settled);  // no glide runs: x stays
+    EXPECT_FLOAT_EQ(X(), settled);               // no glide runs: x stays
     EXPECT_NEAR(Z(), 6.0f * 17 / 60.0f, 1e-3f);  // forward at its speed all along
 }
 

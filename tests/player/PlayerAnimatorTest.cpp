@@ -58,10 +58,10 @@ TEST_F(PlayerAnimation, TheControllerHasEveryParameterTheAnimatorDriverSets) {
     EXPECT_EQ(type("MoveType"), sl::AnimatorParameterType::Float);
     EXPECT_EQ(type("Swing"), sl::AnimatorParameterType::Bool);
     EXPECT_EQ(type("FastSwing"), sl::AnimatorParameterType::Bool);
-    for (const char* t : {"Attack", "CombatIdle", "Hit", "Death", "DuoAttack", "SmashAttack", "ShoulderAttack",
-                          "SpreadAttack", "DropKick", "HeavyAttack", "BladeFury", "Whirl", "WhirlCharge", "HitOnRun",
-                          "CatchHuman", "Jump", "Knockdown", "Kick", "Flip", "RightFlip", "BackFlip", "SlashCombo",
-                          "SwordAttack", "CutCombo"}) {
+    for (const char* t : {"Attack",         "CombatIdle",   "Hit",        "Death",       "DuoAttack",   "SmashAttack",
+                          "ShoulderAttack", "SpreadAttack", "DropKick",   "HeavyAttack", "BladeFury",   "Whirl",
+                          "WhirlCharge",    "HitOnRun",     "CatchHuman", "Jump",        "Knockdown",   "Kick",
+                          "Flip",           "RightFlip",    "BackFlip",   "SlashCombo",  "SwordAttack", "CutCombo"}) {
         EXPECT_EQ(type(t), sl::AnimatorParameterType::Trigger) << t;
     }
 }
@@ -152,7 +152,8 @@ TEST_F(PlayerAnimation, TheMoveFlagRunsAndIsCarriedToANewAnimator) {
     EXPECT_TRUE(FramesUntilState("Idle"));
     player->EnableMovement(true);
 
-    auto& titan = scene->CreateGameObject("Titan", &scene->Find("Player/Body")->transform()).AddComponent<sl::Animator>();
+    auto& titan =
+        scene->CreateGameObject("Titan", &scene->Find("Player/Body")->transform()).AddComponent<sl::Animator>();
     titan.SetController("animators/Player.json");
     EXPECT_FALSE(titan.GetBool("IsMove"));
     player->SetAnimator(&titan);
@@ -234,7 +235,7 @@ TEST_F(PlayerAnimation, TheEndOfAnActionReachesTheActionHandler) {
     ASSERT_EQ(completions.size(), 1u);
     EXPECT_NEAR(completions[0] - start, 0.8f, 0.05f);
     EXPECT_TRUE(FramesUntilState("Run"));  // back to running
-    player->PlayAttackAnimation();  // a combat action ends in the combat stance
+    player->PlayAttackAnimation();         // a combat action ends in the combat stance
     Frame(45);
     EXPECT_EQ(completions.size(), 2u);
     EXPECT_TRUE(FramesUntilState("CombatIdle"));

@@ -2,9 +2,9 @@
 
 #include "platform/fx/ParticleSystem.h"
 #include "platform/fx/TrailRenderer.h"
-#include "player/PlayerVfxManager.h"
 #include "player/PlayerMoveHandler.h"
 #include "player/PlayerSwingHandler.h"
+#include "player/PlayerVfxManager.h"
 #include "player/SwingTriggers.h"
 #include "tests/world/track/TrackRig.h"
 

@@ -97,8 +97,8 @@ TEST(FormCameras, EachFormLooksLargerThanTheOneBefore) {
             for (float side : {-0.6f, 0.0f, 0.6f}) {
                 const sl::Vec3 lane = gfx.position() + sl::Vec3(side, 0, form->Speed * seconds);
                 const sl::Vec3 seen = camera->WorldToScreenPoint(lane);
-                EXPECT_FALSE(span.Covers(seen))
-                    << "the lane " << seconds << " s ahead (" << form->Speed * seconds << " m), " << side << " m aside, is hidden";
+                EXPECT_FALSE(span.Covers(seen)) << "the lane " << seconds << " s ahead (" << form->Speed * seconds
+                                                << " m), " << side << " m aside, is hidden";
                 EXPECT_TRUE(seen.z > 0 && seen.x > 0 && seen.x < 540 && seen.y > 0 && seen.y < 960)
                     << "the lane " << seconds << " s ahead is off the screen";
             }

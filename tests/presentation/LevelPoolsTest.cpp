@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <glm/geometric.hpp>
 #include <algorithm>
+#include <glm/geometric.hpp>
 #include <vector>
 
 #include "platform/object/Scene.h"

@@ -43,7 +43,8 @@ TEST(LevelPresentation, EveryLevelHasItsCameraSlotsShakeNoiseAndAFullSoundTable)
 
         CameraController* cameras = CameraController::InstanceOrNull();
         ASSERT_TRUE(cameras);
-        for (VirtualCameraType type : {VirtualCameraType::Start, VirtualCameraType::Running, VirtualCameraType::FollowEnemy}) {
+        for (VirtualCameraType type :
+             {VirtualCameraType::Start, VirtualCameraType::Running, VirtualCameraType::FollowEnemy}) {
             auto it = cameras->camerasDictionary.find(type);
             ASSERT_TRUE(it != cameras->camerasDictionary.end() && it->second) << VirtualCameraTypeName(type);
             auto* v = it->second->GetComponent<sl::VirtualCamera>();

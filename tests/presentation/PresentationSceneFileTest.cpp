@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/camera/CameraBrain.h"
@@ -27,7 +27,8 @@ sl::WorldOptions ContentOptions() {
 }
 
 sl::Scene* LoadText(sl::World& world, const std::string& text, std::string& error) {
-    const auto path = std::filesystem::temp_directory_path() / ("sl_pres_scene_" + std::to_string(::getpid()) + ".json");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("sl_pres_scene_" + std::to_string(::getpid()) + ".json");
     std::ofstream(path) << text;
     world.scenes().SetBuildList({{"s", path.string(), nullptr}});
     sl::Scene* s = world.scenes().LoadScene(0, &error);

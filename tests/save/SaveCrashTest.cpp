@@ -18,9 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SaveTestSupport.h"
 #include "platform/device/Log.h"
 #include "save/SaveDocument.h"
-#include "SaveTestSupport.h"
 
 extern char** environ;
 
@@ -62,7 +62,8 @@ TEST(SaveCrash, DISABLED_SaveBurstChild) {
             const nlohmann::json e = nlohmann::json::parse(lines[seen]);
             if (e.value("event", "") == "save") reported = std::max(reported, e.value("coins", -1));
         }
-        if (reported >= 0 && ::write(fd, &reported, sizeof reported) != static_cast<ssize_t>(sizeof reported)) std::_Exit(3);
+        if (reported >= 0 && ::write(fd, &reported, sizeof reported) != static_cast<ssize_t>(sizeof reported))
+            std::_Exit(3);
     }
     std::_Exit(4);  // never killed: the parent notices
 }
@@ -112,7 +113,8 @@ TEST(SaveCrash, KilledDuringSaveBurstsEveryStartReadsAValidDocument) {
         for (int a = 0; a < acks && alive; ++a) {
             pollfd p{pipeFds[0], POLLIN, 0};
             int coins = 0;
-            alive = ::poll(&p, 1, 20000) == 1 && ::read(pipeFds[0], &coins, sizeof coins) == static_cast<ssize_t>(sizeof coins);
+            alive = ::poll(&p, 1, 20000) == 1 &&
+                    ::read(pipeFds[0], &coins, sizeof coins) == static_cast<ssize_t>(sizeof coins);
             if (alive && coins >= 0) acknowledged = coins;
         }
         if (alive) std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(rng)));

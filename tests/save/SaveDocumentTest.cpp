@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "save/SaveDocument.h"
 #include "SaveTestSupport.h"
+#include "save/SaveDocument.h"
 
 using savetest::kFresh;
 
@@ -92,10 +92,12 @@ TEST(SaveDocument, EveryFiniteFloatTextIsShortestAndReadsBackExactly) {
         const int digits = SignificantDigits(text);
         if (digits > 1) {
             char shorter[64];
-            const auto r = std::to_chars(shorter, shorter + sizeof shorter, f, std::chars_format::scientific, digits - 2);
+            const auto r =
+                std::to_chars(shorter, shorter + sizeof shorter, f, std::chars_format::scientific, digits - 2);
             float back = 0;
             std::from_chars(shorter, r.ptr, back);
-            ASSERT_NE(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(f)) << text << " could be " << std::string(shorter, r.ptr);
+            ASSERT_NE(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(f))
+                << text << " could be " << std::string(shorter, r.ptr);
         }
     }
 }
@@ -116,10 +118,11 @@ TEST(SaveDocument, StoredFloatsReadBackToTheSameSinglePrecisionValue) {
     // Decimal texts near a float midpoint: a detour through double would round them twice.
     SaveLoadData read;
     const std::string nearMidpoint = "1.00000005960464477550";  // just above 1 + 2^-24
-    ASSERT_TRUE(SaveDocument::Read(savetest::With(kFresh, {{"\"FilledSkinProgress\":{\"Value\":0.0}",
-                                                            "\"FilledSkinProgress\":{\"Value\":" + nearMidpoint + "}"}}),
-                                   read)
-                    .clean());
+    ASSERT_TRUE(
+        SaveDocument::Read(savetest::With(kFresh, {{"\"FilledSkinProgress\":{\"Value\":0.0}",
+                                                    "\"FilledSkinProgress\":{\"Value\":" + nearMidpoint + "}"}}),
+                           read)
+            .clean());
     EXPECT_EQ(read.Game.FilledSkinProgress.Value(), ReadBack(nearMidpoint));
 }
 
@@ -134,7 +137,8 @@ TEST(SaveDocument, EveryMemberSurvivesARoundTrip) {
 }
 
 TEST(SaveDocument, AnyMemberOrderAndWhitespaceIsReadAndWrittenBackInRecordOrder) {
-    const std::string shuffled = R"({ "Shop" : { "UnlockedPlayerSkins":[0,1,4], "UnlockedHats":[0,3], "UnlockedGloves":[0,2],
+    const std::string shuffled =
+        R"({ "Shop" : { "UnlockedPlayerSkins":[0,1,4], "UnlockedHats":[0,3], "UnlockedGloves":[0,2],
       "CurrentPlayerSkin":{"Value":1}, "CurrentHat":{"Value":3}, "CurrentGloves":{"Value":2}, "BuyItemCost":{"Value":1500},
       "GetGoldAmount":{"Value":1200}, "MultiplierBoostCost":{"Value":300}, "MultiplierBoost":{"Value":5.6},
       "PowerBoostCost":{"Value":450}, "PowerBoost":{"Value":4} },

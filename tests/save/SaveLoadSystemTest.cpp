@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "SaveTestSupport.h"
 #include "platform/device/Log.h"
 #include "platform/loop/World.h"
 #include "save/SaveDocument.h"
-#include "SaveTestSupport.h"
 
 using savetest::SaveWorld;
 using savetest::StoredOnDisk;
@@ -126,7 +126,7 @@ TEST(SaveLoadSystem, ImmediateSaveWritesAtOnceAndRestartsTheQuietPeriod) {
     w.Frames(30);
     SLS::Data().Game.Coins.SetValue(20);  // held back
     SLS::Data().Shop.UnlockedHats.push_back(3);
-    SLS::Save();                          // write 2, quiet until ~frame 91
+    SLS::Save();  // write 2, quiet until ~frame 91
     EXPECT_EQ(w.Saves(), 2);
     EXPECT_FALSE(w.service->needSave());
     EXPECT_EQ(OnDisk(dir.path())->Shop.UnlockedHats, (std::vector<int>{0, 3}));

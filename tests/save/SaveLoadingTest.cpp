@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/device/Log.h"
-#include "tests/platform/TempDir.h"
-#include "save/SaveDocument.h"
 #include "SaveTestSupport.h"
+#include "platform/device/Log.h"
+#include "save/SaveDocument.h"
+#include "tests/platform/TempDir.h"
 
 using savetest::kFresh;
 using savetest::SaveWorld;
@@ -17,10 +17,11 @@ using savetest::With;
 namespace {
 
 // A player a few levels in, so kept and dropped members can be told apart.
-const std::string kPlayer = With(kFresh, {{"\"Level\":{\"Value\":1}", "\"Level\":{\"Value\":7}"},
-                                          {"\"Coins\":{\"Value\":0}", "\"Coins\":{\"Value\":120}"},
-                                          {"\"BuyItemCost\":{\"Value\":0}", "\"BuyItemCost\":{\"Value\":1500}"},
-                                          {"\"MultiplierBoost\":{\"Value\":0.0}", "\"MultiplierBoost\":{\"Value\":5.6}"}});
+const std::string kPlayer =
+    With(kFresh, {{"\"Level\":{\"Value\":1}", "\"Level\":{\"Value\":7}"},
+                  {"\"Coins\":{\"Value\":0}", "\"Coins\":{\"Value\":120}"},
+                  {"\"BuyItemCost\":{\"Value\":0}", "\"BuyItemCost\":{\"Value\":1500}"},
+                  {"\"MultiplierBoost\":{\"Value\":0.0}", "\"MultiplierBoost\":{\"Value\":5.6}"}});
 
 struct Damaged {
     const char* name;
@@ -54,16 +55,16 @@ std::vector<Damaged> DamagedTexts() {
          With(kPlayer, {{"\"MultiplierBoost\":{\"Value\":5.6}", "\"MultiplierBoost\":{\"Value\":\"5.6\"}"}}),
          With(kPlayer, {{"\"MultiplierBoost\":{\"Value\":5.6}", "\"MultiplierBoost\":{\"Value\":0.0}"}}), true},
         {"float beyond single precision",
-         With(kPlayer, {{"\"FilledSkinProgress\":{\"Value\":0.0}", "\"FilledSkinProgress\":{\"Value\":1e39}"}}), kPlayer,
-         true},
+         With(kPlayer, {{"\"FilledSkinProgress\":{\"Value\":0.0}", "\"FilledSkinProgress\":{\"Value\":1e39}"}}),
+         kPlayer, true},
         {"int beyond 32 bits", With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Value\":3000000000}"}}),
          With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Value\":0}"}}), true},
         {"int written with a fraction", With(kPlayer, {{"\"Level\":{\"Value\":7}", "\"Level\":{\"Value\":7.5}"}}),
          With(kPlayer, {{"\"Level\":{\"Value\":7}", "\"Level\":{\"Value\":1}"}}), true},
         {"null value", With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Value\":null}"}}),
          With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Value\":0}"}}), true},
-        {"list that is not a list",
-         With(kPlayer, {{"\"UnlockedHats\":[0]", "\"UnlockedHats\":{\"Value\":[0,3]}"}}), kPlayer, true},
+        {"list that is not a list", With(kPlayer, {{"\"UnlockedHats\":[0]", "\"UnlockedHats\":{\"Value\":[0,3]}"}}),
+         kPlayer, true},
         {"list with foreign elements",
          With(kPlayer, {{"\"UnlockedHats\":[0]", "\"UnlockedHats\":[0,\"a\",3,2.5,null]"}}),
          With(kPlayer, {{"\"UnlockedHats\":[0]", "\"UnlockedHats\":[0,3]"}}), true},
@@ -82,12 +83,15 @@ std::vector<Damaged> DamagedTexts() {
         // Read with a fall-back or a member dropped: the original is kept.
         {"a cell without its value", With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{}"}}),
          With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Value\":0}"}}), true},
-        {"one flipped bit in a \"Value\" key", With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Valug\":120}"}}),
+        {"one flipped bit in a \"Value\" key",
+         With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Valug\":120}"}}),
          With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Value\":0}"}}), true},
-        {"one flipped bit in a member name", With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Cohns\":{\"Value\":120}"}}),
+        {"one flipped bit in a member name",
+         With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Cohns\":{\"Value\":120}"}}),
          With(kPlayer, {{"\"Coins\":{\"Value\":120}", "\"Coins\":{\"Value\":0}"}}), true},
         {"one flipped bit in a branch name", With(kPlayer, {{"\"Shop\":", "\"Shnp\":"}}),
-         With(kFresh, {{"\"Level\":{\"Value\":1}", "\"Level\":{\"Value\":7}"}, {"\"Coins\":{\"Value\":0}", "\"Coins\":{\"Value\":120}"}}),
+         With(kFresh, {{"\"Level\":{\"Value\":1}", "\"Level\":{\"Value\":7}"},
+                       {"\"Coins\":{\"Value\":0}", "\"Coins\":{\"Value\":120}"}}),
          true},
         {"extra members everywhere",
          With(kPlayer, {{"{\"Game\":{", "{\"Version\":3,\"Game\":{\"Gems\":{\"Value\":9},"},
@@ -188,7 +192,8 @@ TEST(SaveLoading, EveryDamagedStartKeepsItsOwnCopyUpToTheLimit) {
     for (int i = 1; i <= SaveLoadSystem::kMaxUnreadableCopies + 2; ++i) damagedStart("damaged " + std::to_string(i));
     sl::Prefs p(dir.path());
     // The earliest copies stay; the last one holds the newest text.
-    for (int i = 1; i < SaveLoadSystem::kMaxUnreadableCopies; ++i) EXPECT_EQ(p.GetString(key(i)), "damaged " + std::to_string(i));
+    for (int i = 1; i < SaveLoadSystem::kMaxUnreadableCopies; ++i)
+        EXPECT_EQ(p.GetString(key(i)), "damaged " + std::to_string(i));
     EXPECT_EQ(p.GetString(key(SaveLoadSystem::kMaxUnreadableCopies)),
               "damaged " + std::to_string(SaveLoadSystem::kMaxUnreadableCopies + 2));
     EXPECT_FALSE(p.HasKey(key(SaveLoadSystem::kMaxUnreadableCopies + 1)));

@@ -56,9 +56,8 @@ public:
         : world(MakeOptions(std::move(dataDir))) {
         world.trace().KeepInMemory(true);
         if (seed) seed(world.prefs());
-        world.scenes().SetBuildList({{"boot", "", [](sl::Scene& s) {
-                                          s.CreateGameObject("SaveLoadSystem").AddComponent<SaveLoadSystem>();
-                                      }}});
+        world.scenes().SetBuildList(
+            {{"boot", "", [](sl::Scene& s) { s.CreateGameObject("SaveLoadSystem").AddComponent<SaveLoadSystem>(); }}});
         sl::Scene* scene = world.scenes().LoadScene(0);
         service = scene->Find("SaveLoadSystem")->GetComponent<SaveLoadSystem>();
         service->saveDelay = saveDelay;

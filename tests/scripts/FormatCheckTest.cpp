@@ -2,10 +2,10 @@
 // a file that differs and changes nothing; scripts/format then makes the check pass.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/platform/TempDir.h"
 

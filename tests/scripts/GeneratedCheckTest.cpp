@@ -2,10 +2,10 @@
 // script writes it. On the real tree and on small planted trees.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/platform/TempDir.h"
 
@@ -76,16 +76,16 @@ TEST_P(GeneratedCheckPlanted, ReportsTheFileAndTheScript) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GeneratedCheckPlanted,
-    ::testing::Values(
-        Planted{"in step", Generator("put('a.json', '" + kNoted + "')\n"), kNoted, ""},
-        Planted{"edited by hand", Generator("put('a.json', '" + kNoted + "')\n"),
-                R"({"generated": "by scripts/make_a.py", "x": 2})",
-                "content/a.json: differs from what scripts/make_a.py writes"},
-        Planted{"no note", Generator("put('a.json', '{\"x\": 1}')\n"), R"({"x": 1})",
-                "content/a.json: written by scripts/make_a.py but does not say so"},
-        Planted{"a file never committed", Generator("put('a.json', '" + kNoted + "')\nput('b.json', '" + kNoted + "')\n"),
-                kNoted, "content/b.json: written by scripts/make_a.py but not committed"},
-        Planted{"the generator fails", Generator("raise SystemExit('no table')\n"), kNoted,
-                "scripts/make_a.py: failed (no table)"}));
+    ::testing::Values(Planted{"in step", Generator("put('a.json', '" + kNoted + "')\n"), kNoted, ""},
+                      Planted{"edited by hand", Generator("put('a.json', '" + kNoted + "')\n"),
+                              R"({"generated": "by scripts/make_a.py", "x": 2})",
+                              "content/a.json: differs from what scripts/make_a.py writes"},
+                      Planted{"no note", Generator("put('a.json', '{\"x\": 1}')\n"), R"({"x": 1})",
+                              "content/a.json: written by scripts/make_a.py but does not say so"},
+                      Planted{"a file never committed",
+                              Generator("put('a.json', '" + kNoted + "')\nput('b.json', '" + kNoted + "')\n"), kNoted,
+                              "content/b.json: written by scripts/make_a.py but not committed"},
+                      Planted{"the generator fails", Generator("raise SystemExit('no table')\n"), kNoted,
+                              "scripts/make_a.py: failed (no table)"}));
 
 }  // namespace generated_check

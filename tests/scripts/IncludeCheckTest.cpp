@@ -1,10 +1,10 @@
 // The layer rule check of scripts/check_includes and its floor table, on the real tree and on planted faults.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/platform/TempDir.h"
 
@@ -56,14 +56,16 @@ TEST_P(IncludeCheckPlanted, FailsWithTheOffendingLine) {
                                "meta/Reward.h", "ui/MenuUI.h", "save/Data.h", "extra/Thing.h"}) {
         Put(tree, std::string("src/") + header, "#pragma once\n");
     }
-    Put(tree, std::string("src/") + p.file, std::string("#pragma once\n#include <vector>\n#include \"") + p.include + "\"\n");
+    Put(tree, std::string("src/") + p.file,
+        std::string("#pragma once\n#include <vector>\n#include \"") + p.include + "\"\n");
     const CheckRun r = Check(tree.path());
     if (!p.fault) {
         EXPECT_EQ(r.code, 0) << r.out;
         return;
     }
     EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find(std::string("src/") + p.file + ":3: #include \"" + p.include + "\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("src/") + p.file + ":3: #include \"" + p.include + "\""), std::string::npos)
+        << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,15 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Planted{"app/window/Window.cpp", "player/PlayerController.h", false},
                       Planted{"platform/physics/Bullet.cpp", "LinearMath/btVector3.h", false},
                       // The floors: lower floors freely, neighbours one way as the table says, nothing higher.
-                      Planted{"flow/GameC.cpp", "ui/MenuUI.h", false},
-                      Planted{"ui/WinUI.cpp", "save/Data.h", false},
+                      Planted{"flow/GameC.cpp", "ui/MenuUI.h", false}, Planted{"ui/WinUI.cpp", "save/Data.h", false},
                       Planted{"world/Trap.cpp", "core/flow/LevelManager.h", true},
                       Planted{"world/traps/Trap.cpp", "flow/LevelManager.h", true},
                       Planted{"core/Event.h", "save/Data.h", true},
                       Planted{"combat/Duel.cpp", "world/Villager.h", false},
                       Planted{"world/finish/LimitWall.cpp", "combat/Duel.h", true},
-                      Planted{"meta/Shop.cpp", "ui/MenuUI.h", false},
-                      Planted{"ui/WinUI.cpp", "meta/Reward.h", true},
+                      Planted{"meta/Shop.cpp", "ui/MenuUI.h", false}, Planted{"ui/WinUI.cpp", "meta/Reward.h", true},
                       Planted{"world/Trap.cpp", "extra/Thing.h", true}));
 
 struct BadTable {
@@ -104,12 +104,12 @@ TEST_P(IncludeTableFaults, RefusedWithOneLine) {
     EXPECT_NE(r.out.find(GetParam().message), std::string::npos) << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IncludeTableFaults,
-    ::testing::Values(BadTable{"floor ui meta\nui may include meta\nmeta may include ui\n", "both ways"},
-                      BadTable{"floor ui\nfloor meta\nui may include meta\n", "not neighbours"},
-                      BadTable{"floor ui\nfloor ui core\n", "two floors"},
-                      BadTable{"floor ui\nui may include shop\n", "shop is on no floor"},
-                      BadTable{"floor ui\nui needs meta\n", "cannot read"}));
+INSTANTIATE_TEST_SUITE_P(Cases, IncludeTableFaults,
+                         ::testing::Values(BadTable{"floor ui meta\nui may include meta\nmeta may include ui\n",
+                                                    "both ways"},
+                                           BadTable{"floor ui\nfloor meta\nui may include meta\n", "not neighbours"},
+                                           BadTable{"floor ui\nfloor ui core\n", "two floors"},
+                                           BadTable{"floor ui\nui may include shop\n", "shop is on no floor"},
+                                           BadTable{"floor ui\nui needs meta\n", "cannot read"}));
 
 }  // namespace

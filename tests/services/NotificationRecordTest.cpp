@@ -22,11 +22,12 @@ protected:
         o.dataDir = dataDir_.string();
         world_ = std::make_unique<sl::World>(o);
         world_->trace().KeepInMemory(true);
-        world_->scenes().SetBuildList({{"boot", "", [](sl::Scene& s) {
-                                            s.CreateGameObject("Brisvale").AddComponent<sl::BrisvaleManager>();
-                                            auto& n = s.CreateGameObject("Notes").AddComponent<Ondrel::Notifications::NotificationsController>();
-                                            n.notificationDelayInHours = 24;
-                                        }}});
+        world_->scenes().SetBuildList(
+            {{"boot", "", [](sl::Scene& s) {
+                  s.CreateGameObject("Brisvale").AddComponent<sl::BrisvaleManager>();
+                  auto& n = s.CreateGameObject("Notes").AddComponent<Ondrel::Notifications::NotificationsController>();
+                  n.notificationDelayInHours = 24;
+              }}});
         world_->clock().SetNow(sl::DateTime::FromParts(2026, 3, 3, 15, 0, 0));
         ASSERT_NE(world_->scenes().LoadScene(0), nullptr);
         Frames(2);
@@ -42,7 +43,8 @@ protected:
 };
 
 TEST_F(NotificationRecord, AFaultyRecordIsKeptAsideAndTheReminderStillScheduled) {
-    const std::string good = R"({"channels":["channel_id"],"scheduled":[{"id":7,"channel":"channel_id","title":"t","text":"x","fireTime":"2026-03-03T10:00:00"}]})";
+    const std::string good =
+        R"({"channels":["channel_id"],"scheduled":[{"id":7,"channel":"channel_id","title":"t","text":"x","fireTime":"2026-03-03T10:00:00"}]})";
     const std::vector<std::string> faulty = {
         R"({"channels":["channel_id"],"scheduled":[{"id":"7","channel":"channel_id","title":"t","text":"x","fireTime":"2026-03-03T10:00:00"}]})",
         R"({"channels":["channel_id"],"scheduled":[{"id":7,"channel":3,"title":"t","text":"x","fireTime":"2026-03-03T10:00:00"}]})",
@@ -103,7 +105,6 @@ TEST_F(NotificationRecord, AFaultyOpenedNotificationIsIgnoredWithAWarning) {
     EXPECT_FALSE(std::filesystem::exists(dataDir_ / "opened_notification.json"));
     EXPECT_EQ(sl::BrisvaleManager::Instance()->ScheduledNotifications().size(), 1u);
 }
-
 
 // What lies at the record's name or beside it is not followed, waited on or lost.
 TEST_F(NotificationRecord, AFolderOrAFifoAtTheRecordIsKeptAsideWithoutBlocking) {

@@ -90,7 +90,8 @@ TEST_F(Services, RewardedClosedEarlyGrantsNothing) {
     RunToSecond(20);
     const float before = Ads()->nextTimeToShowInterstitial;
     bool granted = false, failed = false;
-    Ads()->ShowRewarded("Revive", [&] { granted = true; }, [&] { failed = true; });
+    Ads()->ShowRewarded(
+        "Revive", [&] { granted = true; }, [&] { failed = true; });
     Frames(5);
     sl::BrisvaleManager::Instance()->CloseAdvertEarly();
     Frames(5);
@@ -151,10 +152,12 @@ TEST_F(Services, ImpressionsAreReportedWithTheirParameters) {
     Ads()->ShowBanner();
     auto lines = AnalyticsLines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("\"name\":\"custom_ad_impression\",\"params\":{\"ad_platform\":\"LocalMediation\",\"ad_source\":\"LocalNetwork\""),
+    EXPECT_NE(lines[0].find("\"name\":\"custom_ad_impression\",\"params\":{\"ad_platform\":\"LocalMediation\",\"ad_"
+                            "source\":\"LocalNetwork\""),
               std::string::npos)
         << lines[0];
-    EXPECT_NE(lines[0].find("\"ad_format\":\"\",\"currency\":\"USD\",\"value\":\"0.0004\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"ad_format\":\"\",\"currency\":\"USD\",\"value\":\"0.0004\""), std::string::npos)
+        << lines[0];
 }
 
 TEST_F(Services, RemoteValuesDoNotChangeTheDefaultSequence) {
@@ -177,7 +180,10 @@ TEST_F(Services, CoinReminderIsRescheduledAtEveryStart) {
     for (int run = 0; run < 2; ++run) {
         StartAds();
         world_->clock().SetNow(sl::DateTime::FromParts(2026, 3, 3 + run, 15, 0, 0));
-        auto& n = world_->scenes().GetSceneAt(0)->CreateGameObject("Notes").AddComponent<Ondrel::Notifications::NotificationsController>();
+        auto& n = world_->scenes()
+                      .GetSceneAt(0)
+                      ->CreateGameObject("Notes")
+                      .AddComponent<Ondrel::Notifications::NotificationsController>();
         n.notificationDelayInHours = 24;
         Frames(1);
     }

@@ -77,24 +77,23 @@ TEST_P(ProgressCases, StoresClampsAndChangesForm) {
         EXPECT_TRUE(Trace("transformation").empty());
     }
     ASSERT_EQ(Trace("progress").size(), 1u);
-    const std::string expected = "\"count\":" + std::to_string(c.storedInEvent) + ",\"increase\":" +
-                                 (c.increaseFlag ? "true" : "false");
+    const std::string expected =
+        "\"count\":" + std::to_string(c.storedInEvent) + ",\"increase\":" + (c.increaseFlag ? "true" : "false");
     EXPECT_NE(Trace("progress")[0].find(expected), std::string::npos) << Trace("progress")[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Titan, ProgressCases,
-    ::testing::Values(
-        ProgressCase{"SurplusIsLost", 1, 9, false, 3, 10, true, 2, 0},
-        ProgressCase{"ExactFill", 1, 0, false, 10, 10, true, 2, 0},
-        ProgressCase{"PartialFillStays", 1, 4, false, 1, 5, true, 1, 5},
-        ProgressCase{"LowerCountStillReadsAsIncrease", 1, 5, false, -2, 3, true, 1, 3},
-        ProgressCase{"DropAtZeroWhereAllowed", 2, 0, true, -1, 0, false, 1, 0},
-        ProgressCase{"NoDropWhereNotAllowed", 2, 0, false, -1, 0, false, 2, 0},
-        ProgressCase{"NoDropBelowTheMinimum", 1, 0, true, -1, 0, false, 1, 0},
-        ProgressCase{"BigLossDropsOnce", 3, 4, true, -9, 0, false, 2, 0},
-        ProgressCase{"LastFormStaysFull", 4, 13, false, 3, 14, true, 4, 14}),
-    [](const ::testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Titan, ProgressCases,
+                         ::testing::Values(ProgressCase{"SurplusIsLost", 1, 9, false, 3, 10, true, 2, 0},
+                                           ProgressCase{"ExactFill", 1, 0, false, 10, 10, true, 2, 0},
+                                           ProgressCase{"PartialFillStays", 1, 4, false, 1, 5, true, 1, 5},
+                                           ProgressCase{"LowerCountStillReadsAsIncrease", 1, 5, false, -2, 3, true, 1,
+                                                        3},
+                                           ProgressCase{"DropAtZeroWhereAllowed", 2, 0, true, -1, 0, false, 1, 0},
+                                           ProgressCase{"NoDropWhereNotAllowed", 2, 0, false, -1, 0, false, 2, 0},
+                                           ProgressCase{"NoDropBelowTheMinimum", 1, 0, true, -1, 0, false, 1, 0},
+                                           ProgressCase{"BigLossDropsOnce", 3, 4, true, -9, 0, false, 2, 0},
+                                           ProgressCase{"LastFormStaysFull", 4, 13, false, 3, 14, true, 4, 14}),
+                         [](const ::testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
 
 TEST_F(TitanRigTest, FullBarShowsEmptyAtOnceAndTheNewModelOnlyAfterTheDelay) {
     Frame();

@@ -34,8 +34,9 @@ protected:
     }
     bool DesignEvent(const std::string& name) const {
         const auto events = TraceEvents("analytics");
-        return std::any_of(events.begin(), events.end(),
-                           [&](const std::string& l) { return l.find("\"name\":\"" + name + "\"") != std::string::npos; });
+        return std::any_of(events.begin(), events.end(), [&](const std::string& l) {
+            return l.find("\"name\":\"" + name + "\"") != std::string::npos;
+        });
     }
     void ExpectNoErrors() const {
         for (const auto& e : log_.entries()) EXPECT_NE(e.level, sl::LogLevel::Error) << e.text;

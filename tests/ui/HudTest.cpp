@@ -1,12 +1,12 @@
-#include "platform/ui/RectTransform.h"
+#include "combat/CombatUI.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Haptics.h"
 #include "platform/sdk/BrisvaleManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/ui/ScreensFixture.h"
-#include "combat/CombatUI.h"
 #include "ui/MetaUI.h"
 #include "ui/ShopUI.h"
 #include "ui/TutorialUI.h"
@@ -72,9 +72,9 @@ TEST_F(ScreensWorld, EndScreenHidesTheHudAndTheWholeCombatDisplay) {
     EXPECT_FALSE(Find("HUD/Level")->activeSelf());
     EXPECT_FALSE(Find("HUD/Settings")->activeSelf()) << "the title takes its place";
     Seconds(0.5);
-    for (sl::Transform* element : {combat->tapPowerBarView.Get(), combat->tapTutorialView.Get(),
-                                   combat->healthBarPlayerView.Get(), combat->healthBarEnemyView.Get(),
-                                   combat->swipeTutorialView.Get()}) {
+    for (sl::Transform* element :
+         {combat->tapPowerBarView.Get(), combat->tapTutorialView.Get(), combat->healthBarPlayerView.Get(),
+          combat->healthBarEnemyView.Get(), combat->swipeTutorialView.Get()}) {
         EXPECT_FALSE(element->gameObject().activeSelf()) << element->gameObject().name();
     }
     Seconds(2.0);
@@ -205,7 +205,8 @@ TEST_F(ScreensWorld, EveryScreenChangeIsTraced) {
     Referee()->EndLevel(true, 1.0f);
     const auto screens = TraceEvents("screen");
     auto has = [&](const std::string& text) {
-        return std::any_of(screens.begin(), screens.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        return std::any_of(screens.begin(), screens.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
     };
     EXPECT_TRUE(has(R"("name":"LoadingUI","shown":false)"));
     EXPECT_TRUE(has(R"("name":"TutorialUI","shown":true)"));

@@ -1,11 +1,11 @@
 // The end of a level on the game's real level scenes: the referee reaches the screens of the
 // real services scene. Deaths are dealt through the referee's deadly-obstacle operation, as the
 // track's traps call it.
-#include "platform/ui/RectTransform.h"
 #include "flow/LevelManager.h"
+#include "platform/device/Log.h"
+#include "platform/ui/RectTransform.h"
 #include "player/PlayerController.h"
 #include "player/PlayerStateHandler.h"
-#include "platform/device/Log.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/ReviveUI.h"
 
@@ -28,7 +28,8 @@ protected:
         StartContentRun(ads);
         Frames(1);
         SLS::Data().Game.Level.SetValue(savedLevel);
-        ASSERT_TRUE(RunUntil([&] { return LevelScene() == savedLevel && Referee() && !Find("Loading/Cover")->activeSelf(); }));
+        ASSERT_TRUE(
+            RunUntil([&] { return LevelScene() == savedLevel && Referee() && !Find("Loading/Cover")->activeSelf(); }));
         FirstTouch();
     }
     void FirstTouch() {
@@ -51,7 +52,10 @@ protected:
     // A level load after `before` waits for its first touch, with the end screen faded out.
     bool NewAttempt(size_t before) {
         const bool loaded = RunUntil(
-            [&] { return TraceEvents("level_loaded").size() > before && Referee() && State() == PlayerState::Tutorial; }, 600);
+            [&] {
+                return TraceEvents("level_loaded").size() > before && Referee() && State() == PlayerState::Tutorial;
+            },
+            600);
         Seconds(0.6);
         return loaded;
     }

@@ -47,12 +47,14 @@ void Uninjected(const fs::path&) {
 
 std::vector<Unwritable> Cases() {
     return {
-        {"a folder in place of prefs.json", [](const fs::path& d) {
+        {"a folder in place of prefs.json",
+         [](const fs::path& d) {
              fs::remove(d / "prefs.json");
              fs::create_directories(d / "prefs.json" / "x");
          },
          [](const fs::path& d) { fs::remove_all(d / "prefs.json"); }, std::strerror(EISDIR)},
-        {"a folder in place of the temporary file", [](const fs::path& d) { fs::create_directories(d / "prefs.json.tmp"); },
+        {"a folder in place of the temporary file",
+         [](const fs::path& d) { fs::create_directories(d / "prefs.json.tmp"); },
          [](const fs::path& d) { fs::remove_all(d / "prefs.json.tmp"); }, std::strerror(EISDIR)},
         {"a file in place of the data folder",
          [](const fs::path& d) {

@@ -96,11 +96,8 @@ TEST_F(ScreenKit, StarsShowTheCountFullAndTheRestEmpty) {
         return out;
     };
     const std::vector<std::pair<int, std::vector<std::string>>> cases = {
-        {0, {"empty", "empty", "empty"}},
-        {2, {"full", "full", "empty"}},
-        {3, {"full", "full", "full"}},
-        {7, {"full", "full", "full"}},
-        {-1, {"empty", "empty", "empty"}},
+        {0, {"empty", "empty", "empty"}}, {2, {"full", "full", "empty"}},    {3, {"full", "full", "full"}},
+        {7, {"full", "full", "full"}},    {-1, {"empty", "empty", "empty"}},
     };
     for (const auto& [count, expected] : cases) {
         stars.SetCount(count);
@@ -116,7 +113,8 @@ TEST_F(ServicesSceneKit, TheLevelRowMarksTheLevelsOfItsGroup) {
     ASSERT_TRUE(RunUntilPlaying());
     auto sprites = [&] {
         std::vector<std::string> out;
-        for (int i = 0; i < 5; ++i) out.push_back(Find("HUD/Level/Panel/Stages/Stage" + std::to_string(i))->GetComponent<sl::Image>()->sprite);
+        for (int i = 0; i < 5; ++i)
+            out.push_back(Find("HUD/Level/Panel/Stages/Stage" + std::to_string(i))->GetComponent<sl::Image>()->sprite);
         return out;
     };
     const std::string todo = "ui/stage_todo", now = "ui/stage_current", done = "ui/stage_done";
@@ -124,7 +122,9 @@ TEST_F(ServicesSceneKit, TheLevelRowMarksTheLevelsOfItsGroup) {
     for (int level : {4, 5, 6}) {
         SLS::Data().Game.Level.SetValue(level);
         Game()->LoadLevel();
-        ASSERT_TRUE(RunUntil([&] { return LevelScene() == level && Label("HUD/Level/Panel/LevelLabel") == "Level " + std::to_string(level); }));
+        ASSERT_TRUE(RunUntil([&] {
+            return LevelScene() == level && Label("HUD/Level/Panel/LevelLabel") == "Level " + std::to_string(level);
+        }));
     }
     EXPECT_EQ(sprites(), (std::vector<std::string>{now, todo, todo, todo, todo})) << "level 6 starts the second group";
     SLS::Data().Game.Level.SetValue(5);
@@ -154,9 +154,13 @@ TEST_F(ServicesSceneKit, TheRatingPromptsStarsShowTheTappedRatingAndStartEmpty) 
     StartRun();
     ASSERT_TRUE(RunUntilPlaying());
     sl::BrisvaleManager* sdk = sl::BrisvaleManager::Instance();
-    auto count = [&] { return Find("SdkDialogs/RatingPrompt/Panel/Box/Stars")->GetComponent<Ondrel::UI::StarsUI>()->count(); };
+    auto count = [&] {
+        return Find("SdkDialogs/RatingPrompt/Panel/Box/Stars")->GetComponent<Ondrel::UI::StarsUI>()->count();
+    };
     auto sprite = [&](int i) {
-        return Find("SdkDialogs/RatingPrompt/Panel/Box/Stars/Star" + std::to_string(i))->GetComponent<sl::Image>()->sprite;
+        return Find("SdkDialogs/RatingPrompt/Panel/Box/Stars/Star" + std::to_string(i))
+            ->GetComponent<sl::Image>()
+            ->sprite;
     };
     sdk->ForceShowRatingPrompt();
     Frames(2);

@@ -40,9 +40,9 @@ void ScreensTestReferee::EndLevel(bool win, float multiplier) {
 }
 
 void ScreensWorld::SetUp() {
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("stompline-screens-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dataDir_ =
+        std::filesystem::temp_directory_path() / ("stompline-screens-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dataDir_);
     std::filesystem::create_directories(dataDir_);
 }
@@ -97,7 +97,8 @@ bool ScreensWorld::RunUntil(const std::function<bool()>& done, int maxFrames) {
 }
 
 bool ScreensWorld::RunUntilPlaying(int maxFrames) {
-    return RunUntil([this] { return LevelScene() > 0 && Referee() && !Find("Loading/Cover")->activeSelf(); }, maxFrames);
+    return RunUntil([this] { return LevelScene() > 0 && Referee() && !Find("Loading/Cover")->activeSelf(); },
+                    maxFrames);
 }
 
 int ScreensWorld::LevelScene() const {

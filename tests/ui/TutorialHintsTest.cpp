@@ -6,8 +6,8 @@
 #include "platform/ui/RectTransform.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/MetaUI.h"
-#include "ui/TutorialUI.h"
 #include "ui/TutorialHints.h"
+#include "ui/TutorialUI.h"
 
 namespace {
 

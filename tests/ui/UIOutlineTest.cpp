@@ -22,7 +22,8 @@ TEST(UIOutline, RingPairsInnerAndOuterPointsRoundTheRoundedRect) {
     for (size_t i = 0; i + 1 < v.size(); i += 2) {
         EXPECT_FLOAT_EQ(v[i].uv.y, 0.0f);
         EXPECT_FLOAT_EQ(v[i + 1].uv.y, 1.0f);
-        EXPECT_NEAR(glm::length(v[i + 1].position - v[i].position), 10.0f, 1e-3f) << "the ring is as thick as its width";
+        EXPECT_NEAR(glm::length(v[i + 1].position - v[i].position), 10.0f, 1e-3f)
+            << "the ring is as thick as its width";
         // Inner points lie on the rect's edge or inside it.
         EXPECT_GE(v[i].position.x, -1e-3f);
         EXPECT_LE(v[i].position.x, 200 + 1e-3f);

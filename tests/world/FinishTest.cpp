@@ -10,9 +10,9 @@
 #include "player/PlayerController.h"
 #include "tests/core/CoreTestWorld.h"
 #include "transformation/TransformationController.h"
+#include "world/destructibles/FinalWall.h"
 #include "world/finish/Finish.h"
 #include "world/finish/FinishSegment.h"
-#include "world/destructibles/FinalWall.h"
 
 namespace {
 
@@ -112,7 +112,8 @@ TEST_F(FinishLine, TheLimitWallStandsOnTheSegmentOfTheUpgrade) {
                           Case{26.0f, 7, "x26.0"}, Case{0.5f, 0, "x0.5"}}) {
         SCOPED_TRACE(c.boost);
         finish->SetLimitWall(c.boost);
-        EXPECT_FLOAT_EQ(finish->limitWall->position().z, finish->segments[static_cast<size_t>(c.segment)]->transform().position().z);
+        EXPECT_FLOAT_EQ(finish->limitWall->position().z,
+                        finish->segments[static_cast<size_t>(c.segment)]->transform().position().z);
         EXPECT_EQ(finish->limitWallText->text, c.label);
     }
 }

@@ -13,6 +13,8 @@
 #include "combat/TapTimeBar.h"
 #include "flow/LevelManager.h"
 #include "flow/Tutorial.h"
+#include "meta/AbstractShopPanel.h"
+#include "meta/ShopPanels.h"
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
@@ -34,43 +36,41 @@
 #include "player/PlayerStateHandler.h"
 #include "player/PlayerSwingHandler.h"
 #include "player/SwingTriggers.h"
-#include "transformation/TransformationController.h"
-#include "meta/AbstractShopPanel.h"
-#include "meta/ShopPanels.h"
 #include "save/SaveLoadSystem.h"
+#include "transformation/TransformationController.h"
 #include "ui/LoseUI.h"
 #include "ui/MenuUI.h"
 #include "ui/MetaUI.h"
-#include "ui/ShopUI.h"
 #include "ui/ReviveUI.h"
 #include "ui/SdkDialogsUI.h"
+#include "ui/ShopUI.h"
 #include "ui/WinUI.h"
-#include "world/traps/CannonBall.h"
-#include "world/traps/CannonController.h"
+#include "world/characters/FoodPeople.h"
+#include "world/characters/Hunter.h"
+#include "world/characters/SillyTitan.h"
+#include "world/characters/Villager.h"
 #include "world/collectables/CollectableItem.h"
 #include "world/destructibles/DestructableHouse.h"
 #include "world/destructibles/DestructableWall.h"
-#include "world/characters/FoodPeople.h"
+#include "world/destructibles/TitanHand.h"
+#include "world/traps/CannonBall.h"
+#include "world/traps/CannonController.h"
 #include "world/traps/GapTrap.h"
-#include "world/characters/Hunter.h"
 #include "world/traps/LogTrap.h"
 #include "world/traps/SawBladeTrap.h"
-#include "world/characters/SillyTitan.h"
 #include "world/traps/SpikesPitTrap.h"
-#include "world/destructibles/TitanHand.h"
-#include "world/characters/Villager.h"
 
 namespace stompline {
 
 namespace {
-constexpr double kHorizon = 2.4;        // seconds of running looked ahead
-constexpr double kHistory = 12.0;       // seconds of motion kept per moving thing
-constexpr double kPeriodWindow = 0.5;   // seconds compared when looking for a repeat
+constexpr double kHorizon = 2.4;       // seconds of running looked ahead
+constexpr double kHistory = 12.0;      // seconds of motion kept per moving thing
+constexpr double kPeriodWindow = 0.5;  // seconds compared when looking for a repeat
 constexpr double kMinPeriod = 0.4;
-constexpr int kCandidates = 25;         // lateral places weighed every frame
-constexpr float kDeadlyMargin = 0.3f;   // world units kept clear of a deadly box
+constexpr int kCandidates = 25;        // lateral places weighed every frame
+constexpr float kDeadlyMargin = 0.3f;  // world units kept clear of a deadly box
 constexpr float kDeadly = -1.0e6f;
-constexpr long long kTapFrames = 2;     // a tap: down, then up this many frames later
+constexpr long long kTapFrames = 2;       // a tap: down, then up this many frames later
 constexpr long long kFinalTapEvery = 14;  // frames between cuts of the bonus finish (0.2 s apart)
 
 bool Alive(const sl::Component* c) { return c && c->gameObject().activeInHierarchy(); }
@@ -79,7 +79,8 @@ WorldBox Transformed(const sl::Transform& t, const sl::Vec3& center, const sl::V
     WorldBox b;
     const sl::Mat4& m = t.localToWorldMatrix();
     for (int i = 0; i < 8; ++i) {
-        const sl::Vec3 corner = center + sl::Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+        const sl::Vec3 corner =
+            center + sl::Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
         const sl::Vec3 p = sl::Vec3(m * sl::Vec4(corner, 1.0f));
         if (!b.valid) {
             b.min = b.max = p;
@@ -95,7 +96,8 @@ WorldBox Transformed(const sl::Transform& t, const sl::Vec3& center, const sl::V
 // The collider's box from its transform alone: reading it leaves the physics world untouched.
 WorldBox BoundsOf(const sl::Collider& c) {
     const sl::Transform& t = c.gameObject().transform();
-    if (const auto* box = dynamic_cast<const sl::BoxCollider*>(&c)) return Transformed(t, box->center(), box->size() * 0.5f);
+    if (const auto* box = dynamic_cast<const sl::BoxCollider*>(&c))
+        return Transformed(t, box->center(), box->size() * 0.5f);
     if (const auto* sphere = dynamic_cast<const sl::SphereCollider*>(&c)) {
         const float r = sphere->radius();
         return Transformed(t, c.center(), sl::Vec3(r));
@@ -166,7 +168,8 @@ void AutoPlayer::Swipe(sl::World& world, std::vector<ScriptEvent>& out, float dx
 }
 
 bool AutoPlayer::FreeSpot(sl::World& world, float& x, float& y) const {
-    static constexpr float kSpots[][2] = {{0.5f, 0.3f}, {0.5f, 0.42f}, {0.5f, 0.22f}, {0.3f, 0.35f}, {0.7f, 0.35f}, {0.5f, 0.55f}};
+    static constexpr float kSpots[][2] = {{0.5f, 0.3f},  {0.5f, 0.42f}, {0.5f, 0.22f},
+                                          {0.3f, 0.35f}, {0.7f, 0.35f}, {0.5f, 0.55f}};
     const float w = static_cast<float>(std::max(world.time().screenWidth(), 1));
     const float h = static_cast<float>(std::max(world.time().screenHeight(), 1));
     sl::EventSystem& events = world.System<sl::EventSystem>();
@@ -205,14 +208,17 @@ bool AutoPlayer::Dialogs(sl::World& world, std::vector<ScriptEvent>& out) {
     // The publisher's dialogs lie over the game: consent is given, the rating prompt closed.
     std::vector<std::pair<sl::GameObject*, const char*>> open;
     for (sl::GameObject* root : services->GetRootGameObjects()) {
-        for (auto* c : root->GetComponentsInChildren<Ondrel::UI::ConsentDialogUI>(true)) open.emplace_back(c->panel.Get(), "ccept");
-        for (auto* r : root->GetComponentsInChildren<Ondrel::UI::RatingPromptUI>(true)) open.emplace_back(r->panel.Get(), "lose");
+        for (auto* c : root->GetComponentsInChildren<Ondrel::UI::ConsentDialogUI>(true))
+            open.emplace_back(c->panel.Get(), "ccept");
+        for (auto* r : root->GetComponentsInChildren<Ondrel::UI::RatingPromptUI>(true))
+            open.emplace_back(r->panel.Get(), "lose");
     }
     for (const auto& [panel, wanted] : open) {
         if (!panel || !panel->activeInHierarchy()) continue;
         for (sl::Button* b : panel->GetComponentsInChildren<sl::Button>()) {
             bool match = false;
-            for (sl::Text* t : b->gameObject().GetComponentsInChildren<sl::Text>()) match |= t->parsedText().find(wanted) != std::string::npos;
+            for (sl::Text* t : b->gameObject().GetComponentsInChildren<sl::Text>())
+                match |= t->parsedText().find(wanted) != std::string::npos;
             if (match && PressButton(world, b, out)) return true;
         }
         Release(world, out);
@@ -269,14 +275,10 @@ bool AutoPlayer::BuyHat(sl::World& world, MenuUI& menu, std::vector<ScriptEvent>
             hatWaitUntil_ = now + kScreenWait;
             return true;
         }
-        case HatStep::Tab:
-            return step(hats ? hats->selectButton.Get() : nullptr, HatStep::Buy);
-        case HatStep::Buy:
-            return step(hats ? hats->buyItemButton.Get() : nullptr, HatStep::Close);
-        case HatStep::Close:
-            return step(shop ? shop->closeButton.Get() : nullptr, HatStep::Done);
-        case HatStep::Done:
-            break;
+        case HatStep::Tab: return step(hats ? hats->selectButton.Get() : nullptr, HatStep::Buy);
+        case HatStep::Buy: return step(hats ? hats->buyItemButton.Get() : nullptr, HatStep::Close);
+        case HatStep::Close: return step(shop ? shop->closeButton.Get() : nullptr, HatStep::Done);
+        case HatStep::Done: break;
     }
     return false;
 }
@@ -345,7 +347,8 @@ void AutoPlayer::Gather(sl::World& world) {
         for (auto* c : root->GetComponentsInChildren<CannonBall>()) add(c, Kind::Ball, -60.0f);
         for (auto* c : root->GetComponentsInChildren<CollectableItem>()) {
             add(c, c->itemType == ItemType::Positive ? Kind::Good : Kind::Bad,
-                (c->itemType == ItemType::Positive ? 12.0f : -18.0f) * static_cast<float>(std::max(c->collectAmount, 1)));
+                (c->itemType == ItemType::Positive ? 12.0f : -18.0f) *
+                    static_cast<float>(std::max(c->collectAmount, 1)));
         }
         for (auto* c : root->GetComponentsInChildren<Hunter>()) add(c, Kind::Bad, -40.0f);
         for (auto* c : root->GetComponentsInChildren<TitanHand>()) add(c, Kind::Bad, -20.0f);
@@ -497,7 +500,7 @@ float AutoPlayer::ChooseX(sl::World& world, PlayerController& player) {
 
     struct Ahead {
         const Thing* thing;
-        WorldBox box;  // now; for a moving thing, stretched along the track for the timing
+        WorldBox box;      // now; for a moving thing, stretched along the track for the timing
         float zFrom, zTo;  // runner root z while it may meet the thing
     };
     std::vector<Ahead> ahead, swings, lands;
@@ -505,7 +508,8 @@ float AutoPlayer::ChooseX(sl::World& world, PlayerController& player) {
     for (const Thing& t : things_) {
         const sl::Component* owner = t.owner.Get();
         if (!Alive(owner) || t.history.empty()) continue;
-        if (const auto* ib = dynamic_cast<const InteractableBehavior*>(owner); ib && !ib->InteractionAvailable()) continue;
+        if (const auto* ib = dynamic_cast<const InteractableBehavior*>(owner); ib && !ib->InteractionAvailable())
+            continue;
         WorldBox box = t.history.back().second;
         const float stretch = t.moving ? 6.0f : 0.0f;
         Ahead a{&t, box, box.min.z - stretch - hi.z, box.max.z + stretch - lo.z};
@@ -525,7 +529,9 @@ float AutoPlayer::ChooseX(sl::World& world, PlayerController& player) {
         bool flying;
     };
     std::vector<At> path(static_cast<size_t>(steps));
-    const auto bodyAt = [&](float x, float z) { return WorldBox{sl::Vec3(x, p.y, z) + lo, sl::Vec3(x, p.y, z) + hi, true}; };
+    const auto bodyAt = [&](float x, float z) {
+        return WorldBox{sl::Vec3(x, p.y, z) + lo, sl::Vec3(x, p.y, z) + hi, true};
+    };
     float bestX = x0;
     double bestScore = -1e30;
     for (int i = 0; i < kCandidates; ++i) {
@@ -557,7 +563,8 @@ float AutoPlayer::ChooseX(sl::World& world, PlayerController& player) {
             }
             path[static_cast<size_t>(k)] = {px, pz, flying};
             const float rest = x - px;
-            px += std::copysign(std::min(std::abs(rest), std::min(lateral * static_cast<float>(step), std::abs(rest) * 0.17f)), rest);
+            px += std::copysign(
+                std::min(std::abs(rest), std::min(lateral * static_cast<float>(step), std::abs(rest) * 0.17f)), rest);
             pz += v * static_cast<float>(step);
         }
         for (const Ahead& a : ahead) {
@@ -711,14 +718,14 @@ std::vector<ScriptEvent> AutoPlayer::Decide(sl::World& world) {
             // and tried again.
             if (!down_ && shopping_ && Shop(world, out)) break;
             float x = 0.5f, y = 0.3f;
-            if (down_) Release(world, out);
-            else if (FreeSpot(world, x, y)) Emit(world, out, sl::PointerAction::Down, x, y);
+            if (down_)
+                Release(world, out);
+            else if (FreeSpot(world, x, y))
+                Emit(world, out, sl::PointerAction::Down, x, y);
             break;
         }
         case PlayerState::Running:
-        case PlayerState::Revive:
-            Run(world, *player, out);
-            break;
+        case PlayerState::Revive: Run(world, *player, out); break;
         case PlayerState::TapCombat:
         case PlayerState::DodgeCombat:
         case PlayerState::BonusCombat:
@@ -728,9 +735,7 @@ std::vector<ScriptEvent> AutoPlayer::Decide(sl::World& world) {
             }
             Duel(world, *player, out);
             break;
-        default:
-            Release(world, out);
-            break;
+        default: Release(world, out); break;
     }
     return out;
 }

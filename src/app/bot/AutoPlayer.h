@@ -46,7 +46,7 @@ public:
         std::vector<sl::Ref<sl::Collider>> colliders;
         // Past boxes for predicting motion: (game time, box).
         std::vector<std::pair<double, WorldBox>> history;
-        double period = 0;         // seconds; 0: not periodic (or not known yet)
+        double period = 0;  // seconds; 0: not periodic (or not known yet)
         double periodCheckedAt = -1;
         bool moving = false;
     };

@@ -28,18 +28,18 @@
 #include "platform/object/Transform.h"
 #include "player/PlayerController.h"
 #include "player/SwingTriggers.h"
-#include "world/traps/CannonController.h"
 #include "world/characters/CollosalTitan.h"
+#include "world/characters/Hunter.h"
 #include "world/destructibles/DestructableDoors.h"
 #include "world/destructibles/DestructableHouse.h"
 #include "world/destructibles/DestructableWall.h"
+#include "world/destructibles/TitanHand.h"
 #include "world/finish/Finish.h"
+#include "world/traps/CannonController.h"
 #include "world/traps/GapTrap.h"
-#include "world/characters/Hunter.h"
 #include "world/traps/LogTrap.h"
 #include "world/traps/SawBladeTrap.h"
 #include "world/traps/SpikesPitTrap.h"
-#include "world/destructibles/TitanHand.h"
 
 #ifndef __EMSCRIPTEN__
 #include <sys/wait.h>
@@ -82,7 +82,8 @@ std::string MissingPart(sl::Scene& scene) {
     if (!Has<EnemyController>(scene)) return "no enemy (EnemyController) for the duel";
     bool tapDuel = false;
     for (sl::GameObject* root : scene.GetRootGameObjects()) {
-        for (CombatTrigger* t : root->GetComponentsInChildren<CombatTrigger>(true)) tapDuel |= t->triggerState == PlayerState::TapCombat;
+        for (CombatTrigger* t : root->GetComponentsInChildren<CombatTrigger>(true))
+            tapDuel |= t->triggerState == PlayerState::TapCombat;
     }
     if (tapDuel && !Has<Finish>(scene)) return "a tap duel without a finish to throw the enemy down";
     return "";
@@ -190,8 +191,10 @@ LevelCheckResult PlayLevelForCheck(const LaunchOptions& base, int level, const s
     }
     r.tally = tally.levels().front();
     r.tally.level = level;
-    if (!r.tally.decided) r.fault = "not decided after six minutes of play: the bot is stuck";
-    else if (!r.tally.won) r.fault = "lost: the bot could not win it";
+    if (!r.tally.decided)
+        r.fault = "not decided after six minutes of play: the bot is stuck";
+    else if (!r.tally.won)
+        r.fault = "lost: the bot could not win it";
     return r;
 }
 
@@ -211,7 +214,8 @@ int CheckLevels(const LaunchOptions& o) {
         PrintError(o.contentDir + "/build.json: no level after the services scene");
         return kExitBadInput;
     }
-    const std::filesystem::path temp = std::filesystem::temp_directory_path() / fmt::format("stompline-check-{}", ::getpid());
+    const std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / fmt::format("stompline-check-{}", ::getpid());
     std::vector<LevelCheckResult> results(static_cast<size_t>(count));
     struct Job {
         pid_t pid;
@@ -234,7 +238,8 @@ int CheckLevels(const LaunchOptions& o) {
         r.tally.name = build[static_cast<size_t>(job.level)].name;
         const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         if (!WIFEXITED(status) || j.is_discarded()) {
-            r.fault = WIFSIGNALED(status) ? fmt::format("crashed (signal {})", WTERMSIG(status)) : "the check of this level failed";
+            r.fault = WIFSIGNALED(status) ? fmt::format("crashed (signal {})", WTERMSIG(status))
+                                          : "the check of this level failed";
             return;
         }
         r.fault = j.value("fault", std::string());
@@ -314,13 +319,16 @@ int CheckLevels(const LaunchOptions& o) {
             const double share = OverlapShare(results[i].things, results[j].things);
             worst = std::max(worst, share);
             if (share > kMaxShare) {
-                PrintError(fmt::format("{} and {}: {:.0f}% of their deadly objects and set pieces stand at the same places (at most {:.0f}%)",
-                                       results[i].tally.name, results[j].tally.name, share * 100.0, kMaxShare * 100.0));
+                PrintError(
+                    fmt::format("{} and {}: {:.0f}% of their deadly objects and set pieces stand at the same places "
+                                "(at most {:.0f}%)",
+                                results[i].tally.name, results[j].tally.name, share * 100.0, kMaxShare * 100.0));
                 ++faults;
             }
         }
     }
-    std::printf("%d levels checked, largest overlap between two levels %.0f%%, %d faults\n", count, worst * 100.0, faults);
+    std::printf("%d levels checked, largest overlap between two levels %.0f%%, %d faults\n", count, worst * 100.0,
+                faults);
     std::fflush(stdout);
     return faults == 0 ? kExitOk : kExitBadInput;
 #endif

@@ -9,7 +9,10 @@ namespace stompline {
 
 std::string LevelTally::Line() const {
     std::string out = fmt::format("{}: {} in {:.1f} s, coins {}", name.empty() ? fmt::format("level {}", level) : name,
-                                  !decided ? "undecided" : won ? "won" : "lost", seconds, coins);
+                                  !decided ? "undecided"
+                                  : won    ? "won"
+                                           : "lost",
+                                  seconds, coins);
     if (won) out += fmt::format(", x{:.1f}", multiplier);
     out += fmt::format(", form {}, deaths {}", form, deaths);
     return out;

@@ -18,7 +18,8 @@ void DrawBannerStrip(sl::World& world, gfx::SpriteLibrary& sprites, gfx::UiBatch
         out.AddQuad(pixels, r.x, y, r.width, height, white.u0, white.v0, white.u1, white.v1, c);
     };
     quad(r.y, r.height, sl::Color(0.9f, 0.91f, 0.93f, 1.0f));
-    quad(r.yMax() - std::max(1.0f, 0.03f * r.height), std::max(1.0f, 0.03f * r.height), sl::Color(0.55f, 0.57f, 0.6f, 1.0f));
+    quad(r.yMax() - std::max(1.0f, 0.03f * r.height), std::max(1.0f, 0.03f * r.height),
+         sl::Color(0.55f, 0.57f, 0.6f, 1.0f));
 }
 
 }  // namespace stompline

@@ -14,7 +14,7 @@ namespace stompline {
 namespace {
 constexpr float kItalicShear = 0.21f;  // of the glyph height
 // The coin sits on the baseline like a capital, dipping a little below it.
-constexpr float kSpriteDrop = 0.12f;   // of the font size
+constexpr float kSpriteDrop = 0.12f;  // of the font size
 
 gfx::FontStyle Style(bool bold) { return bold ? gfx::FontStyle::Bold : gfx::FontStyle::Regular; }
 }  // namespace
@@ -86,8 +86,8 @@ void CanvasDrawer::DrawText(sl::Text& text, const sl::UiNode& node, const gfx::U
             if (piece.sprite != 0) continue;  // the coin is the one inline sprite there is
             const gfx::SpriteInfo& coin = atlas_.Sprite(gfx::BuiltinSprite::Coin);
             // Sprites keep their own colours; only the alpha follows the text.
-            out.AddQuad(map, piece.x, piece.baseline - kSpriteDrop * run.size, piece.width, piece.width, coin.u0, coin.v0, coin.u1,
-                        coin.v1, sl::Color(1, 1, 1, color.a));
+            out.AddQuad(map, piece.x, piece.baseline - kSpriteDrop * run.size, piece.width, piece.width, coin.u0,
+                        coin.v0, coin.u1, coin.v1, sl::Color(1, 1, 1, color.a));
             continue;
         }
         const gfx::FontStyle style = Style(run.bold);
@@ -102,8 +102,8 @@ void CanvasDrawer::DrawText(sl::Text& text, const sl::UiNode& node, const gfx::U
             const gfx::GlyphInfo& g = atlas_.Glyph(style, static_cast<uint32_t>(cp));
             if (g.drawable) {
                 const float h = (g.y1 - g.y0) * s;
-                out.AddQuad(map, x + g.x0 * s, piece.baseline + g.y0 * s, (g.x1 - g.x0) * s, h, g.u0, g.v0, g.u1, g.v1, color, smoothing,
-                            run.italic ? kItalicShear * h : 0.0f);
+                out.AddQuad(map, x + g.x0 * s, piece.baseline + g.y0 * s, (g.x1 - g.x0) * s, h, g.u0, g.v0, g.u1, g.v1,
+                            color, smoothing, run.italic ? kItalicShear * h : 0.0f);
             }
             // The same advance the layout used, so pieces end where the layout says.
             x += Advance(cp, run.size, run.bold);

@@ -40,8 +40,8 @@ void FontAtlas::StopPreparing() {
 FontAtlas::Field FontAtlas::MakeField(FontStyle style, int index) const {
     const FontSlot& slot = fonts_[static_cast<size_t>(style)];
     Field f;
-    f.sdf = stbtt_GetGlyphSDF(&slot.font->info, slot.scale, index, kPadding, 128, 128.0f / kPadding, &f.w, &f.h, &f.xoff,
-                              &f.yoff);
+    f.sdf = stbtt_GetGlyphSDF(&slot.font->info, slot.scale, index, kPadding, 128, 128.0f / kPadding, &f.w, &f.h,
+                              &f.xoff, &f.yoff);
     return f;
 }
 
@@ -58,7 +58,8 @@ void FontAtlas::PrepareCommonGlyphs() {
                 const stbtt_fontinfo* info = &fonts_[static_cast<size_t>(style)].font->info;
                 for (uint32_t cp = kFirstCommon; cp <= kLastCommon; ++cp) {
                     const int index = stbtt_FindGlyphIndex(info, static_cast<int>(cp));
-                    if (index != 0 && !stbtt_IsGlyphEmpty(info, index)) out[cp - kFirstCommon] = MakeField(style, index);
+                    if (index != 0 && !stbtt_IsGlyphEmpty(info, index))
+                        out[cp - kFirstCommon] = MakeField(style, index);
                 }
             });
         } catch (const std::system_error&) {
@@ -210,7 +211,8 @@ GlyphInfo FontAtlas::Bake(FontStyle style, uint32_t codepoint) {
 float FontAtlas::Kerning(FontStyle style, const GlyphInfo& left, const GlyphInfo& right) const {
     const FontSlot& slot = fonts_[static_cast<size_t>(style)];
     if (!slot.font || left.glyphIndex == 0 || right.glyphIndex == 0) return 0;
-    return static_cast<float>(stbtt_GetGlyphKernAdvance(&slot.font->info, left.glyphIndex, right.glyphIndex)) * slot.scale;
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(&slot.font->info, left.glyphIndex, right.glyphIndex)) *
+           slot.scale;
 }
 
 bool FontAtlas::AddImage(const uint8_t* rgba, int width, int height, int border, SpriteInfo& out) {
@@ -222,8 +224,10 @@ bool FontAtlas::AddImage(const uint8_t* rgba, int width, int height, int border,
         const int sy = std::clamp(row, 0, height - 1);
         for (int col = -1; col <= width; ++col) {
             const int sx = std::clamp(col, 0, width - 1);
-            const uint8_t* src = &rgba[(static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx)) * 4];
-            uint8_t* dst = &pixels_[(static_cast<size_t>(y + 1 + row) * kAtlasSize + static_cast<size_t>(x + 1 + col)) * 4];
+            const uint8_t* src =
+                &rgba[(static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx)) * 4];
+            uint8_t* dst =
+                &pixels_[(static_cast<size_t>(y + 1 + row) * kAtlasSize + static_cast<size_t>(x + 1 + col)) * 4];
             std::memcpy(dst, src, 4);
         }
     }
@@ -248,8 +252,10 @@ void FontAtlas::BuildSprites() {
                 // Pixel centre in a unit square, y up.
                 shade((static_cast<float>(col) + 0.5f) / static_cast<float>(size),
                       1.0f - (static_cast<float>(row) + 0.5f) / static_cast<float>(size), c);
-                uint8_t* dst = &rgba[(static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(col)) * 4];
-                for (int k = 0; k < 4; ++k) dst[k] = static_cast<uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
+                uint8_t* dst =
+                    &rgba[(static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(col)) * 4];
+                for (int k = 0; k < 4; ++k)
+                    dst[k] = static_cast<uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
             }
         }
         AddImage(rgba.data(), size, size, border, sprites_[static_cast<size_t>(which)]);

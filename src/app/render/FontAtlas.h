@@ -36,7 +36,7 @@ enum class BuiltinSprite { White = 0, Coin = 1, Circle = 2, RoundedRect = 3, Cou
 class FontAtlas {
 public:
     static constexpr float kBaseSize = 40.0f;  // em size in pixels the fields are baked at
-    static constexpr int kPadding = 6;          // field reach beyond the outline, in baked pixels
+    static constexpr int kPadding = 6;         // field reach beyond the outline, in baked pixels
     static constexpr int kAtlasSize = 1024;
 
     FontAtlas();

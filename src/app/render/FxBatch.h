@@ -24,8 +24,8 @@ class FxBatch {
 public:
     void Clear() { vertices_.clear(); }
     // A square of side `size` facing the camera, turned by `rotation` radians in the view plane.
-    void AddBillboard(const sl::Vec3& centre, float size, float rotation, const sl::Color& color, const sl::Vec3& cameraRight,
-                      const sl::Vec3& cameraUp, bool softDisc, bool additive = false);
+    void AddBillboard(const sl::Vec3& centre, float size, float rotation, const sl::Color& color,
+                      const sl::Vec3& cameraRight, const sl::Vec3& cameraUp, bool softDisc, bool additive = false);
     // A strip through the points, as wide as each point says, turned towards the camera along its length.
     void AddRibbon(const std::vector<RibbonPoint>& points, const sl::Vec3& cameraPosition, bool additive = false);
     const std::vector<FxVertex>& vertices() const { return vertices_; }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "platform/fx/MeshRenderer.h"
 #include "platform/object/GameObject.h"
@@ -60,8 +60,8 @@ void AppendRuns(const std::vector<Candidate>& list, bool transparent, std::vecto
                 std::vector<DrawRange>& ranges) {
     for (const Candidate& c : list) {
         const auto mesh = static_cast<sl::PrimitiveMesh>(c.kind);
-        if (ranges.empty() || ranges.back().mesh != mesh || ranges.back().lod != c.lod || ranges.back().mirrored != c.mirrored ||
-            ranges.back().transparent != transparent ||
+        if (ranges.empty() || ranges.back().mesh != mesh || ranges.back().lod != c.lod ||
+            ranges.back().mirrored != c.mirrored || ranges.back().transparent != transparent ||
             ranges.back().first + ranges.back().count != static_cast<uint32_t>(dst.size())) {
             ranges.push_back({mesh, c.lod, static_cast<uint32_t>(dst.size()), 0, c.mirrored, transparent});
         }
@@ -71,7 +71,8 @@ void AppendRuns(const std::vector<Candidate>& list, bool transparent, std::vecto
 }
 }  // namespace
 
-void CollectMeshBatches(const std::vector<sl::MeshRenderer*>& renderers, const CollectParams& params, SceneBatches& out) {
+void CollectMeshBatches(const std::vector<sl::MeshRenderer*>& renderers, const CollectParams& params,
+                        SceneBatches& out) {
     out.Clear();
     const Frustum view = Frustum::FromMatrix(params.viewProjection);
     static thread_local std::vector<Candidate> opaque, transparent, casters;
@@ -84,17 +85,17 @@ void CollectMeshBatches(const std::vector<sl::MeshRenderer*>& renderers, const C
         if (kind < 0 || kind >= kPrimitiveKinds) continue;
         const sl::Mat4& m = r->transform().localToWorldMatrix();
         const sl::Vec3 centre(m[3]);
-        const float scale = std::sqrt(std::max({glm::dot(sl::Vec3(m[0]), sl::Vec3(m[0])),
-                                                glm::dot(sl::Vec3(m[1]), sl::Vec3(m[1])),
-                                                glm::dot(sl::Vec3(m[2]), sl::Vec3(m[2]))}));
+        const float scale =
+            std::sqrt(std::max({glm::dot(sl::Vec3(m[0]), sl::Vec3(m[0])), glm::dot(sl::Vec3(m[1]), sl::Vec3(m[1])),
+                                glm::dot(sl::Vec3(m[2]), sl::Vec3(m[2]))}));
         const float radius = params.meshRadius[static_cast<size_t>(kind)] * scale;
         if (scale == 0) continue;
         const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
         const sl::Vec3 d = centre - params.cameraPosition;
         const float dist2 = glm::dot(d, d);
         int lod = 0;
-        const bool round =
-            r->mesh == sl::PrimitiveMesh::Sphere || r->mesh == sl::PrimitiveMesh::Capsule || r->mesh == sl::PrimitiveMesh::Cylinder;
+        const bool round = r->mesh == sl::PrimitiveMesh::Sphere || r->mesh == sl::PrimitiveMesh::Capsule ||
+                           r->mesh == sl::PrimitiveMesh::Cylinder;
         const float pixels = params.orthographic ? radius * params.pixelsPerUnit
                                                  : radius * params.pixelsPerUnit / std::sqrt(std::max(dist2, 1e-4f));
         // Specks of less than a pixel cost a rasterizer as much as a real triangle and show nothing.
@@ -134,8 +135,9 @@ void CollectMeshBatches(const std::vector<sl::MeshRenderer*>& renderers, const C
     // Transparent: far to near across meshes, so blending layers correctly.
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Candidate& a, const Candidate& b) { return a.depth > b.depth; });
-    std::sort(casters.begin(), casters.end(),
-              [](const Candidate& a, const Candidate& b) { return a.kind != b.kind ? a.kind < b.kind : a.lod < b.lod; });
+    std::sort(casters.begin(), casters.end(), [](const Candidate& a, const Candidate& b) {
+        return a.kind != b.kind ? a.kind < b.kind : a.lod < b.lod;
+    });
     for (Candidate& c : casters) c.mirrored = false;  // the shadow pass draws both faces
     AppendRuns(opaque, false, out.instances, out.ranges);
     AppendRuns(transparent, true, out.instances, out.ranges);
@@ -182,7 +184,8 @@ void ExpandBatches(const SceneBatches& batches, const MeshTable& meshes, const E
             const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
             const sl::Vec3 offset(inst.model[3]);
             positions.resize(mesh->vertices.size());
-            for (size_t k = 0; k < mesh->vertices.size(); ++k) positions[k] = linear * mesh->vertices[k].position + offset;
+            for (size_t k = 0; k < mesh->vertices.size(); ++k)
+                positions[k] = linear * mesh->vertices[k].position + offset;
             remap.assign(mesh->vertices.size(), -1);
             BatchVertex v{};
             for (int k = 0; k < 4; ++k) v.color[k] = Unorm8(inst.color[k]);
@@ -223,12 +226,14 @@ void ExpandBatches(const SceneBatches& batches, const MeshTable& meshes, const E
             const sl::Vec3 offset(inst.model[3]);
             const bool flip = glm::determinant(linear) < 0;
             positions.resize(mesh->vertices.size());
-            for (size_t k = 0; k < mesh->vertices.size(); ++k) positions[k] = linear * mesh->vertices[k].position + offset;
+            for (size_t k = 0; k < mesh->vertices.size(); ++k)
+                positions[k] = linear * mesh->vertices[k].position + offset;
             remap.assign(mesh->vertices.size(), -1);
             const auto& idx = mesh->indices;
             for (size_t t = 0; t + 2 < idx.size(); t += 3) {
                 const uint16_t a = idx[t], b = idx[t + 1], c = idx[t + 2];
-                const sl::Vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]) * (flip ? -1.0f : 1.0f);
+                const sl::Vec3 n =
+                    glm::cross(positions[b] - positions[a], positions[c] - positions[a]) * (flip ? -1.0f : 1.0f);
                 // Planes are open shapes: keep both their sides.
                 if (r.mesh != sl::PrimitiveMesh::Plane && glm::dot(n, view.lightDirection) >= 0) continue;
                 for (uint16_t k : {a, b, c}) {
@@ -243,8 +248,9 @@ void ExpandBatches(const SceneBatches& batches, const MeshTable& meshes, const E
     }
 }
 
-sl::Mat4 FitDirectionalShadow(const sl::Mat4& cameraView, const sl::Mat4& cameraProjection, const sl::Vec3& lightDirection,
-                              float nearDistance, float distance, float casterReach, int mapSize) {
+sl::Mat4 FitDirectionalShadow(const sl::Mat4& cameraView, const sl::Mat4& cameraProjection,
+                              const sl::Vec3& lightDirection, float nearDistance, float distance, float casterReach,
+                              int mapSize) {
     const sl::Mat4 inv = glm::inverse(cameraProjection * cameraView);
     auto ndcDepth = [&](float d) {
         const sl::Vec4 clip = cameraProjection * sl::Vec4(0, 0, -d, 1);

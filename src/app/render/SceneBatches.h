@@ -45,7 +45,7 @@ struct Frustum {
 struct SceneBatches {
     std::vector<MeshInstance> instances;  // camera pass: opaque runs first, then transparent far to near
     std::vector<DrawRange> ranges;
-    std::vector<MeshInstance> casters;    // shadow pass
+    std::vector<MeshInstance> casters;  // shadow pass
     std::vector<DrawRange> casterRanges;
     void Clear();
 };
@@ -67,7 +67,8 @@ struct CollectParams {
 };
 
 // Culls the visible mesh renderers against the camera (and the shadow volume) and groups them by mesh.
-void CollectMeshBatches(const std::vector<sl::MeshRenderer*>& renderers, const CollectParams& params, SceneBatches& out);
+void CollectMeshBatches(const std::vector<sl::MeshRenderer*>& renderers, const CollectParams& params,
+                        SceneBatches& out);
 
 // A vertex already in world space, for drivers where one large draw beats instancing (software
 // rasterizers run the whole vertex pipeline once per instance).
@@ -107,7 +108,8 @@ void ExpandBatches(const SceneBatches& batches, const MeshTable& meshes, const E
 
 // Orthographic light projection covering the camera's view out to `distance`, with room for casters
 // standing up to `casterReach` towards the light. Snapped to shadow-map texels so it does not shimmer.
-sl::Mat4 FitDirectionalShadow(const sl::Mat4& cameraView, const sl::Mat4& cameraProjection, const sl::Vec3& lightDirection,
-                              float nearDistance, float distance, float casterReach, int mapSize);
+sl::Mat4 FitDirectionalShadow(const sl::Mat4& cameraView, const sl::Mat4& cameraProjection,
+                              const sl::Vec3& lightDirection, float nearDistance, float distance, float casterReach,
+                              int mapSize);
 
 }  // namespace stompline::gfx

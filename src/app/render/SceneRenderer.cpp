@@ -11,9 +11,9 @@
 #include "platform/fx/MeshRenderer.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/fx/RenderPipeline.h"
-#include "platform/fx/TrailRenderer.h"
 #include "platform/fx/RenderSettings.h"
 #include "platform/fx/Renderables.h"
+#include "platform/fx/TrailRenderer.h"
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -211,8 +211,8 @@ void main() { oColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 sl::Vec3 Rgb(const sl::Color& c) { return {c.r, c.g, c.b}; }
 
 std::string Source(const char* body, bool expanded, bool shadows = false, bool rollOff = false) {
-    return std::string(ShaderHeader()) + (expanded ? "#define EXPANDED 1\n" : "") + (shadows ? "#define SHADOWS 1\n" : "") +
-           (rollOff ? "#define ROLLOFF 1\n" : "") + body;
+    return std::string(ShaderHeader()) + (expanded ? "#define EXPANDED 1\n" : "") +
+           (shadows ? "#define SHADOWS 1\n" : "") + (rollOff ? "#define ROLLOFF 1\n" : "") + body;
 }
 
 bool IsSoftwareRenderer() {
@@ -238,8 +238,9 @@ bool SceneRenderer::Init(std::string& error) {
     for (int variant = 0; variant < 4; ++variant) {
         const bool shadowed = (variant & 1) != 0, rollOff = (variant & 2) != 0;
         MeshProgram& p = meshPrograms_[static_cast<size_t>(variant)];
-        p.program = BuildProgram(shadowed ? "shadowed mesh" : "mesh", Source(kMeshVs, expanded_, shadowed, rollOff).c_str(),
-                                 Source(kMeshFs, expanded_, shadowed, rollOff).c_str(), error);
+        p.program =
+            BuildProgram(shadowed ? "shadowed mesh" : "mesh", Source(kMeshVs, expanded_, shadowed, rollOff).c_str(),
+                         Source(kMeshFs, expanded_, shadowed, rollOff).c_str(), error);
         if (!p.program) return false;
         const GLuint mp = p.program.get();
         MeshUniforms& u = p.u;
@@ -259,13 +260,15 @@ bool SceneRenderer::Init(std::string& error) {
         u.normalOffset = glGetUniformLocation(mp, "uNormalOffset");
         u.shadowFade = glGetUniformLocation(mp, "uShadowFade");
     }
-    shadowProgram_ = BuildProgram("shadow", Source(kShadowVs, expanded_).c_str(), Source(kShadowFs, expanded_).c_str(), error);
+    shadowProgram_ =
+        BuildProgram("shadow", Source(kShadowVs, expanded_).c_str(), Source(kShadowFs, expanded_).c_str(), error);
     if (!shadowProgram_) return false;
     skyProgram_ = BuildProgram("sky", Source(kSkyVs, false).c_str(), Source(kSkyFs, false).c_str(), error);
     if (!skyProgram_) return false;
     fxProgram_ = BuildProgram("effects", Source(kFxVs, false).c_str(), Source(kFxFs, false).c_str(), error);
     if (!fxProgram_) return false;
-    upscaleProgram_ = BuildProgram("upscale", Source(kUpscaleVs, false).c_str(), Source(kUpscaleFs, false).c_str(), error);
+    upscaleProgram_ =
+        BuildProgram("upscale", Source(kUpscaleVs, false).c_str(), Source(kUpscaleFs, false).c_str(), error);
     if (!upscaleProgram_) return false;
     upscaleScene_ = glGetUniformLocation(upscaleProgram_.get(), "uScene");
 
@@ -282,7 +285,8 @@ bool SceneRenderer::Init(std::string& error) {
     instanceBuffer_ = MakeBuffer();
     for (int k = 0; k < kPrimitiveKinds; ++k) {
         const auto kind = static_cast<sl::PrimitiveMesh>(k);
-        const bool round = kind == sl::PrimitiveMesh::Sphere || kind == sl::PrimitiveMesh::Capsule || kind == sl::PrimitiveMesh::Cylinder;
+        const bool round = kind == sl::PrimitiveMesh::Sphere || kind == sl::PrimitiveMesh::Capsule ||
+                           kind == sl::PrimitiveMesh::Cylinder;
         for (int lod = 0; lod < (round ? kDetailLevels : 1); ++lod) {
             const size_t slot = static_cast<size_t>(k * kDetailLevels + lod);
             meshData_[slot] = BuildPrimitive(kind, kDetailSegments[lod]);
@@ -296,16 +300,17 @@ bool SceneRenderer::Init(std::string& error) {
             g.indexCount = static_cast<GLsizei>(data.indices.size());
             glBindVertexArray(g.vao.get());
             glBindBuffer(GL_ARRAY_BUFFER, g.vertices.get());
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                         GL_STATIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                         data.vertices.data(), GL_STATIC_DRAW);
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                                   reinterpret_cast<void*>(offsetof(MeshVertex, position)));
             glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices.get());
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)), data.indices.data(),
-                         GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                         data.indices.data(), GL_STATIC_DRAW);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
             for (GLuint a = 2; a <= 7; ++a) {
                 glEnableVertexAttribArray(a);
@@ -322,13 +327,17 @@ bool SceneRenderer::Init(std::string& error) {
     glBindVertexArray(expandedVao_.get());
     glBindBuffer(GL_ARRAY_BUFFER, expandedVertices_.get());
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, emission)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, emission)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, expandedIndices_.get());
     casterVao_ = MakeVertexArray();
     casterVertices_ = MakeBuffer();
@@ -345,13 +354,16 @@ bool SceneRenderer::Init(std::string& error) {
     glBindVertexArray(fxVao_.get());
     glBindBuffer(GL_ARRAY_BUFFER, fxBuffer_.get());
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FxVertex), reinterpret_cast<void*>(offsetof(FxVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FxVertex),
+                          reinterpret_cast<void*>(offsetof(FxVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FxVertex), reinterpret_cast<void*>(offsetof(FxVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FxVertex), reinterpret_cast<void*>(offsetof(FxVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FxVertex),
+                          reinterpret_cast<void*>(offsetof(FxVertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(FxVertex), reinterpret_cast<void*>(offsetof(FxVertex, shape)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(FxVertex),
+                          reinterpret_cast<void*>(offsetof(FxVertex, shape)));
     glBindVertexArray(0);
     return true;
 }
@@ -365,8 +377,7 @@ void SceneRenderer::EnsureShadowMap(int size) {
     shadowSize_ = size;
     shadowMap_ = MakeTexture();
     glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Edge clamping is cheaper to sample than a border colour; the outermost texels are kept at the
@@ -392,10 +403,12 @@ void SceneRenderer::DrawRanges(const std::vector<DrawRange>& ranges, size_t byte
         glBindVertexArray(g.vao.get());
         const size_t base = byteBase + static_cast<size_t>(r.first) * sizeof(MeshInstance);
         for (GLuint col = 0; col < 4; ++col) {
-            glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                                  reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + col * sizeof(sl::Vec4)));
+            glVertexAttribPointer(
+                2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + col * sizeof(sl::Vec4)));
         }
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                               reinterpret_cast<void*>(base + offsetof(MeshInstance, emission)));
         if (!shadowPass) {
@@ -419,23 +432,26 @@ void SceneRenderer::UploadExpanded(const ExpandView& view) {
     const ExpandedBatches& e = expandedBatches_;
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, expandedVertices_.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.vertices.size() * sizeof(BatchVertex)), e.vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, casterVertices_.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.casterPositions.size() * sizeof(sl::Vec3)), e.casterPositions.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.vertices.size() * sizeof(BatchVertex)), e.vertices.data(),
                  GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, casterVertices_.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.casterPositions.size() * sizeof(sl::Vec3)),
+                 e.casterPositions.data(), GL_STREAM_DRAW);
     // Element buffers belong to the vertex array that is bound while they are filled.
     glBindVertexArray(expandedVao_.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.indices.size() * sizeof(uint32_t)), e.indices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.indices.size() * sizeof(uint32_t)),
+                 e.indices.data(), GL_STREAM_DRAW);
     glBindVertexArray(casterVao_.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.casterIndices.size() * sizeof(uint32_t)), e.casterIndices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.casterIndices.size() * sizeof(uint32_t)),
+                 e.casterIndices.data(), GL_STREAM_DRAW);
     glBindVertexArray(0);
 }
 
 void SceneRenderer::DrawExpanded(bool transparent) {
     const ExpandedBatches& e = expandedBatches_;
     const uint32_t first = transparent ? e.opaqueIndexCount : 0;
-    const uint32_t count = transparent ? static_cast<uint32_t>(e.indices.size()) - e.opaqueIndexCount : e.opaqueIndexCount;
+    const uint32_t count =
+        transparent ? static_cast<uint32_t>(e.indices.size()) - e.opaqueIndexCount : e.opaqueIndexCount;
     if (count == 0) return;
     glFrontFace(GL_CW);
     if (transparent) {
@@ -467,7 +483,8 @@ void SceneRenderer::CollectEffects(sl::Renderables& renderables, const sl::Camer
     const sl::Vec3 eye = camera.transform().position();
     for (const sl::ParticleSystem* system : renderables.particles) {
         if (!system->isActiveAndEnabled()) continue;
-        for (const sl::Particle& p : system->particles()) fx_.AddBillboard(p.position, p.size, 0, p.color, right, up, true);
+        for (const sl::Particle& p : system->particles())
+            fx_.AddBillboard(p.position, p.size, 0, p.color, right, up, true);
     }
     static thread_local std::vector<RibbonPoint> ribbon;
     for (const sl::TrailRenderer* trail : renderables.trails) {
@@ -478,8 +495,8 @@ void SceneRenderer::CollectEffects(sl::Renderables& renderables, const sl::Camer
     }
 }
 
-void SceneRenderer::DrawSky(const sl::Mat4& inverseViewProjection, const sl::Vec3& cameraPosition, const sl::Vec3& zenith,
-                            const sl::Vec3& horizon) {
+void SceneRenderer::DrawSky(const sl::Mat4& inverseViewProjection, const sl::Vec3& cameraPosition,
+                            const sl::Vec3& zenith, const sl::Vec3& horizon) {
     glUseProgram(skyProgram_.get());
     glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, &inverseViewProjection[0][0]);
     glUniform3fv(skyCamera_, 1, &cameraPosition[0]);
@@ -549,7 +566,8 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     for (sl::Light* l : renderables.lights) {
         if (l->isActiveAndEnabled()) lights.push_back(l);
     }
-    std::stable_sort(lights.begin(), lights.end(), [](const sl::Light* a, const sl::Light* b) { return a->intensity > b->intensity; });
+    std::stable_sort(lights.begin(), lights.end(),
+                     [](const sl::Light* a, const sl::Light* b) { return a->intensity > b->intensity; });
     const sl::Light* sun = lights.empty() ? nullptr : lights.front();
     const sl::Vec3 lightDir = sun ? glm::normalize(sun->transform().forward()) : sl::Vec3(0, -1, 0);
     const bool shadows = options.shadows && settings.shadows && sun && sun->shadows != sl::ShadowMode::None;
@@ -561,7 +579,8 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     const float shadowFar = std::min(kShadowDistance, camera->farClipPlane);
     const int shadowSize = ShadowMapSize(rh);
     if (shadows) {
-        lightViewProj = FitDirectionalShadow(view, proj, lightDir, camera->nearClipPlane, shadowFar, kCasterReach, shadowSize);
+        lightViewProj =
+            FitDirectionalShadow(view, proj, lightDir, camera->nearClipPlane, shadowFar, kCasterReach, shadowSize);
         shadowVolume = Frustum::FromMatrix(lightViewProj);
     }
 
@@ -589,10 +608,13 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
         mainBytes = batches_.instances.size() * sizeof(MeshInstance);
         const size_t casterBytes = batches_.casters.size() * sizeof(MeshInstance);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-        if (mainBytes + casterBytes > instanceCapacity_) instanceCapacity_ = std::max(mainBytes + casterBytes, instanceCapacity_ * 2);
+        if (mainBytes + casterBytes > instanceCapacity_)
+            instanceCapacity_ = std::max(mainBytes + casterBytes, instanceCapacity_ * 2);
         // Orphan last frame's storage so the upload does not wait for the draws still reading it.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(instanceCapacity_, 1)), nullptr, GL_STREAM_DRAW);
-        if (mainBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(mainBytes), batches_.instances.data());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(instanceCapacity_, 1)), nullptr,
+                     GL_STREAM_DRAW);
+        if (mainBytes)
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(mainBytes), batches_.instances.data());
         if (casterBytes) {
             glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(mainBytes), static_cast<GLsizeiptr>(casterBytes),
                             batches_.casters.data());
@@ -656,9 +678,10 @@ void SceneRenderer::Render(sl::World& world, GLuint target, int width, int heigh
     glUniform1i(mu.extraCount, extraCount);
     glUniform1i(mu.shadowMap, 0);
     // About one shadow-map texel of the fitted volume: enough to keep lit faces free of acne.
-    const float texelWorld = shadows ? 2.0f / (glm::length(sl::Vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])) *
-                                               static_cast<float>(shadowSize))
-                                     : 0.0f;
+    const float texelWorld =
+        shadows ? 2.0f / (glm::length(sl::Vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])) *
+                          static_cast<float>(shadowSize))
+                : 0.0f;
     glUniform1f(mu.normalOffset, texelWorld * 1.5f);
     if (shadows) glUniform2f(mu.shadowFade, shadowFar * 0.8f, 1.0f / std::max(0.01f, shadowFar * 0.2f));
     const sl::Vec3 fogColor = Rgb(settings.fogColor);
@@ -741,8 +764,8 @@ void SceneRenderer::Upscale(GLuint target, int width, int height, bool followLat
     // the frame before (finished long ago, same size) lets this frame's scene run on meanwhile.
     const RenderTarget& latest = scaled_[scaledIndex_];
     const RenderTarget& before = scaled_[1 - scaledIndex_];
-    const bool previous = !followLatest && scaledFrames_ > 0 && before.framebuffer() && before.width() == latest.width() &&
-                          before.height() == latest.height();
+    const bool previous = !followLatest && scaledFrames_ > 0 && before.framebuffer() &&
+                          before.width() == latest.width() && before.height() == latest.height();
     const RenderTarget& source = previous ? before : latest;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);

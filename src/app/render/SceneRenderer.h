@@ -16,8 +16,8 @@ class Renderables;
 namespace stompline::gfx {
 
 struct SceneRenderOptions {
-    bool shadows = true;      // the command line's switch; the scene's settings and the light can still say no
-    float renderScale = 1.0f; // multiplied with the scene's render scale
+    bool shadows = true;       // the command line's switch; the scene's settings and the light can still say no
+    float renderScale = 1.0f;  // multiplied with the scene's render scale
     // Below full scale, show the scene drawn the frame before (one frame later on screen, but the
     // drawing of this frame's scene overlaps the rest of the frame). Screenshots leave it off.
     bool upscalePreviousFrame = false;
@@ -81,7 +81,7 @@ private:
     size_t instanceCapacity_ = 0;
     Program shadowProgram_, skyProgram_, fxProgram_, upscaleProgram_;
     GLint upscaleScene_ = -1;
-    int scaledIndex_ = 0;        // the target this frame's scene went into
+    int scaledIndex_ = 0;         // the target this frame's scene went into
     long long scaledFrames_ = 0;  // scaled frames in a row
     VertexArray skyVao_;
     Texture shadowMap_;
@@ -96,8 +96,8 @@ private:
     size_t fxCapacity_ = 0;
     SceneRenderStats stats_;
     struct MeshUniforms {
-        GLint viewProj, cameraPos, cameraForward, lightViewProj, toLight, lightColor, ambient, extraDir, extraColor, extraCount,
-            shadowMap, fogColor, fog, normalOffset, shadowFade;
+        GLint viewProj, cameraPos, cameraForward, lightViewProj, toLight, lightColor, ambient, extraDir, extraColor,
+            extraCount, shadowMap, fogColor, fog, normalOffset, shadowFade;
     };
     struct MeshProgram {
         Program program;

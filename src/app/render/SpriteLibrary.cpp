@@ -10,8 +10,8 @@ namespace stompline::gfx {
 bool SpriteLibrary::IsSafeName(const std::string& name) {
     if (name.empty() || name.size() > 128 || name.front() == '/' || name.back() == '/') return false;
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-                        c == '.' || c == '/';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == '.' || c == '/';
         if (!ok) return false;
     }
     return name.find("..") == std::string::npos && name.find("//") == std::string::npos;
@@ -57,8 +57,8 @@ const SpriteInfo* SpriteLibrary::Load(const std::string& name) {
     const bool fits = w <= kMaxPictureSize && h <= kMaxPictureSize && atlas_.AddImage(pixels, w, h, 0, info);
     stbi_image_free(pixels);
     if (!fits) {
-        sl::Log::Warning("UI sprite {} ({}x{}) does not fit the atlas (at most {} pixels a side); drawing a plain rect", path, w, h,
-                         kMaxPictureSize);
+        sl::Log::Warning("UI sprite {} ({}x{}) does not fit the atlas (at most {} pixels a side); drawing a plain rect",
+                         path, w, h, kMaxPictureSize);
         return nullptr;
     }
     missing_.erase(name);

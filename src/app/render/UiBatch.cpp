@@ -17,7 +17,9 @@ void PackColor(const sl::Color& c, uint8_t out[4]) {
     }
 }
 
-void UiBatch::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c) { vertices_.insert(vertices_.end(), {a, b, c}); }
+void UiBatch::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
+    vertices_.insert(vertices_.end(), {a, b, c});
+}
 
 void UiBatch::AddQuad(const UiMapping& map, float x, float y, float w, float h, float u0, float v0, float u1, float v1,
                       const sl::Color& color, float sdf, float shear) {
@@ -30,7 +32,8 @@ void UiBatch::AddQuad(const UiMapping& map, float x, float y, float w, float h, 
     vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});
 }
 
-void UiBatch::AddSliced(const UiMapping& map, float x, float y, float w, float h, const SpriteInfo& s, const sl::Color& color) {
+void UiBatch::AddSliced(const UiMapping& map, float x, float y, float w, float h, const SpriteInfo& s,
+                        const sl::Color& color) {
     if (!(w > 0) || !(h > 0) || !(color.a > 0)) return;
     const float b = std::min({static_cast<float>(s.border), w * 0.5f, h * 0.5f});
     const float ub = (s.u1 - s.u0) * static_cast<float>(s.border) / static_cast<float>(std::max(1, s.width));
@@ -41,14 +44,14 @@ void UiBatch::AddSliced(const UiMapping& map, float x, float y, float w, float h
     const float vs[4] = {s.v1, s.v1 - vb, s.v0 + vb, s.v0};  // bottom to top
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            AddQuad(map, xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row], us[col], vs[row + 1], us[col + 1], vs[row],
-                    color);
+            AddQuad(map, xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row], us[col], vs[row + 1],
+                    us[col + 1], vs[row], color);
         }
     }
 }
 
-void UiBatch::AddUnitTriangles(const UiMapping& map, float x, float y, float w, float h, const std::vector<sl::Vec2>& unit,
-                               const SpriteInfo& s, const sl::Color& color) {
+void UiBatch::AddUnitTriangles(const UiMapping& map, float x, float y, float w, float h,
+                               const std::vector<sl::Vec2>& unit, const SpriteInfo& s, const sl::Color& color) {
     if (!(w > 0) || !(h > 0) || !(color.a > 0)) return;
     uint8_t packed[4];
     PackColor(color, packed);
@@ -57,7 +60,8 @@ void UiBatch::AddUnitTriangles(const UiMapping& map, float x, float y, float w, 
         std::copy(packed, packed + 4, v.color);
         return v;
     };
-    for (size_t i = 0; i + 2 < unit.size(); i += 3) AddTriangle(vertex(unit[i]), vertex(unit[i + 1]), vertex(unit[i + 2]));
+    for (size_t i = 0; i + 2 < unit.size(); i += 3)
+        AddTriangle(vertex(unit[i]), vertex(unit[i + 1]), vertex(unit[i + 2]));
 }
 
 }  // namespace stompline::gfx

@@ -29,7 +29,8 @@ public:
     void AddQuad(const UiMapping& map, float x, float y, float w, float h, float u0, float v0, float u1, float v1,
                  const sl::Color& color, float sdf = 0, float shear = 0);
     // A sprite drawn 9-sliced: its border keeps its size (in own-space units) and the middle stretches.
-    void AddSliced(const UiMapping& map, float x, float y, float w, float h, const SpriteInfo& sprite, const sl::Color& color);
+    void AddSliced(const UiMapping& map, float x, float y, float w, float h, const SpriteInfo& sprite,
+                   const sl::Color& color);
     // Triangles given in 0..1 across the rect (also the share of the sprite's picture they show).
     void AddUnitTriangles(const UiMapping& map, float x, float y, float w, float h, const std::vector<sl::Vec2>& unit,
                           const SpriteInfo& sprite, const sl::Color& color);

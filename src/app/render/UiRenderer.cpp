@@ -40,7 +40,8 @@ void main() {
 }  // namespace
 
 bool UiRenderer::Init(FontAtlas& atlas, std::string& error) {
-    program_ = BuildProgram("ui", (ShaderHeader() + std::string(kUiVs)).c_str(), (ShaderHeader() + std::string(kUiFs)).c_str(), error);
+    program_ = BuildProgram("ui", (ShaderHeader() + std::string(kUiVs)).c_str(),
+                            (ShaderHeader() + std::string(kUiFs)).c_str(), error);
     if (!program_) return false;
     viewport_ = glGetUniformLocation(program_.get(), "uViewport");
     atlasUniform_ = glGetUniformLocation(program_.get(), "uAtlas");
@@ -49,11 +50,13 @@ bool UiRenderer::Init(FontAtlas& atlas, std::string& error) {
     glBindVertexArray(vao_.get());
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.get());
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, sdf)));
     glBindVertexArray(0);

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -108,7 +108,9 @@ public:
     std::function<void()> draw;
 };
 
-float Fraction(long v, int size) { return std::clamp(static_cast<float>(v) / static_cast<float>(std::max(1, size)), 0.0f, 1.0f); }
+float Fraction(long v, int size) {
+    return std::clamp(static_cast<float>(v) / static_cast<float>(std::max(1, size)), 0.0f, 1.0f);
+}
 
 class WebFrontEnd {
 public:
@@ -308,7 +310,8 @@ private:
         // Document-wide moves arrive relative to the document: make them relative to the canvas.
         double left = 0, top = 0;
         self->CanvasOrigin(left, top);
-        const long x = static_cast<long>(std::lround(e->clientX - left)), y = static_cast<long>(std::lround(e->clientY - top));
+        const long x = static_cast<long>(std::lround(e->clientX - left)),
+                   y = static_cast<long>(std::lround(e->clientY - top));
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
             if (e->button != 0 || self->source_ != Source::None) return EM_FALSE;
             self->source_ = Source::Mouse;
@@ -332,7 +335,9 @@ private:
         // clang-format on
     }
 
-    static EM_BOOL OnAnimationFrame(double timeMs, void* user) { return static_cast<WebFrontEnd*>(user)->AnimationFrame(timeMs); }
+    static EM_BOOL OnAnimationFrame(double timeMs, void* user) {
+        return static_cast<WebFrontEnd*>(user)->AnimationFrame(timeMs);
+    }
 
     EM_BOOL AnimationFrame(double timeMs) {
         if (world_->quitRequested() || world_->hasFatal()) {
@@ -453,8 +458,12 @@ WebFrontEnd* front = nullptr;
 // The page's handles on the running game.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* stompline_trace() { return stompline::front ? stompline::front->Trace().c_str() : ""; }
-EMSCRIPTEN_KEEPALIVE double stompline_frame() { return stompline::front ? static_cast<double>(stompline::front->frame()) : 0; }
-EMSCRIPTEN_KEEPALIVE double stompline_drawn() { return stompline::front ? static_cast<double>(stompline::front->drawn()) : 0; }
+EMSCRIPTEN_KEEPALIVE double stompline_frame() {
+    return stompline::front ? static_cast<double>(stompline::front->frame()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE double stompline_drawn() {
+    return stompline::front ? static_cast<double>(stompline::front->drawn()) : 0;
+}
 // In step mode frames run up to this frame count and wait there (negative: no limit).
 EMSCRIPTEN_KEEPALIVE void stompline_hold(double frame) {
     if (stompline::front) stompline::front->Hold(static_cast<long long>(frame));

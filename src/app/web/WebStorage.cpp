@@ -76,7 +76,9 @@ bool ReadText(const std::filesystem::path& path, std::string& out) {
 
 }  // namespace
 
-std::string WebStorage::KeyFor(const std::string& fileName) { return FileFor(kPrefix + fileName).empty() ? "" : kPrefix + fileName; }
+std::string WebStorage::KeyFor(const std::string& fileName) {
+    return FileFor(kPrefix + fileName).empty() ? "" : kPrefix + fileName;
+}
 
 std::string WebStorage::FileFor(const std::string& key) {
     const std::string prefix = kPrefix;
@@ -85,7 +87,8 @@ std::string WebStorage::FileFor(const std::string& key) {
     // Plain names only: a stored key must never reach outside the data folder.
     if (name.size() > 64 || name[0] == '.') return {};
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '_' || c == '-';
         if (!ok) return {};
     }
     return name;
@@ -131,7 +134,8 @@ bool WebStorage::Store(const std::string& name, std::string text) {
         refused_.erase(name);
         warned_ = false;
     } else if (!warned_) {
-        sl::Log::Warning("The browser's storage is full or refused; the game goes on, but {} is not kept for the next visit", name);
+        sl::Log::Warning(
+            "The browser's storage is full or refused; the game goes on, but {} is not kept for the next visit", name);
         warned_ = true;
     }
     if (!kept) refused_.insert(name);

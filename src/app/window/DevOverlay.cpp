@@ -51,14 +51,11 @@ bool DevOverlay::Handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
-        case SDL_MOUSEWHEEL:
-            return io.WantCaptureMouse;
+        case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-        case SDL_TEXTINPUT:
-            return io.WantCaptureKeyboard;
-        default:
-            return false;
+        case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
+        default: return false;
     }
 }
 
@@ -90,7 +87,8 @@ void DevOverlay::DrawComponent(sl::Component& component) {
     const std::string title = std::string(component.TypeName()) + (component.enabled() ? "" : " (off)");
     ImGui::PushID(&component);
     if (ImGui::TreeNode("component", "%s", title.c_str())) {
-        sl::FieldSet inspect([](const char* name, const std::string& value) { ImGui::TextWrapped("%s: %s", name, value.c_str()); });
+        sl::FieldSet inspect(
+            [](const char* name, const std::string& value) { ImGui::TextWrapped("%s: %s", name, value.c_str()); });
         component.Fields(inspect);
         if (inspect.names().empty()) ImGui::TextDisabled("no fields");
         ImGui::TreePop();
@@ -134,27 +132,30 @@ void DevOverlay::DrawPhases() {
             peak = std::max(peak, ordered[i]);
             sum += ordered[i];
         }
-        const std::string overlay = filled_ ? std::to_string(sum / static_cast<float>(filled_)).substr(0, 5) + " ms" : "";
-        ImGui::PlotLines(label, ordered.data(), static_cast<int>(filled_), 0, overlay.c_str(), 0.0f, peak * 1.1f, ImVec2(0, 18));
+        const std::string overlay =
+            filled_ ? std::to_string(sum / static_cast<float>(filled_)).substr(0, 5) + " ms" : "";
+        ImGui::PlotLines(label, ordered.data(), static_cast<int>(filled_), 0, overlay.c_str(), 0.0f, peak * 1.1f,
+                         ImVec2(0, 18));
     };
     plot("frame", frameMs_);
-    for (size_t p = 0; p < sl::FrameProfile::kPhases; ++p) plot(sl::ProfilePhaseName(static_cast<sl::ProfilePhase>(p)), phaseMs_[p]);
+    for (size_t p = 0; p < sl::FrameProfile::kPhases; ++p)
+        plot(sl::ProfilePhaseName(static_cast<sl::ProfilePhase>(p)), phaseMs_[p]);
 }
 
 void DevOverlay::DrawStatus(sl::World& world, const gfx::SceneRenderStats& stats) {
     ImGui::Text("%d fps (smoothed), frame %lld", world.time().SmoothedFrameRate(), world.time().frameCount());
     if (const PerfomanceOptimizator* q = PerfomanceOptimizator::InstanceOrNull()) {
         if (q->isPerfomanceCheked) {
-            ImGui::Text("quality: %s (measured %.1f fps, needs above %.0f)", q->isHighQuality ? "high" : "low", q->averageFramerate(),
-                        q->requiredFPSHighQuality);
+            ImGui::Text("quality: %s (measured %.1f fps, needs above %.0f)", q->isHighQuality ? "high" : "low",
+                        q->averageFramerate(), q->requiredFPSHighQuality);
         } else {
             ImGui::Text("quality: not decided yet");
         }
     } else {
         ImGui::TextDisabled("quality: no PerfomanceOptimizator");
     }
-    ImGui::Text("render scale %.2f, scene %dx%d, shadows %s", sl::RenderPipeline::Of(world).renderScale(), stats.sceneWidth,
-                stats.sceneHeight, stats.shadowPass ? "on" : "off");
+    ImGui::Text("render scale %.2f, scene %dx%d, shadows %s", sl::RenderPipeline::Of(world).renderScale(),
+                stats.sceneWidth, stats.sceneHeight, stats.shadowPass ? "on" : "off");
     ImGui::Text("%d meshes, %lld triangles, %d draw calls", stats.instances, stats.triangles, stats.drawCalls);
     if (const sl::PhysicsWorld* physics = world.FindSystem<sl::PhysicsWorld>()) {
         ImGui::Text("physics: %zu bodies, %zu awake, %zu touching pairs, %zu colliders", physics->bodyCount(),
@@ -181,8 +182,8 @@ void DevOverlay::Draw(sl::World& world, const gfx::SceneRenderStats& stats) {
                 sl::Scene* scene = scenes.GetSceneAt(i);
                 if (!scene) continue;
                 ImGui::PushID(scene);
-                if (ImGui::TreeNodeEx("scene", i == scenes.sceneCount() - 1 ? ImGuiTreeNodeFlags_DefaultOpen : 0, "%s (%d)",
-                                      scene->name().c_str(), scene->buildIndex())) {
+                if (ImGui::TreeNodeEx("scene", i == scenes.sceneCount() - 1 ? ImGuiTreeNodeFlags_DefaultOpen : 0,
+                                      "%s (%d)", scene->name().c_str(), scene->buildIndex())) {
                     for (sl::GameObject* root : scene->GetRootGameObjects()) DrawTree(*root);
                     ImGui::TreePop();
                 }

@@ -22,7 +22,8 @@ void PointerInput::Handle(const SDL_Event& e, const PointerViewport& vp, std::ve
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             // Touches also arrive as synthetic mouse events; the finger events handle those.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || source_ != Source::None) return;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || source_ != Source::None)
+                return;
             source_ = Source::Mouse;
             last_ = FromMouse(e.button.x, e.button.y, vp);
             out.push_back({sl::PointerAction::Down, last_});
@@ -33,7 +34,8 @@ void PointerInput::Handle(const SDL_Event& e, const PointerViewport& vp, std::ve
             out.push_back({sl::PointerAction::Move, last_});
             return;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || source_ != Source::Mouse) return;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || source_ != Source::Mouse)
+                return;
             source_ = Source::None;
             last_ = FromMouse(e.button.x, e.button.y, vp);
             out.push_back({sl::PointerAction::Up, last_});
@@ -57,8 +59,7 @@ void PointerInput::Handle(const SDL_Event& e, const PointerViewport& vp, std::ve
             last_ = FromTouch(e.tfinger.x, e.tfinger.y, vp);
             out.push_back({sl::PointerAction::Up, last_});
             return;
-        default:
-            return;
+        default: return;
     }
 }
 

@@ -18,12 +18,14 @@ std::vector<uint8_t> ReadFramebufferRgb(GLuint framebuffer, int width, int heigh
     const size_t stride = static_cast<size_t>(width) * 3;
     std::vector<uint8_t> flipped(rows.size());
     for (int y = 0; y < height; ++y) {
-        std::memcpy(&flipped[static_cast<size_t>(y) * stride], &rows[static_cast<size_t>(height - 1 - y) * stride], stride);
+        std::memcpy(&flipped[static_cast<size_t>(y) * stride], &rows[static_cast<size_t>(height - 1 - y) * stride],
+                    stride);
     }
     return flipped;
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbTopDown, std::string& error) {
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbTopDown,
+              std::string& error) {
     if (rgbTopDown.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
         error = "the picture has the wrong size";
         return false;

@@ -5,42 +5,42 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <time.h>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
-#include <time.h>
 #include <vector>
 
 #include "app/HeadlessRunner.h"
 #include "app/Recording.h"
+#include "app/UiDump.h"
 #include "app/bot/AutoPlayer.h"
 #include "app/bot/RunTally.h"
-#include "app/window/AudioOutput.h"
+#include "app/render/BannerStrip.h"
 #include "app/render/CanvasDrawer.h"
 #include "app/render/FontAtlas.h"
 #include "app/render/Gl.h"
-#include "app/window/PointerInput.h"
 #include "app/render/SceneRenderer.h"
-#include "app/window/Screenshot.h"
-#include "app/window/DevOverlay.h"
-#include "app/window/FrameTimes.h"
 #include "app/render/UiBatch.h"
 #include "app/render/UiRenderer.h"
-#include "app/render/BannerStrip.h"
-#include "app/UiDump.h"
+#include "app/window/AudioOutput.h"
+#include "app/window/DevOverlay.h"
+#include "app/window/FrameTimes.h"
+#include "app/window/PointerInput.h"
+#include "app/window/Screenshot.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Log.h"
 #include "platform/device/Prefs.h"
 #include "platform/device/Trace.h"
-#include "platform/ui/InputField.h"
 #include "platform/loop/World.h"
+#include "platform/ui/InputField.h"
 
 namespace stompline {
 
@@ -53,8 +53,8 @@ namespace {
 
 constexpr double kFixedFrameTime = 1.0 / 60.0;
 constexpr int kDefaultFrameRate = 60;
-constexpr int kBenchWarmupFrames = 180;    // a level has loaded and faded in by then
-constexpr long long kBenchFrames = 180;    // measured frames, unless --frames says otherwise
+constexpr int kBenchWarmupFrames = 180;      // a level has loaded and faded in by then
+constexpr long long kBenchFrames = 180;      // measured frames, unless --frames says otherwise
 constexpr long long kBenchTouchFrame = 150;  // the built-in finger's first touch
 const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -233,15 +233,16 @@ private:
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         // Screenshots draw into an offscreen target; the window need not be seen.
         if (offscreen_) flags |= SDL_WINDOW_HIDDEN;
-        sdl_->window = SDL_CreateWindow("Stompline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.windowWidth,
-                                        options_.windowHeight, flags);
+        sdl_->window = SDL_CreateWindow("Stompline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options_.windowWidth, options_.windowHeight, flags);
         if (!sdl_->window) {
             std::fprintf(stderr, "%s\n", NoDisplayMessage());
             return false;
         }
         sdl_->context = SDL_GL_CreateContext(sdl_->window);
         if (!sdl_->context || epoxy_gl_version() < 33) {
-            std::fprintf(stderr, "stompline: cannot get an OpenGL 3.3 core context (%s); run it with --headless instead\n",
+            std::fprintf(stderr,
+                         "stompline: cannot get an OpenGL 3.3 core context (%s); run it with --headless instead\n",
                          sdl_->context ? "the driver offers an older version" : SDL_GetError());
             return false;
         }
@@ -249,7 +250,8 @@ private:
         ConfigureSwap();
         // Without the overlay the game plays on; it is a developer's tool.
         if (!overlay_.Init(sdl_->window, sdl_->context)) sl::Log::Warning("The developer overlay cannot start");
-        overlay_.SetOpen(options_.devOverlay || (std::getenv("STOMPLINE_DEV_OVERLAY") && *std::getenv("STOMPLINE_DEV_OVERLAY") == '1'));
+        overlay_.SetOpen(options_.devOverlay ||
+                         (std::getenv("STOMPLINE_DEV_OVERLAY") && *std::getenv("STOMPLINE_DEV_OVERLAY") == '1'));
         sl::Log::Info("Window {}x{} on {}", options_.windowWidth, options_.windowHeight,
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         return true;
@@ -304,9 +306,7 @@ private:
             }
             if (overlay_.Handle(e)) continue;  // a click on the overlay is not the finger
             switch (e.type) {
-                case SDL_QUIT:
-                    keepGoing = false;
-                    break;
+                case SDL_QUIT: keepGoing = false; break;
                 case SDL_KEYDOWN:
                     if (TypingAllowed() && world_->System<sl::TextInput>().wantsText()) {
                         sl::TextInput& typing = world_->System<sl::TextInput>();
@@ -324,9 +324,7 @@ private:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_.Release(pointerEvents_);
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) keepGoing = false;
                     break;
-                default:
-                    pointer_.Handle(e, viewport_, pointerEvents_);
-                    break;
+                default: pointer_.Handle(e, viewport_, pointerEvents_); break;
             }
         }
         // Scripted runs are driven by the script alone, so they stay the same from run to run.
@@ -336,7 +334,8 @@ private:
                 const float w = static_cast<float>(std::max(world_->time().screenWidth(), 1));
                 const float h = static_cast<float>(std::max(world_->time().screenHeight(), 1));
                 for (const sl::PointerEvent& p : pointerEvents_) {
-                    live_.push_back({0, p.action, std::clamp(p.position.x / w, 0.0f, 1.0f), std::clamp(p.position.y / h, 0.0f, 1.0f)});
+                    live_.push_back({0, p.action, std::clamp(p.position.x / w, 0.0f, 1.0f),
+                                     std::clamp(p.position.y / h, 0.0f, 1.0f)});
                 }
             } else {
                 for (const sl::PointerEvent& p : pointerEvents_) world_->pointer().Queue(p);
@@ -388,7 +387,8 @@ private:
         if (options_.autoplay) {
             fed = bot_.Decide(*world_);
         } else if (!script_.empty()) {
-            while (scriptCursor_ < script_.size() && script_[scriptCursor_].frame <= frame) fed.push_back(script_[scriptCursor_++]);
+            while (scriptCursor_ < script_.size() && script_[scriptCursor_].frame <= frame)
+                fed.push_back(script_[scriptCursor_++]);
         } else {
             fed.swap(live_);
         }
@@ -431,11 +431,13 @@ private:
             Step(dt);
             if (Finished()) break;
             // --levels: the win screen of the last level asked for is seen, then the run ends.
-            if (tally_ && options_.levels > 0 && tally_->wins() >= options_.levels && tally_->framesSinceDecided() > 150) break;
+            if (tally_ && options_.levels > 0 && tally_->wins() >= options_.levels &&
+                tally_->framesSinceDecided() > 150)
+                break;
             if (offscreen_) {
                 if (frameFailed_) {
-                    std::fprintf(stderr, "stompline: the OpenGL driver cannot draw offscreen at %dx%d\n", viewport_.drawableWidth,
-                                 viewport_.drawableHeight);
+                    std::fprintf(stderr, "stompline: the OpenGL driver cannot draw offscreen at %dx%d\n",
+                                 viewport_.drawableWidth, viewport_.drawableHeight);
                     return kExitNoDisplay;
                 }
                 continue;
@@ -456,10 +458,12 @@ private:
                 std::fprintf(stderr, "stompline: no frame was drawn for the screenshot\n");
                 return kExitBadInput;
             }
-            const auto pixels = ReadFramebufferRgb(frameTarget_.framebuffer(), viewport_.drawableWidth, viewport_.drawableHeight);
+            const auto pixels =
+                ReadFramebufferRgb(frameTarget_.framebuffer(), viewport_.drawableWidth, viewport_.drawableHeight);
             std::string error;
             if (!WritePng(options_.screenshotPath, viewport_.drawableWidth, viewport_.drawableHeight, pixels, error)) {
-                std::fprintf(stderr, "stompline: cannot write the screenshot %s: %s\n", options_.screenshotPath.c_str(), error.c_str());
+                std::fprintf(stderr, "stompline: cannot write the screenshot %s: %s\n", options_.screenshotPath.c_str(),
+                             error.c_str());
                 return kExitBadInput;
             }
         }
@@ -514,16 +518,19 @@ private:
         const gfx::SceneRenderStats stats = scene_.stats();
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         std::printf(
-            "bench: %dx%d shadows %s: %.1f fps over frames %lld to %lld (seed %llu, %s; CPU per frame %.1f ms main thread, "
+            "bench: %dx%d shadows %s: %.1f fps over frames %lld to %lld (seed %llu, %s; CPU per frame %.1f ms main "
+            "thread, "
             "%.1f ms all threads; %d meshes and %d shadow casters, %lld triangles, %d draw calls, %s; %s)\n",
-            viewport_.drawableWidth, viewport_.drawableHeight, stats.shadowPass ? "on" : "off", elapsed > 0 ? n / elapsed : 0.0,
-            first, first + frames - 1, options_.seed, options_.script.empty() ? "built-in finger" : "script",
-            (cpuEnd.main - cpuStart.main) / n * 1000, (cpuEnd.process - cpuStart.process) / n * 1000, stats.instances,
-            stats.casters, stats.triangles, stats.drawCalls + ui_.drawCalls(), scene_.expanded() ? "pre-transformed" : "instanced",
+            viewport_.drawableWidth, viewport_.drawableHeight, stats.shadowPass ? "on" : "off",
+            elapsed > 0 ? n / elapsed : 0.0, first, first + frames - 1, options_.seed,
+            options_.script.empty() ? "built-in finger" : "script", (cpuEnd.main - cpuStart.main) / n * 1000,
+            (cpuEnd.process - cpuStart.process) / n * 1000, stats.instances, stats.casters, stats.triangles,
+            stats.drawCalls + ui_.drawCalls(), scene_.expanded() ? "pre-transformed" : "instanced",
             renderer ? renderer : "?");
         const FrameTimeSummary summary = SummarizeFrameTimes(frameTimes);
         std::printf("bench: frame time %.2f ms median, %.2f ms 99th percentile, %.2f ms worst; scene drawn at %dx%d\n",
-                    summary.median * 1000, summary.p99 * 1000, summary.worst * 1000, stats.sceneWidth, stats.sceneHeight);
+                    summary.median * 1000, summary.p99 * 1000, summary.worst * 1000, stats.sceneWidth,
+                    stats.sceneHeight);
         std::fflush(stdout);
         return ExitCode();
     }

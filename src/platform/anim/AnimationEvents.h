@@ -37,11 +37,13 @@ public:
     }
     template <class T>
     bool Register(const char* operation, const char* typeName, void (T::*method)(int)) {
-        return Add<T>(operation, typeName, [method](T& t, const AnimationEventMarker& m) { (t.*method)(m.intParameter); });
+        return Add<T>(operation, typeName,
+                      [method](T& t, const AnimationEventMarker& m) { (t.*method)(m.intParameter); });
     }
     template <class T>
     bool Register(const char* operation, const char* typeName, void (T::*method)(float)) {
-        return Add<T>(operation, typeName, [method](T& t, const AnimationEventMarker& m) { (t.*method)(m.floatParameter); });
+        return Add<T>(operation, typeName,
+                      [method](T& t, const AnimationEventMarker& m) { (t.*method)(m.floatParameter); });
     }
     template <class T>
     bool Register(const char* operation, const char* typeName, void (T::*method)(const std::string&)) {
@@ -84,6 +86,6 @@ private:
 
 // Put once in the type's source file (at namespace scope): makes the public method Type::Method
 // callable from clip markers that name "Method". The method takes nothing, an int, a float or a string.
-#define SL_ANIMATION_EVENT(Type, Method)                                         \
+#define SL_ANIMATION_EVENT(Type, Method)                                      \
     static const bool sl_animation_event_##Type##_##Method [[maybe_unused]] = \
         ::sl::AnimationEventRegistry::Get().Register<Type>(#Method, #Type, &Type::Method)

@@ -116,23 +116,28 @@ int Animator::Parameter(std::string_view name, AnimatorParameterType wanted, con
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (const int i = Parameter(name, AnimatorParameterType::Bool, "SetBool"); i >= 0) values_[static_cast<size_t>(i)].b = value;
+    if (const int i = Parameter(name, AnimatorParameterType::Bool, "SetBool"); i >= 0)
+        values_[static_cast<size_t>(i)].b = value;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    if (const int i = Parameter(name, AnimatorParameterType::Float, "SetFloat"); i >= 0) values_[static_cast<size_t>(i)].f = value;
+    if (const int i = Parameter(name, AnimatorParameterType::Float, "SetFloat"); i >= 0)
+        values_[static_cast<size_t>(i)].f = value;
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    if (const int i = Parameter(name, AnimatorParameterType::Int, "SetInteger"); i >= 0) values_[static_cast<size_t>(i)].i = value;
+    if (const int i = Parameter(name, AnimatorParameterType::Int, "SetInteger"); i >= 0)
+        values_[static_cast<size_t>(i)].i = value;
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (const int i = Parameter(name, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) values_[static_cast<size_t>(i)].b = true;
+    if (const int i = Parameter(name, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0)
+        values_[static_cast<size_t>(i)].b = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (const int i = Parameter(name, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) values_[static_cast<size_t>(i)].b = false;
+    if (const int i = Parameter(name, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0)
+        values_[static_cast<size_t>(i)].b = false;
 }
 
 bool Animator::GetBool(std::string_view name) const {

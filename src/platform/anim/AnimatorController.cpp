@@ -82,7 +82,8 @@ private:
     bool Bool(const json& obj, const char* key, bool& out, const std::string& where) {
         auto it = obj.find(key);
         if (it == obj.end()) return true;
-        if (!it->is_boolean()) return Fail(where + "." + key, std::string("expected true or false, got ") + TypeOf(*it));
+        if (!it->is_boolean())
+            return Fail(where + "." + key, std::string("expected true or false, got ") + TypeOf(*it));
         out = it->get<bool>();
         return true;
     }
@@ -122,7 +123,8 @@ private:
             } else if (type == "Int") {
                 param.type = AnimatorParameterType::Int;
                 if (auto it = p.find("default"); it != p.end()) {
-                    if (!it->is_number_integer()) return Fail(at + ".default", std::string("expected an integer, got ") + TypeOf(*it));
+                    if (!it->is_number_integer())
+                        return Fail(at + ".default", std::string("expected an integer, got ") + TypeOf(*it));
                     param.defaultInt = it->get<int>();
                 }
             } else if (type == "Bool") {
@@ -134,7 +136,8 @@ private:
             } else {
                 return Fail(at + ".type", "unknown type " + Quoted(type) + " (Float, Int, Bool or Trigger)");
             }
-            if (c_.parameterIndex_.count(param.name)) return Fail(at + ".name", "duplicate parameter " + Quoted(param.name));
+            if (c_.parameterIndex_.count(param.name))
+                return Fail(at + ".name", "duplicate parameter " + Quoted(param.name));
             c_.parameterIndex_[param.name] = static_cast<int>(c_.parameters.size());
             c_.parameters.push_back(std::move(param));
         }
@@ -160,10 +163,12 @@ private:
             CurveKey ck;
             ck.time = key[0].get<float>();
             ck.value = key[1].get<float>();
-            if (ck.time < 0 || ck.time > length) return Fail(kat, "time lies outside the clip (0 to " + Num(length) + ")");
+            if (ck.time < 0 || ck.time > length)
+                return Fail(kat, "time lies outside the clip (0 to " + Num(length) + ")");
             keys.push_back(ck);
         }
-        std::stable_sort(keys.begin(), keys.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
         // Smooth through inner keys, flat at both ends.
         for (size_t k = 1; k + 1 < keys.size(); ++k) {
             const float dt = keys[k + 1].time - keys[k - 1].time;
@@ -206,7 +211,8 @@ private:
                     return Fail(eat + ".operation", "unknown operation " + Quoted(m.operation));
                 }
                 if (auto it = ev.find("int"); it != ev.end()) {
-                    if (!it->is_number_integer()) return Fail(eat + ".int", std::string("expected an integer, got ") + TypeOf(*it));
+                    if (!it->is_number_integer())
+                        return Fail(eat + ".int", std::string("expected an integer, got ") + TypeOf(*it));
                     m.intParameter = it->get<int>();
                 }
                 if (!Number(ev, "float", m.floatParameter, eat)) return false;
@@ -283,7 +289,8 @@ private:
                     if (!ch.contains("threshold")) return Fail(cat + ".threshold", "missing");
                     if (!Number(ch, "threshold", child.threshold, cat)) return false;
                     if (!ch.contains("clip")) return Fail(cat + ".clip", "missing");
-                    if (!Clip(ch["clip"], child.clip, cat + ".clip", state.name + "/" + std::to_string(k))) return false;
+                    if (!Clip(ch["clip"], child.clip, cat + ".clip", state.name + "/" + std::to_string(k)))
+                        return false;
                     state.blend.push_back(std::move(child));
                 }
                 std::stable_sort(state.blend.begin(), state.blend.end(),
@@ -307,8 +314,8 @@ private:
         if (!String(j, "mode", mode, at, false)) return false;
         if (mode.empty()) mode = flag ? "If" : "";
         static const std::pair<const char*, ConditionMode> kModes[] = {
-            {"If", ConditionMode::If},           {"IfNot", ConditionMode::IfNot},     {"Greater", ConditionMode::Greater},
-            {"Less", ConditionMode::Less},       {"Equals", ConditionMode::Equals},   {"NotEqual", ConditionMode::NotEqual}};
+            {"If", ConditionMode::If},     {"IfNot", ConditionMode::IfNot},   {"Greater", ConditionMode::Greater},
+            {"Less", ConditionMode::Less}, {"Equals", ConditionMode::Equals}, {"NotEqual", ConditionMode::NotEqual}};
         bool found = false;
         for (const auto& [n, m] : kModes) {
             if (mode == n) {
@@ -319,9 +326,13 @@ private:
         if (!found) return Fail(at + ".mode", mode.empty() ? "missing" : "unknown mode " + Quoted(mode));
         bool fits = false;
         switch (type) {
-            case AnimatorParameterType::Bool: fits = c.mode == ConditionMode::If || c.mode == ConditionMode::IfNot; break;
+            case AnimatorParameterType::Bool:
+                fits = c.mode == ConditionMode::If || c.mode == ConditionMode::IfNot;
+                break;
             case AnimatorParameterType::Trigger: fits = c.mode == ConditionMode::If; break;
-            case AnimatorParameterType::Float: fits = c.mode == ConditionMode::Greater || c.mode == ConditionMode::Less; break;
+            case AnimatorParameterType::Float:
+                fits = c.mode == ConditionMode::Greater || c.mode == ConditionMode::Less;
+                break;
             case AnimatorParameterType::Int:
                 fits = c.mode != ConditionMode::If && c.mode != ConditionMode::IfNot;
                 break;
@@ -339,8 +350,9 @@ private:
             const json& t = (*list)[i];
             const std::string at = "transitions[" + std::to_string(i) + "]";
             if (!t.is_object()) return Fail(at, std::string("expected an object, got ") + TypeOf(t));
-            if (!Known(t, at, {"from", "to", "conditions", "hasExitTime", "exitTime", "duration", "offset",
-                               "canTransitionToSelf"})) {
+            if (!Known(t, at,
+                       {"from", "to", "conditions", "hasExitTime", "exitTime", "duration", "offset",
+                        "canTransitionToSelf"})) {
                 return false;
             }
             AnimatorTransition tr;
@@ -393,8 +405,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
     return c;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path, const std::string& shownName,
-                                                                   std::string* error) {
+std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path,
+                                                                   const std::string& shownName, std::string* error) {
     std::string text;
     if (std::string problem = ReadRegularFile(path, text); !problem.empty()) {
         if (error) *error = shownName + ": " + problem;

@@ -47,9 +47,9 @@ struct BlendChild {
 struct AnimatorState {
     std::string name;
     float speed = 1;
-    AnimationClip clip;              // when not a blend
-    int blendParameter = -1;         // float or int parameter; >= 0 makes this a blend tree
-    std::vector<BlendChild> blend;   // by threshold
+    AnimationClip clip;             // when not a blend
+    int blendParameter = -1;        // float or int parameter; >= 0 makes this a blend tree
+    std::vector<BlendChild> blend;  // by threshold
     bool IsBlend() const { return blendParameter >= 0; }
     bool Loops() const { return IsBlend() ? blend.front().clip.loop : clip.loop; }
 };
@@ -67,9 +67,9 @@ struct AnimatorTransition {
     int to = -1;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;  // normalized time of the source state
-    float duration = 0;  // cross-fade, seconds
-    float offset = 0;    // normalized start time in the destination
+    float exitTime = 1;                // normalized time of the source state
+    float duration = 0;                // cross-fade, seconds
+    float offset = 0;                  // normalized start time in the destination
     bool canTransitionToSelf = false;  // for transitions from any state
 };
 

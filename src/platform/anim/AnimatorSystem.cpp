@@ -24,7 +24,8 @@ void AnimatorSystem::Remove(Animator* animator) {
 }
 
 size_t AnimatorSystem::count() const {
-    return static_cast<size_t>(std::count_if(animators_.begin(), animators_.end(), [](const auto& r) { return r.Get() != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(animators_.begin(), animators_.end(), [](const auto& r) { return r.Get() != nullptr; }));
 }
 
 void AnimatorSystem::Run(FramePhase, float deltaTime) {

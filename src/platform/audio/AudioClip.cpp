@@ -32,7 +32,8 @@ constexpr size_t kMaxSamples = static_cast<size_t>(AudioClip::kSampleRate) * 60 
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::FromWavFile(const std::string& path, const std::string& name, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::FromWavFile(const std::string& path, const std::string& name,
+                                                  std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "Audio clip " + path + ": cannot be read";
@@ -63,7 +64,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const uint8_t* data, size_t s
         if (chunkSize > size - bodyStart) {
             // A damaged trailing chunk (tags after the samples) does not spoil the sound.
             if (haveFormat && pcm && std::memcmp(chunk, "data", 4) != 0) break;
-            error = std::string("chunk \"") + std::string(reinterpret_cast<const char*>(chunk), 4) + "\" runs past the end of the file";
+            error = std::string("chunk \"") + std::string(reinterpret_cast<const char*>(chunk), 4) +
+                    "\" runs past the end of the file";
             return nullptr;
         }
         const uint8_t* body = data + bodyStart;

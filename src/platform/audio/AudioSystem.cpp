@@ -72,8 +72,7 @@ void AudioSystem::Advance(float* out, int frames) {
             const double len = static_cast<double>(s.size());
             const bool loop = !v.oneShot && src->loop;
             const double step = std::clamp(std::isfinite(src->pitch) ? src->pitch : 1.0f, kMinPitch, kMaxPitch);
-            const float gain =
-                !out || src->mute ? 0.0f : std::max(0.0f, src->volume) * v.volumeScale * listenerVolume_;
+            const float gain = !out || src->mute ? 0.0f : std::max(0.0f, src->volume) * v.volumeScale * listenerVolume_;
             if (gain == 0.0f) {
                 // Silent voices still move on, so they end when they would have.
                 v.position += step * frames;

@@ -137,7 +137,8 @@ std::shared_ptr<AudioClip> MusicLoop(const std::string& name) {
         for (int step = 0; step < 4; ++step) {
             const int note = chords[bar][step % 3] + (step == 3 ? 12 : 0);
             s.Tone(Midi(note), beat * 0.45f, 0.12f, Waveform::Square, Envelope::Pluck(0.2f), t0 + step * beat * 0.5f);
-            s.Tone(Midi(note), beat * 0.45f, 0.08f, Waveform::Square, Envelope::Pluck(0.2f), t0 + beat + step * beat * 0.5f);
+            s.Tone(Midi(note), beat * 0.45f, 0.08f, Waveform::Square, Envelope::Pluck(0.2f),
+                   t0 + beat + step * beat * 0.5f);
         }
         for (int b = 0; b < 2; ++b) {
             const float tb = t0 + b * beat;
@@ -171,10 +172,14 @@ std::shared_ptr<AudioClip> Make(const std::string& name) {
         s.NoiseBurst(0.05f, 0.25f, 900, 300, Envelope::Pluck(0.045f));
     } else if (name == "win") {
         const int notes[4] = {72, 76, 79, 84};
-        for (int i = 0; i < 4; ++i) s.Tone(Midi(notes[i]), i == 3 ? 0.5f : 0.14f, 0.35f, Waveform::Square, Envelope::Pluck(i == 3 ? 0.48f : 0.13f), i * 0.12f);
+        for (int i = 0; i < 4; ++i)
+            s.Tone(Midi(notes[i]), i == 3 ? 0.5f : 0.14f, 0.35f, Waveform::Square,
+                   Envelope::Pluck(i == 3 ? 0.48f : 0.13f), i * 0.12f);
     } else if (name == "lose") {
         const int notes[3] = {67, 63, 58};
-        for (int i = 0; i < 3; ++i) s.Tone(Midi(notes[i]), i == 2 ? 0.6f : 0.22f, 0.35f, Waveform::Triangle, {0.01f, 0.1f, 0.6f, 0.1f}, i * 0.22f);
+        for (int i = 0; i < 3; ++i)
+            s.Tone(Midi(notes[i]), i == 2 ? 0.6f : 0.22f, 0.35f, Waveform::Triangle, {0.01f, 0.1f, 0.6f, 0.1f},
+                   i * 0.22f);
     } else if (name == "default") {
         s.Tone(880, 0.06f, 0.3f, Waveform::Sine, Envelope::Pluck(0.055f));
     } else if (name == "music_loop") {

@@ -25,15 +25,15 @@ struct Envelope {
 // One voice of the synth: a waveform gliding from frequency to frequencyEnd over its duration.
 struct SynthVoice {
     Waveform wave = Waveform::Sine;
-    float frequency = 440.0f;   // Hz at the start
-    float frequencyEnd = 0;     // Hz at the end; 0 keeps frequency
-    float duration = 0.1f;      // seconds
+    float frequency = 440.0f;  // Hz at the start
+    float frequencyEnd = 0;    // Hz at the end; 0 keeps frequency
+    float duration = 0.1f;     // seconds
     float volume = 0.5f;
     Envelope envelope;
     // One-pole low-pass cut-off in Hz, gliding from lowPass to lowPassEnd; 0 leaves it open.
     float lowPass = 0;
     float lowPassEnd = 0;
-    uint32_t seed = 1;          // noise source
+    uint32_t seed = 1;  // noise source
 };
 
 // A small offline synthesiser for effects and loops: voices are mixed into one buffer at
@@ -41,8 +41,8 @@ struct SynthVoice {
 class Synth {
 public:
     Synth& Add(const SynthVoice& voice, float at = 0);
-    Synth& Tone(float hz, float seconds, float volume = 0.5f, Waveform wave = Waveform::Sine,
-                Envelope envelope = {}, float at = 0);
+    Synth& Tone(float hz, float seconds, float volume = 0.5f, Waveform wave = Waveform::Sine, Envelope envelope = {},
+                float at = 0);
     Synth& Sweep(float fromHz, float toHz, float seconds, float volume = 0.5f, Waveform wave = Waveform::Sine,
                  Envelope envelope = {}, float at = 0);
     Synth& NoiseBurst(float seconds, float volume = 0.5f, float lowPassFrom = 0, float lowPassTo = 0,

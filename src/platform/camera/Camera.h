@@ -8,8 +8,8 @@ namespace sl {
 class Camera : public Component {
 public:
     bool orthographic = false;
-    float fieldOfView = 60.0f;       // vertical, degrees
-    float orthographicSize = 5.0f;   // half the vertical extent
+    float fieldOfView = 60.0f;      // vertical, degrees
+    float orthographicSize = 5.0f;  // half the vertical extent
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     Color backgroundColor = Color(0.55f, 0.75f, 0.95f, 1);

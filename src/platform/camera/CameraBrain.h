@@ -35,7 +35,8 @@ public:
 private:
     void Apply(const CameraState& s);
     CameraState CurrentPose() const;
-    static CameraState Orbit(const CameraState& from, const Vec3& fromLook, const CameraState& to, const Vec3& toLook, float t);
+    static CameraState Orbit(const CameraState& from, const Vec3& fromLook, const CameraState& to, const Vec3& toLook,
+                             float t);
 
     Ref<VirtualCamera> live_;
     Ref<VirtualCamera> from_;

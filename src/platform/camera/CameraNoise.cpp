@@ -55,7 +55,9 @@ void CameraNoise::Awake() {
     if (seed == 0) seed = world().random().Range(1, 1 << 30);
 }
 
-void CameraNoise::Update() { noiseTime_ += static_cast<double>(time().deltaTime()) * frequencyGain * profile.frequency; }
+void CameraNoise::Update() {
+    noiseTime_ += static_cast<double>(time().deltaTime()) * frequencyGain * profile.frequency;
+}
 
 void CameraNoise::Sample(Vec3& position, Vec3& rotationDegrees) const {
     position = Vec3(0);

@@ -28,8 +28,12 @@ float CameraBlend::Evaluate(float t) const {
 
 void CameraBlend::Fields(FieldSet& f) {
     f.Enum("style", style,
-           {{"Cut", CameraBlendStyle::Cut}, {"EaseInOut", CameraBlendStyle::EaseInOut}, {"Linear", CameraBlendStyle::Linear},
-            {"EaseIn", CameraBlendStyle::EaseIn}, {"EaseOut", CameraBlendStyle::EaseOut}, {"Custom", CameraBlendStyle::Custom}});
+           {{"Cut", CameraBlendStyle::Cut},
+            {"EaseInOut", CameraBlendStyle::EaseInOut},
+            {"Linear", CameraBlendStyle::Linear},
+            {"EaseIn", CameraBlendStyle::EaseIn},
+            {"EaseOut", CameraBlendStyle::EaseOut},
+            {"Custom", CameraBlendStyle::Custom}});
     f.Field("time", time);
     f.Field("customCurve", customCurve);
 }

@@ -13,8 +13,8 @@ enum class CameraBlendStyle { Cut = 0, EaseInOut = 1, Linear = 2, EaseIn = 3, Ea
 // How the real camera moves to a camera that has just gone live.
 struct CameraBlend {
     CameraBlendStyle style = CameraBlendStyle::EaseInOut;
-    float time = 2.0f;   // seconds
-    Curve customCurve;   // 0..1 over 0..1, for Custom
+    float time = 2.0f;  // seconds
+    Curve customCurve;  // 0..1 over 0..1, for Custom
     bool isCut() const { return style == CameraBlendStyle::Cut || time <= 0; }
     // Blend weight of the incoming camera after the fraction t (0..1) of the blend time.
     float Evaluate(float t) const;
@@ -44,13 +44,13 @@ enum class FollowOffsetSpace { World = 0, Target = 1 };
 class VirtualCamera : public Component {
 public:
     int priority = 10;
-    Ref<Transform> follow;      // when set: position = follow position + followOffset
+    Ref<Transform> follow;  // when set: position = follow position + followOffset
     Vec3 followOffset{0, 0, -10};
     FollowOffsetSpace offsetSpace = FollowOffsetSpace::World;  // Target: offset turns with the target
-    Ref<Transform> lookAt;      // when set: turns to look at lookAt position + lookAtOffset
+    Ref<Transform> lookAt;  // when set: turns to look at lookAt position + lookAtOffset
     Vec3 lookAtOffset{0, 0, 0};
     LensSettings lens;
-    CameraBlend blend;          // used when this camera goes live
+    CameraBlend blend;  // used when this camera goes live
 
     // The live virtual camera of the world, or null.
     static VirtualCamera* Live(World& world);

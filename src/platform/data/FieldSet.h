@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/object/Math.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Math.h"
 #include "platform/object/Object.h"
 
 namespace sl {
@@ -35,8 +35,8 @@ struct PendingRef {
     std::string where;          // "file: object: Type.field" for the error line
     // Resolves against the found object; returns an error text or empty on success.
     std::function<std::string(GameObject*)> apply;
-    const void* scope = nullptr;  // id scope the reference was written in
-    const void* target = nullptr; // the field it fills
+    const void* scope = nullptr;   // id scope the reference was written in
+    const void* target = nullptr;  // the field it fills
 };
 
 // Shared state of one load: where we are (for messages), the first error, pending references.
@@ -269,13 +269,19 @@ private:
             if (kind != JsonKind::String) return Fail(where, "a string", j);
             value = detail::StringOf(j);
         } else if constexpr (std::is_same_v<T, PrefabRef>) {
-            if (kind == JsonKind::Null) { value.path.clear(); return; }
+            if (kind == JsonKind::Null) {
+                value.path.clear();
+                return;
+            }
             if (kind != JsonKind::String) return Fail(where, "a prefab path", j);
             value.path = detail::StringOf(j);
         } else if constexpr (std::is_same_v<T, Vec2>) {
             Floats(j, &value.x, 2, where, "[x, y]");
         } else if constexpr (std::is_same_v<T, Vec3>) {
-            if (detail::IsNumber(kind)) { value = Vec3(detail::FloatOf(j)); return; }
+            if (detail::IsNumber(kind)) {
+                value = Vec3(detail::FloatOf(j));
+                return;
+            }
             Floats(j, &value.x, 3, where, "[x, y, z]");
         } else if constexpr (std::is_same_v<T, Vec4>) {
             Floats(j, &value.x, 4, where, "[x, y, z, w]");
@@ -327,11 +333,14 @@ private:
         } else if constexpr (std::is_same_v<T, Vec3>) {
             return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + "]";
         } else if constexpr (std::is_same_v<T, Vec4>) {
-            return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + ", " + Number(value.w) + "]";
+            return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + ", " + Number(value.w) +
+                   "]";
         } else if constexpr (std::is_same_v<T, Quat>) {
-            return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + ", " + Number(value.w) + "]";
+            return "[" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) + ", " + Number(value.w) +
+                   "]";
         } else if constexpr (std::is_same_v<T, Color>) {
-            return "rgba(" + Number(value.r) + ", " + Number(value.g) + ", " + Number(value.b) + ", " + Number(value.a) + ")";
+            return "rgba(" + Number(value.r) + ", " + Number(value.g) + ", " + Number(value.b) + ", " +
+                   Number(value.a) + ")";
         } else if constexpr (detail::IsRef<T>::value) {
             return RefText(value);
         } else if constexpr (detail::IsVector<T>::value) {
@@ -343,7 +352,9 @@ private:
             return out + "]";
         } else if constexpr (detail::HasFields<T>::value) {
             std::string out = "{";
-            FieldSet nested([&out](const char* n, const std::string& v) { out += (out.size() > 1 ? ", " : "") + std::string(n) + ": " + v; });
+            FieldSet nested([&out](const char* n, const std::string& v) {
+                out += (out.size() > 1 ? ", " : "") + std::string(n) + ": " + v;
+            });
             const_cast<T&>(value).Fields(nested);
             return out + "}";
         } else {
@@ -368,7 +379,10 @@ private:
     template <class T>
     void ReadRef(const nlohmann::json& j, Ref<T>& ref, const std::string& where) {
         ctx_->DropRefsInto(&ref, &ref + 1);
-        if (detail::KindOf(j) == detail::JsonKind::Null) { ref.Reset(); return; }
+        if (detail::KindOf(j) == detail::JsonKind::Null) {
+            ref.Reset();
+            return;
+        }
         std::string id, type;
         if (!ReadRefText(j, id, type, where)) return;
         Ref<T>* target = &ref;

@@ -68,7 +68,8 @@ GameObject* SceneLoader::Instantiate(const GameObject& original, Transform* pare
         return scene.CreateDormant(name, p);
     };
     GameObject& root = CopyTree(make, original, parent, map, pairs, created, skipped);
-    if (!skipped.empty()) Log::Warning("copy of \"{}\": components of unregistered types left out on {}", original.Path(), skipped);
+    if (!skipped.empty())
+        Log::Warning("copy of \"{}\": components of unregistered types left out on {}", original.Path(), skipped);
     // Fields once every copy exists, so references anywhere in the tree find their copies.
     for (const Pair& p : pairs) {
         std::vector<Component*> made;

@@ -46,8 +46,8 @@ const json* JsonFileCache::Get(const std::string& path, std::string* error) {
 }
 
 namespace {
-const std::set<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
-                                           "components", "children", "prefab", "overrides"};
+const std::set<std::string> kObjectKeys = {"id",       "name",  "tag",        "layer",    "active", "position",
+                                           "rotation", "scale", "components", "children", "prefab", "overrides"};
 const std::set<std::string> kComponentReserved = {"type", "enabled"};
 
 // Prefab paths in content files stay in the content folder: no absolute path, no "..".
@@ -62,7 +62,9 @@ bool InsideContent(const std::string& path) {
     return true;
 }
 
-std::string ObjectWhere(const std::string& file, const std::string& path) { return file + ": " + (path.empty() ? "(root)" : path); }
+std::string ObjectWhere(const std::string& file, const std::string& path) {
+    return file + ": " + (path.empty() ? "(root)" : path);
+}
 
 constexpr int kMaxDepth = 200;
 
@@ -117,7 +119,8 @@ bool SceneLoader::ApplyComponents(const json& list, GameObject& object, LoadCont
         }
         if (entry.contains("enabled")) {
             if (!entry["enabled"].is_boolean()) {
-                ctx.Fail(where + ": " + type + ".enabled", std::string("expected true or false, got ") + detail::JsonTypeName(entry["enabled"]));
+                ctx.Fail(where + ": " + type + ".enabled",
+                         std::string("expected true or false, got ") + detail::JsonTypeName(entry["enabled"]));
                 return false;
             }
             component->SetEnabled(entry["enabled"].get<bool>());
@@ -160,7 +163,10 @@ bool SceneLoader::ApplyOverrides(const json& overrides, GameObject& root, LoadCo
             }
             Component* found = nullptr;
             for (const auto& c : target->components()) {
-                if (entry->is(c.get())) { found = c.get(); break; }
+                if (entry->is(c.get())) {
+                    found = c.get();
+                    break;
+                }
             }
             if (!found) {
                 ctx.Fail(at, "the prefab object has no such component to override");
@@ -241,7 +247,8 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
         }
         const std::string written = entry["prefab"].get<std::string>();
         if (!ctx.codePrefab && !InsideContent(written)) {
-            ctx.Fail(entryWhere + ": prefab", "expected a path inside the content folder, got " + QuoteOutside(written));
+            ctx.Fail(entryWhere + ": prefab",
+                     "expected a path inside the content folder, got " + QuoteOutside(written));
             return nullptr;
         }
         ctx.codePrefab = false;
@@ -388,9 +395,11 @@ void SceneLoader::Discard(Scene& scene, const std::vector<GameObject*>& created)
     for (auto& p : objs) {
         if (dead.count(p.get())) continue;
         auto& ch = p->transform().children_;
-        ch.erase(std::remove_if(ch.begin(), ch.end(), [&](Transform* t) { return dead.count(&t->gameObject()) > 0; }), ch.end());
+        ch.erase(std::remove_if(ch.begin(), ch.end(), [&](Transform* t) { return dead.count(&t->gameObject()) > 0; }),
+                 ch.end());
     }
-    objs.erase(std::remove_if(objs.begin(), objs.end(), [&](const auto& p) { return dead.count(p.get()) > 0; }), objs.end());
+    objs.erase(std::remove_if(objs.begin(), objs.end(), [&](const auto& p) { return dead.count(p.get()) > 0; }),
+               objs.end());
 }
 
 void SceneLoader::CheckWiring(LoadContext& ctx, const std::string& path, const std::vector<GameObject*>& created) {
@@ -399,14 +408,16 @@ void SceneLoader::CheckWiring(LoadContext& ctx, const std::string& path, const s
             const Component::WiringFault fault = c->CheckWiring();
             if (!fault) continue;
             std::string objectPath = o->name();
-            for (Transform* t = o->transform().parent(); t; t = t->parent()) objectPath = t->gameObject().name() + "/" + objectPath;
+            for (Transform* t = o->transform().parent(); t; t = t->parent())
+                objectPath = t->gameObject().name() + "/" + objectPath;
             ctx.Fail(path + ": " + objectPath + ": " + std::string(c->TypeName()) + "." + fault.field, fault.message);
             return;
         }
     }
 }
 
-bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::vector<GameObject*>& created, std::string* error) {
+bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::vector<GameObject*>& created,
+                           std::string* error) {
     std::string err;
     const json* doc = world_.System<JsonFileCache>().Get(path, &err);
     LoadContext ctx;
@@ -431,7 +442,8 @@ bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::vector<Ga
             }
         }
         for (const json& entry : (*doc)["objects"]) {
-            if (ctx.failed() || !BuildObject(entry, scene, nullptr, top, ctx, created, path, prefabStack, nullptr)) break;
+            if (ctx.failed() || !BuildObject(entry, scene, nullptr, top, ctx, created, path, prefabStack, nullptr))
+                break;
         }
     }
     if (!ctx.failed()) ResolveRefs(ctx);
@@ -445,7 +457,8 @@ bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::vector<Ga
     return true;
 }
 
-GameObject* SceneLoader::Instantiate(Scene& target, const std::string& prefabPath, Transform* parent, std::string* error) {
+GameObject* SceneLoader::Instantiate(Scene& target, const std::string& prefabPath, Transform* parent,
+                                     std::string* error) {
     Scene& scene = parent ? parent->gameObject().scene() : target;  // objects live in their parent's scene
     json entry = json::object();
     entry["prefab"] = prefabPath;

@@ -43,9 +43,21 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
     return DateTime(days * kTicksPerDay + (hour * 3600LL + minute * 60LL + second) * kTicksPerSecond);
 }
 
-int DateTime::year() const { int y, m, d; CivilFromDays(FloorDiv(ticks_, kTicksPerDay), y, m, d); return y; }
-int DateTime::month() const { int y, m, d; CivilFromDays(FloorDiv(ticks_, kTicksPerDay), y, m, d); return m; }
-int DateTime::day() const { int y, m, d; CivilFromDays(FloorDiv(ticks_, kTicksPerDay), y, m, d); return d; }
+int DateTime::year() const {
+    int y, m, d;
+    CivilFromDays(FloorDiv(ticks_, kTicksPerDay), y, m, d);
+    return y;
+}
+int DateTime::month() const {
+    int y, m, d;
+    CivilFromDays(FloorDiv(ticks_, kTicksPerDay), y, m, d);
+    return m;
+}
+int DateTime::day() const {
+    int y, m, d;
+    CivilFromDays(FloorDiv(ticks_, kTicksPerDay), y, m, d);
+    return d;
+}
 
 std::string DateTime::Format() const {
     int y, m, d;

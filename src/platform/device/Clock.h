@@ -47,7 +47,9 @@ class Clock {
 public:
     DateTime Now() const;
     void SetNow(DateTime fixed) { fixed_ = fixed; }
-    void Advance(double seconds) { if (fixed_) fixed_ = fixed_->AddSeconds(seconds); }
+    void Advance(double seconds) {
+        if (fixed_) fixed_ = fixed_->AddSeconds(seconds);
+    }
     void UseSystemTime() { fixed_.reset(); }
     bool isFixed() const { return fixed_.has_value(); }
 

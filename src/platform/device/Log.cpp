@@ -53,14 +53,16 @@ LogCapture::~LogCapture() {
 }
 
 bool LogCapture::Contains(const std::string& text) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.text.find(text) != std::string::npos; });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const LogEntry& e) { return e.text.find(text) != std::string::npos; });
 }
 bool LogCapture::Contains(LogLevel level, const std::string& text) const {
     return std::any_of(entries_.begin(), entries_.end(),
                        [&](const LogEntry& e) { return e.level == level && e.text.find(text) != std::string::npos; });
 }
 size_t LogCapture::Count(LogLevel level) const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.level == level; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.level == level; }));
 }
 
 }  // namespace sl

@@ -170,7 +170,8 @@ void Prefs::Load() {
         return;
     }
     // Opening a FIFO or a device would block the start; such a thing is not ours to read.
-    if (!S_ISREG(st.st_mode)) return MoveAside(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
+    if (!S_ISREG(st.st_mode))
+        return MoveAside(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
     if (st.st_size > kMaxFileBytes) return MoveAside("is larger than 64 MiB");
     FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return MoveAside("cannot be opened (" + ErrorText(errno) + ")");
@@ -216,10 +217,12 @@ void Prefs::Load() {
     if (!otherKeys.empty() || !twice.empty()) {
         std::string reason;
         if (!otherKeys.empty()) {
-            reason = "key " + otherKeys + (others_.size() == 1 ? " is" : " are") + " neither a string nor a 64-bit integer; left out";
+            reason = "key " + otherKeys + (others_.size() == 1 ? " is" : " are") +
+                     " neither a string nor a 64-bit integer; left out";
         }
         if (!twice.empty()) {
-            reason += (reason.empty() ? "" : "; ") + std::string("key ") + twice + " is written more than once; the last one is used";
+            reason += (reason.empty() ? "" : "; ") + std::string("key ") + twice +
+                      " is written more than once; the last one is used";
         }
         CopyAside(text, reason);
     }
@@ -381,7 +384,8 @@ Prefs::Finished Prefs::Write(std::uint64_t ticket, const std::string& text) {
     f.last = ticket;
     const std::string asideError = KeepAside(f.notes);
     if (!asideError.empty()) {
-        f.outcome.error = "the unreadable " + BaseName(path_) + " is not replaced before it is kept aside (" + asideError + ")";
+        f.outcome.error =
+            "the unreadable " + BaseName(path_) + " is not replaced before it is kept aside (" + asideError + ")";
         return f;
     }
     std::error_code ec;

@@ -35,7 +35,9 @@ private:
         // Rejection sampling keeps it exactly uniform.
         const uint64_t limit = UINT64_MAX - UINT64_MAX % n;
         uint64_t x;
-        do { x = engine_(); } while (x >= limit);
+        do {
+            x = engine_();
+        } while (x >= limit);
         return x % n;
     }
     std::mt19937_64 engine_;

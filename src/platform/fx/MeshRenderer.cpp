@@ -26,8 +26,11 @@ void MeshRenderer::OnDisable() { world().System<Renderables>().meshes.Remove(thi
 
 void MeshRenderer::Fields(FieldSet& f) {
     f.Enum("mesh", mesh,
-           {{"Box", PrimitiveMesh::Box}, {"Sphere", PrimitiveMesh::Sphere}, {"Capsule", PrimitiveMesh::Capsule},
-            {"Cylinder", PrimitiveMesh::Cylinder}, {"Plane", PrimitiveMesh::Plane}});
+           {{"Box", PrimitiveMesh::Box},
+            {"Sphere", PrimitiveMesh::Sphere},
+            {"Capsule", PrimitiveMesh::Capsule},
+            {"Cylinder", PrimitiveMesh::Cylinder},
+            {"Plane", PrimitiveMesh::Plane}});
     f.Field("color", color);
     f.Field("emission", emission);
     f.Field("visible", visible);

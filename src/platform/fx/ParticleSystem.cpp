@@ -132,13 +132,16 @@ void ParticleSystem::Simulate(float dt) {
         p.velocity += localGravity * dt;
         p.simPosition += p.velocity * dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
-                     particles_.end());
+    particles_.erase(
+        std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+        particles_.end());
 
     // Emit for this step of the cycle, wrapping into the next cycle when looping.
     if (playing_ && emitting_) {
-        if (!std::is_sorted(bursts.begin(), bursts.end(), [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; })) {
-            std::stable_sort(bursts.begin(), bursts.end(), [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+        if (!std::is_sorted(bursts.begin(), bursts.end(),
+                            [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; })) {
+            std::stable_sort(bursts.begin(), bursts.end(),
+                             [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
             nextBurst_ = 0;
             while (nextBurst_ < bursts.size() && bursts[nextBurst_].time < cycleTime_) ++nextBurst_;
         }

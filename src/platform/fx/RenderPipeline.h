@@ -10,8 +10,8 @@
 namespace sl {
 
 // Names of the renderer's optional passes, as listed in ForwardRendererData.
-inline constexpr const char* kFeatureSky = "Sky";                     // gradient sky; off: a flat clear
-inline constexpr const char* kFeatureFillLights = "FillLights";       // the unshadowed extra lights
+inline constexpr const char* kFeatureSky = "Sky";                            // gradient sky; off: a flat clear
+inline constexpr const char* kFeatureFillLights = "FillLights";              // the unshadowed extra lights
 inline constexpr const char* kFeatureHighlightRollOff = "HighlightRollOff";  // soft clip of bright colours
 
 // One optional pass of the renderer and its switch.

@@ -15,7 +15,7 @@ SL_REGISTER_COMPONENT(TrailRenderer);
 namespace {
 // A very fast object with a tiny vertex distance must not grow the ribbon without bound.
 constexpr size_t kMaxPoints = 4096;
-}
+}  // namespace
 
 void TrailRenderer::Clear() {
     laid_.clear();

@@ -19,8 +19,7 @@ void Pointer::BeginFrame() {
                 if (held_ || down_) up_ = true;
                 held_ = false;
                 break;
-            case PointerAction::Move:
-                break;
+            case PointerAction::Move: break;
         }
     }
 }

@@ -59,7 +59,8 @@ std::string FrameProfile::Report() const {
         std::snprintf(line, sizeof line, "%-24s %10.4f %10.4f %10.4f\n", name, s.meanMs, s.p99Ms, s.maxMs);
         out += line;
     };
-    for (size_t p = 0; p < kPhases; ++p) row(ProfilePhaseName(static_cast<ProfilePhase>(p)), Summarize(static_cast<ProfilePhase>(p)));
+    for (size_t p = 0; p < kPhases; ++p)
+        row(ProfilePhaseName(static_cast<ProfilePhase>(p)), Summarize(static_cast<ProfilePhase>(p)));
     row("frame", SummarizeFrames());
     std::snprintf(line, sizeof line, "%zu frames\n", frames_.size());
     out += line;

@@ -31,7 +31,8 @@ public:
     // The part of the screen nothing covers, in pixels from the bottom-left; the whole screen by
     // default. Insets that would leave nothing are ignored, so the UI always has room.
     Rect safeArea() const {
-        const float w = static_cast<float>(std::max(screenWidth_, 0)), h = static_cast<float>(std::max(screenHeight_, 0));
+        const float w = static_cast<float>(std::max(screenWidth_, 0)),
+                    h = static_cast<float>(std::max(screenHeight_, 0));
         const ScreenInsets& i = insets_;
         if (i.left + i.right >= screenWidth_ || i.top + i.bottom >= screenHeight_) return {0, 0, w, h};
         return {static_cast<float>(i.left), static_cast<float>(i.bottom), w - static_cast<float>(i.left + i.right),
@@ -47,7 +48,10 @@ public:
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     void SetFixedDeltaTime(float dt) { fixedDeltaTime_ = dt > 0 ? dt : fixedDeltaTime_; }
-    void SetScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
+    void SetScreenSize(int w, int h) {
+        screenWidth_ = w;
+        screenHeight_ = h;
+    }
     // Negative insets count as none.
     void SetSafeAreaInsets(const ScreenInsets& i) {
         insets_ = {std::max(i.left, 0), std::max(i.top, 0), std::max(i.right, 0), std::max(i.bottom, 0)};

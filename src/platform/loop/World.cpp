@@ -49,7 +49,8 @@ void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system)
         if (!s->RunsIn(static_cast<FramePhase>(p))) continue;
         auto& list = phases_[p];
         list.push_back(s);
-        std::stable_sort(list.begin(), list.end(), [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
+        std::stable_sort(list.begin(), list.end(),
+                         [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
     }
 }
 
@@ -315,7 +316,8 @@ void World::DestroyImmediate(GameObject* object) {
     Scene& scene = object->scene();
     std::unordered_set<GameObject*> dead(subtree.begin(), subtree.end());
     auto& objs = scene.objects_;
-    objs.erase(std::remove_if(objs.begin(), objs.end(), [&](const auto& p) { return dead.count(p.get()) > 0; }), objs.end());
+    objs.erase(std::remove_if(objs.begin(), objs.end(), [&](const auto& p) { return dead.count(p.get()) > 0; }),
+               objs.end());
 }
 
 void World::ProcessDestroy() {
@@ -335,7 +337,8 @@ void World::ProcessDestroy() {
             routines_.StopAll(c);
             UnlistComponent(c);
             auto& list = c->owner_->components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
             Transform::HierarchyChanged();
         }
     }

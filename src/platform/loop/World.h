@@ -31,8 +31,8 @@ class Trace;
 class ComponentRegistry;
 
 struct WorldOptions {
-    std::string contentDir;   // root of scene, prefab and asset files
-    std::string dataDir;      // saved data; empty keeps Prefs in memory
+    std::string contentDir;  // root of scene, prefab and asset files
+    std::string dataDir;     // saved data; empty keeps Prefs in memory
     unsigned long long seed = 1;
     bool headless = true;
     std::map<std::string, std::string> settings;  // launch settings such as "consent" and "ads"

@@ -27,7 +27,6 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-
 std::string_view Component::TypeName() const { return ComponentRegistry::Get().NameOf(*this); }
 
 std::string Component::DebugName() const { return owner_->Path() + " (" + std::string(TypeName()) + ")"; }
@@ -45,9 +44,9 @@ void Component::StopAllRoutines() { world().routines().StopAll(this); }
 
 void Component::TrackRoutine(const std::shared_ptr<RoutineState>& state) {
     if (ownedRoutines_.size() >= 8) {
-        ownedRoutines_.erase(std::remove_if(ownedRoutines_.begin(), ownedRoutines_.end(),
-                                            [](const auto& s) { return s->done; }),
-                             ownedRoutines_.end());
+        ownedRoutines_.erase(
+            std::remove_if(ownedRoutines_.begin(), ownedRoutines_.end(), [](const auto& s) { return s->done; }),
+            ownedRoutines_.end());
     }
     ownedRoutines_.push_back(state);
 }

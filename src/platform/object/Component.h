@@ -97,8 +97,8 @@ private:
     bool startQueued_ = false;
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
-    bool hostActive_ = false;  // the owner's activeInHierarchy, kept here for the per-frame loops
-    bool listed_ = false;  // counted among the world's awoken components
+    bool hostActive_ = false;              // the owner's activeInHierarchy, kept here for the per-frame loops
+    bool listed_ = false;                  // counted among the world's awoken components
     uint8_t frameCalls_ = kAllFrameCalls;  // a type unknown to the engine gets every call
     uint32_t callIndex_[3] = {kNotListed, kNotListed, kNotListed};
     static constexpr uint32_t kNotListed = 0xffffffffu;

@@ -24,7 +24,9 @@ public:
     template <class O, class C, class = std::enable_if_t<std::is_base_of_v<C, O>>>
     void Subscribe(O* owner, void (C::*method)(Args...)) {
         C* target = owner;
-        Add(Key(target, method), [target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); }, LivenessOf(owner));
+        Add(
+            Key(target, method), [target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); },
+            LivenessOf(owner));
     }
     template <class O, class C, class = std::enable_if_t<std::is_base_of_v<C, O>>>
     void Unsubscribe(O* owner, void (C::*method)(Args...)) {
@@ -74,7 +76,8 @@ private:
         }
     }
     void Add(std::string key, Fn fn, const ObjectHandle* alive) {
-        auto next = handlers_ ? std::make_shared<std::vector<Handler>>(*handlers_) : std::make_shared<std::vector<Handler>>();
+        auto next =
+            handlers_ ? std::make_shared<std::vector<Handler>>(*handlers_) : std::make_shared<std::vector<Handler>>();
         next->push_back({std::move(key), std::move(fn), alive ? *alive : ObjectHandle{}, alive != nullptr});
         handlers_ = std::move(next);
     }

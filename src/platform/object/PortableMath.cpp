@@ -49,14 +49,16 @@ double RoundToWhole(double v) {
 // whose remainders stay below 3e-14 of the result there.
 double SinKernel(double r) {
     const double z = r * r;
-    const double p = -1.0 / 6 +
-                     z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 + z * (-1.0 / 39916800 + z * (1.0 / 6227020800)))));
+    const double p =
+        -1.0 / 6 +
+        z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 + z * (-1.0 / 39916800 + z * (1.0 / 6227020800)))));
     return r + r * z * p;
 }
 double CosKernel(double r) {
     const double z = r * r;
-    const double p = 1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 +
-                                                                       z * (1.0 / 479001600 + z * (-1.0 / 87178291200)))));
+    const double p =
+        1.0 / 24 +
+        z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 + z * (1.0 / 479001600 + z * (-1.0 / 87178291200)))));
     return 1.0 - 0.5 * z + z * z * p;
 }
 

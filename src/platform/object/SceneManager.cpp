@@ -115,7 +115,9 @@ AsyncOperation SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) 
     return AsyncOperation(op);
 }
 
-AsyncOperation SceneManager::UnloadSceneAsync(int buildIndex) { return UnloadSceneAsync(GetSceneByBuildIndex(buildIndex)); }
+AsyncOperation SceneManager::UnloadSceneAsync(int buildIndex) {
+    return UnloadSceneAsync(GetSceneByBuildIndex(buildIndex));
+}
 
 AsyncOperation SceneManager::UnloadSceneAsync(Scene* scene) {
     auto op = std::make_shared<AsyncOperationState>();

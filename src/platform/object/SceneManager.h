@@ -13,8 +13,8 @@ class World;
 // One entry of the build list: a scene file, or code that fills the scene (tests, benches).
 struct BuildEntry {
     std::string name;
-    std::string path;                          // scene file, relative to the content folder or absolute
-    std::function<void(Scene&)> builder;       // used instead of a file when set
+    std::string path;                     // scene file, relative to the content folder or absolute
+    std::function<void(Scene&)> builder;  // used instead of a file when set
 };
 
 struct AsyncOperationState {

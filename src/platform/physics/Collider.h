@@ -65,7 +65,7 @@ private:
 
     // Physics world state.
     PhysicsWorld* physics_ = nullptr;
-    btCollisionShape* shape_ = nullptr;  // while in the world
+    btCollisionShape* shape_ = nullptr;    // while in the world
     btCollisionObject* object_ = nullptr;  // own object (from the world's pool) when static or a trigger of a body
     Rigidbody* body_ = nullptr;
     Transform* parentSeen_ = nullptr;  // parent when registered: a change re-attaches
@@ -76,11 +76,11 @@ private:
     int partIndex_ = -1;  // child index in the body's compound shape
     Vec3 appliedScale_{0.0f};
     bool standalone_ = false;
-    size_t listIndex_ = 0;  // in the world's list of own objects
-    size_t bodyIndex_ = 0;  // in its body's list of parts or of triggers
+    size_t listIndex_ = 0;                        // in the world's list of own objects
+    size_t bodyIndex_ = 0;                        // in its body's list of parts or of triggers
     size_t parkIndex_ = static_cast<size_t>(-1);  // in the world's list of what may go away
-    bool away_ = false;                            // out of the simulation, far from every focus
-    int awayState_ = 0;                            // its activation state when it went
+    bool away_ = false;                           // out of the simulation, far from every focus
+    int awayState_ = 0;                           // its activation state when it went
 };
 
 }  // namespace sl

@@ -19,7 +19,6 @@ public:
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
-
 private:
     void Link(btBroadphaseProxy* a, btBroadphaseProxy* b);
     void Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b);

@@ -74,7 +74,8 @@ void PhysicsWorld::CollectContacts() {
             newContacts_.push_back(kept);
         }
     }
-    std::sort(newContacts_.begin(), newContacts_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    std::sort(newContacts_.begin(), newContacts_.end(),
+              [](const Contact& x, const Contact& y) { return x.key < y.key; });
     newContacts_.erase(std::unique(newContacts_.begin(), newContacts_.end(),
                                    [](const Contact& x, const Contact& y) { return x.key == y.key; }),
                        newContacts_.end());

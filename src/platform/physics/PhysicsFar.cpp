@@ -24,7 +24,8 @@ constexpr size_t kReviewSteps = 60;
 
 bool PhysicsWorld::Moving(const btRigidBody& body) {
     // Bullet's own speed for sleep: a body resting after a load is no focus.
-    return body.isActive() && body.getLinearVelocity().length2() > body.getLinearSleepingThreshold() * body.getLinearSleepingThreshold();
+    return body.isActive() &&
+           body.getLinearVelocity().length2() > body.getLinearSleepingThreshold() * body.getLinearSleepingThreshold();
 }
 
 void PhysicsWorld::AddFocus(const Transform& t) {
@@ -33,7 +34,9 @@ void PhysicsWorld::AddFocus(const Transform& t) {
     farActive_ = false;  // the next step looks at everything once
 }
 
-void PhysicsWorld::RemoveFocus(const Transform& t) { foci_.erase(std::remove(foci_.begin(), foci_.end(), &t), foci_.end()); }
+void PhysicsWorld::RemoveFocus(const Transform& t) {
+    foci_.erase(std::remove(foci_.begin(), foci_.end(), &t), foci_.end());
+}
 
 void PhysicsWorld::SetFarDistances(float behind, float ahead) {
     farBehind_ = std::max(behind, 0.0f);
@@ -140,7 +143,8 @@ bool PhysicsWorld::HoldsAwakeBody(const btCollisionObject& object) const {
         bool found = false;
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (btRigidBody* b = btRigidBody::upcast(o); b && !b->isStaticOrKinematicObject() && b->isActive()) found = true;
+            if (btRigidBody* b = btRigidBody::upcast(o); b && !b->isStaticOrKinematicObject() && b->isActive())
+                found = true;
             return !found;
         }
     } finder;

@@ -56,5 +56,4 @@ inline bool Dying(const GameObject& o) {
     return false;
 }
 
-
 }  // namespace sl::physics_detail

@@ -22,8 +22,8 @@ int PhysicsWorld::CreateBallJoint(Rigidbody& a, Rigidbody& b, const Vec3& worldP
     j.id = ++nextJointId_;
     j.a = &a;
     j.b = &b;
-    j.constraint = std::make_unique<btPoint2PointConstraint>(a.Body(), b.Body(), pa.inverse() * pivot,
-                                                             pb.inverse() * pivot);
+    j.constraint =
+        std::make_unique<btPoint2PointConstraint>(a.Body(), b.Body(), pa.inverse() * pivot, pb.inverse() * pivot);
     if (a.inWorld_ && b.inWorld_) {
         Unpark(a);
         Unpark(b);

@@ -73,9 +73,8 @@ void PhysicsWorld::Attach(Collider& c) {
     o.setCollisionShape(c.shape_);
     o.setUserPointer(&c);
     o.setUserIndex(kUserCollider);
-    int flags = o.getCollisionFlags() &
-                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (rb) {
         // A trigger riding on a body: its own object that follows the body's transform.
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -235,8 +234,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     const btTransform pose = WorldPose(rb.transform());
     body.setWorldTransform(pose);
     btCollisionShape* shape = nullptr;
-    const bool single = rb.parts_.size() == 1 && &rb.parts_[0]->gameObject() == &rb.gameObject() &&
-                        rb.parts_[0]->center_ == Vec3(0.0f);
+    const bool single =
+        rb.parts_.size() == 1 && &rb.parts_[0]->gameObject() == &rb.gameObject() && rb.parts_[0]->center_ == Vec3(0.0f);
     if (rb.parts_.empty()) {
         if (!rb.empty_) rb.empty_ = std::make_unique<btEmptyShape>();
         shape = rb.empty_.get();

@@ -69,8 +69,8 @@ PhysicsWorld::PhysicsWorld(World& world) : WorldSystem(world) {
     pairCache_ = std::make_unique<physics_detail::PairCache>();
     broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          config_.get());
+    dynamics_ =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     filter_ = std::make_unique<PhysicsFilter>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Static scenery sleeps; we refresh its boxes ourselves when it moves.
@@ -126,7 +126,8 @@ void PhysicsWorld::LoadLayerSettings() {
     std::string text;
     if (!ReadRegularFile(path, text).empty()) return;  // Layers reports a file it cannot read
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("ignoreCollisions")) return;  // Layers reports bad files
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("ignoreCollisions"))
+        return;  // Layers reports bad files
     const nlohmann::json& list = doc["ignoreCollisions"];
     if (!list.is_array()) {
         Log::Error("{}: ignoreCollisions: expected a list of [\"LayerA\", \"LayerB\"] pairs", path);

@@ -88,8 +88,8 @@ public:
     unsigned defaultRaycastLayers() const { return defaultRaycastLayers_; }
 
     // Closest hit along the ray within maxDistance; a ray starting inside a collider does not hit it.
-    bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                 unsigned layerMask, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, unsigned layerMask,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Every hit along the ray, nearest first; returns the count.
     int RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& hits, float maxDistance,
                    unsigned layerMask, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
@@ -255,7 +255,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     uint32_t nextSerial_ = 0;
-    std::vector<Collider*> standalone_;  // colliders with their own Bullet object
+    std::vector<Collider*> standalone_;    // colliders with their own Bullet object
     std::vector<Rigidbody*> bodies_;       // registered bodies
     std::vector<Rigidbody*> worldBodies_;  // those with a Bullet body in the world
     std::unordered_map<const GameObject*, Rigidbody*> bodyByObject_;
@@ -274,7 +274,7 @@ private:
     int nextBodyId_ = 0;
 
     // Per-step scratch, kept to avoid allocating every step.
-    std::vector<Contact> contacts_;      // touching pairs after the last step, sorted by key
+    std::vector<Contact> contacts_;  // touching pairs after the last step, sorted by key
     std::vector<Contact> newContacts_;
     std::vector<Contact> kept_;
     std::vector<Event> events_;

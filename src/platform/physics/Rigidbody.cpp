@@ -227,7 +227,9 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     body_->activate(true);
 }
 
-void Rigidbody::AddRelativeTorque(const Vec3& localTorque, ForceMode mode) { AddTorque(rotation() * localTorque, mode); }
+void Rigidbody::AddRelativeTorque(const Vec3& localTorque, ForceMode mode) {
+    AddTorque(rotation() * localTorque, mode);
+}
 
 bool Rigidbody::IsSleeping() const { return Simulated() && body_->getActivationState() == ISLAND_SLEEPING; }
 

@@ -93,7 +93,7 @@ private:
     bool Simulated() const;  // dynamic and in the world
     void ComeBack();         // pushed while far from every focus: back into the simulation
     btRigidBody& Body();
-    void ApplySettings();    // mass, damping, factors, gravity onto the Bullet body
+    void ApplySettings();  // mass, damping, factors, gravity onto the Bullet body
     void Changed(bool structural);
 
     float mass_ = 1.0f;
@@ -123,7 +123,7 @@ private:
     Vec3 preStepVelocity_{0.0f};
     size_t parkIndex_ = static_cast<size_t>(-1);
     bool away_ = false;
-    bool kinematicApplied_ = false;     // the Bullet body holds kinematic settings
+    bool kinematicApplied_ = false;   // the Bullet body holds kinematic settings
     float heldDeactivationTime_ = 0;  // its sleep clock from before it turned kinematic
     size_t listIndex_ = 0;
     size_t worldIndex_ = 0;

@@ -48,7 +48,10 @@ public:
     explicit Routine(Handle h) : handle_(h) {}
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { Reset(); handle_ = std::exchange(o.handle_, {}); }
+        if (this != &o) {
+            Reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
         return *this;
     }
     Routine(const Routine&) = delete;
@@ -59,7 +62,10 @@ public:
     Handle Release() { return std::exchange(handle_, {}); }
 
 private:
-    void Reset() { if (handle_) handle_.destroy(); handle_ = {}; }
+    void Reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
     Handle handle_;
 };
 
@@ -165,7 +171,9 @@ struct WaitUntil {
         delete std::exchange(predicate, nullptr);
         return true;
     }
-    void await_suspend(Routine::Handle h) { detail::ArmUntil(h.promise().state, std::exchange(predicate, nullptr), false); }
+    void await_suspend(Routine::Handle h) {
+        detail::ArmUntil(h.promise().state, std::exchange(predicate, nullptr), false);
+    }
     void await_resume() const noexcept {}
 };
 
@@ -180,7 +188,9 @@ struct WaitWhile {
         delete std::exchange(predicate, nullptr);
         return true;
     }
-    void await_suspend(Routine::Handle h) { detail::ArmUntil(h.promise().state, std::exchange(predicate, nullptr), true); }
+    void await_suspend(Routine::Handle h) {
+        detail::ArmUntil(h.promise().state, std::exchange(predicate, nullptr), true);
+    }
     void await_resume() const noexcept {}
 };
 
@@ -198,7 +208,9 @@ struct WaitRoutine {
     }
     void await_resume() const noexcept {}
 };
-inline WaitRoutine operator co_await(const RoutineHandle& h) { return WaitRoutine{new std::shared_ptr<RoutineState>(h.state())}; }
+inline WaitRoutine operator co_await(const RoutineHandle& h) {
+    return WaitRoutine{new std::shared_ptr<RoutineState>(h.state())};
+}
 
 struct Routine::promise_type::ChildAwaiter {
     Routine::Handle child;  // released from the Routine so the awaiter stays trivially destructible

@@ -147,20 +147,16 @@ void RoutineScheduler::StopAll(const Component* host) {
 bool RoutineScheduler::Ready(const RoutineState* s, bool endOfFrame) const {
     const Time& t = world_.time();
     switch (s->wait) {
-        case WaitKind::EndOfFrame:
-            return endOfFrame;
+        case WaitKind::EndOfFrame: return endOfFrame;
         case WaitKind::None:
-        case WaitKind::NextFrame:
-            return !endOfFrame && t.frameCount() > s->frameArmed;
+        case WaitKind::NextFrame: return !endOfFrame && t.frameCount() > s->frameArmed;
         case WaitKind::GameSeconds:
             return !endOfFrame && t.frameCount() > s->frameArmed && t.timeAsDouble() + kTimeEpsilon >= s->resumeAt;
         case WaitKind::RealSeconds:
             return !endOfFrame && t.frameCount() > s->frameArmed &&
                    t.realtimeSinceStartup() + kTimeEpsilon >= s->resumeAt;
-        case WaitKind::Until:
-            return !endOfFrame && t.frameCount() > s->frameArmed && s->UntilMet();
-        case WaitKind::Routine:
-            return !s->awaited || s->awaited->done;
+        case WaitKind::Until: return !endOfFrame && t.frameCount() > s->frameArmed && s->UntilMet();
+        case WaitKind::Routine: return !s->awaited || s->awaited->done;
     }
     return false;
 }
@@ -210,7 +206,8 @@ void RoutineScheduler::Compact() {
 }
 
 size_t RoutineScheduler::RunningCount() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->done; }));
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->done; }));
 }
 
 }  // namespace sl

@@ -46,7 +46,8 @@ void AdvertService::PayRevenue(const std::string& kind) {
 void AdvertService::Result(const char* kind, const std::string& extra, bool success) {
     Counts& counts = std::string_view(kind) == "rewarded" ? rewarded_ : interstitials_;
     ++(success ? counts.succeeded : counts.failed);
-    host_.world().trace().Write("ad_result", {{"kind", kind}, {"reward", extra}, {"status", success ? "success" : "fail"}});
+    host_.world().trace().Write("ad_result",
+                                {{"kind", kind}, {"reward", extra}, {"status", success ? "success" : "fail"}});
 }
 
 void AdvertService::ShowInterstitial(AdStatusCallback status, const std::string& extra, int code) {

@@ -20,7 +20,8 @@ void AnalyticsService::Append(const nlohmann::ordered_json& record) {
     }
 }
 
-void AnalyticsService::NewProgressionEvent(const std::string& typeEvent, const std::string& level, const std::string& subLevel, int score) {
+void AnalyticsService::NewProgressionEvent(const std::string& typeEvent, const std::string& level,
+                                           const std::string& subLevel, int score) {
     Append({{"kind", "progression"}, {"type", typeEvent}, {"level", level}, {"subLevel", subLevel}, {"score", score}});
 }
 
@@ -43,9 +44,12 @@ void AnalyticsService::AppEventsInit(std::function<void()> done) {
 
 void AnalyticsService::AppEventsActivate() { Log::Info("App activation reported"); }
 
-void AnalyticsService::TrackAttributionEvent(const std::string& token) { Append({{"kind", "attribution"}, {"token", token}}); }
+void AnalyticsService::TrackAttributionEvent(const std::string& token) {
+    Append({{"kind", "attribution"}, {"token", token}});
+}
 
-void AnalyticsService::LogAnalyticsEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& params) {
+void AnalyticsService::LogAnalyticsEvent(const std::string& name,
+                                         const std::vector<std::pair<std::string, std::string>>& params) {
     nlohmann::ordered_json p = nlohmann::ordered_json::object();
     for (const auto& [k, v] : params) p[k] = v;
     Append({{"kind", "impression"}, {"name", name}, {"params", p}});

@@ -15,7 +15,8 @@ class AnalyticsService {
 public:
     explicit AnalyticsService(Component& host) : host_(host) {}
 
-    void NewProgressionEvent(const std::string& typeEvent, const std::string& level, const std::string& subLevel, int score);
+    void NewProgressionEvent(const std::string& typeEvent, const std::string& level, const std::string& subLevel,
+                             int score);
     void NewDesignEvent(const std::string& eventName, const std::string& value);
     void GameAnalyticsInitialize();
     void GameAnalyticsDesignEvent(const std::string& eventName, float value);

@@ -37,7 +37,9 @@ void BrisvaleManager::ShowMediationDebugger() {
 }
 
 std::string BrisvaleManager::MediationDebuggerReport() const {
-    const char* mode = adverts_.mode() == AdMode::Always ? "always" : adverts_.mode() == AdMode::Never ? "never" : "fail";
+    const char* mode = adverts_.mode() == AdMode::Always  ? "always"
+                       : adverts_.mode() == AdMode::Never ? "never"
+                                                          : "fail";
     const auto& i = adverts_.interstitialCounts();
     const auto& r = adverts_.rewardedCounts();
     auto counts = [](const AdvertService::Counts& c) {

@@ -79,12 +79,17 @@ public:
     std::string MediationDebuggerReport() const;
 
     // Analytics, game analytics, app events, attribution, event analytics.
-    void NewProgressionEvent(const std::string& typeEvent, const std::string& level, const std::string& subLevel, int score) {
+    void NewProgressionEvent(const std::string& typeEvent, const std::string& level, const std::string& subLevel,
+                             int score) {
         analytics_.NewProgressionEvent(typeEvent, level, subLevel, score);
     }
-    void NewDesignEvent(const std::string& eventName, const std::string& value) { analytics_.NewDesignEvent(eventName, value); }
+    void NewDesignEvent(const std::string& eventName, const std::string& value) {
+        analytics_.NewDesignEvent(eventName, value);
+    }
     void GameAnalyticsInitialize() { analytics_.GameAnalyticsInitialize(); }
-    void GameAnalyticsDesignEvent(const std::string& eventName, float value) { analytics_.GameAnalyticsDesignEvent(eventName, value); }
+    void GameAnalyticsDesignEvent(const std::string& eventName, float value) {
+        analytics_.GameAnalyticsDesignEvent(eventName, value);
+    }
     bool AppEventsInitialized() const { return analytics_.AppEventsInitialized(); }
     void AppEventsInit(std::function<void()> done) { analytics_.AppEventsInit(std::move(done)); }
     void AppEventsActivate() { analytics_.AppEventsActivate(); }
@@ -94,7 +99,9 @@ public:
     }
 
     // Remote configuration.
-    void SetDefaultValues(const std::map<std::string, std::string>& defaults) { remoteConfig_.SetDefaultValues(defaults); }
+    void SetDefaultValues(const std::map<std::string, std::string>& defaults) {
+        remoteConfig_.SetDefaultValues(defaults);
+    }
     void FetchValues(std::function<void()> done) { remoteConfig_.FetchValues(std::move(done)); }
     std::vector<std::pair<std::string, std::string>> GetValuesDictionary() const { return remoteConfig_.Values(); }
     std::optional<std::string> GetValueByKey(const std::string& key) const { return remoteConfig_.GetValueByKey(key); }
@@ -103,7 +110,8 @@ public:
     void RegisterNotificationChannel(const std::string& id, const std::string& name, const std::string& description) {
         notifications_.RegisterChannel(id, name, description);
     }
-    int CreateNotification(const std::string& title, const std::string& text, DateTime fireTime, const std::string& channel) {
+    int CreateNotification(const std::string& title, const std::string& text, DateTime fireTime,
+                           const std::string& channel) {
         return notifications_.Create(title, text, fireTime, channel);
     }
     void RemoveAllScheduledNotifications() { notifications_.RemoveAllScheduled(); }

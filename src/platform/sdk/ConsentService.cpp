@@ -1,9 +1,9 @@
 #include "platform/sdk/ConsentService.h"
 
 #include "platform/device/Prefs.h"
-#include "platform/object/Component.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
+#include "platform/object/Component.h"
 #include "platform/sdk/SdkSupport.h"
 
 namespace sl {

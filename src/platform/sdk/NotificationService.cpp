@@ -32,7 +32,8 @@ bool ReadNotification(const nlohmann::json& n, SdkNotification& out) {
         if (id < 0 || id > 1'000'000'000) return false;
         out.id = static_cast<int>(id);
     }
-    if (!ReadText(n, "channel", out.channel) || !ReadText(n, "title", out.title) || !ReadText(n, "text", out.text)) return false;
+    if (!ReadText(n, "channel", out.channel) || !ReadText(n, "title", out.title) || !ReadText(n, "text", out.text))
+        return false;
     std::string fire;
     if (!ReadText(n, "fireTime", fire)) return false;
     if (!fire.empty()) {
@@ -99,12 +100,17 @@ void NotificationService::Save() const {
     doc["channels"] = channels_;
     doc["scheduled"] = nlohmann::ordered_json::array();
     for (const auto& n : scheduled_) {
-        doc["scheduled"].push_back({{"id", n.id}, {"channel", n.channel}, {"title", n.title}, {"text", n.text}, {"fireTime", n.fireTime.Format()}});
+        doc["scheduled"].push_back({{"id", n.id},
+                                    {"channel", n.channel},
+                                    {"title", n.title},
+                                    {"text", n.text},
+                                    {"fireTime", n.fireTime.Format()}});
     }
     sdk::ReplaceFile(path, doc.dump(1, '\t'));
 }
 
-void NotificationService::RegisterChannel(const std::string& id, const std::string& name, const std::string& description) {
+void NotificationService::RegisterChannel(const std::string& id, const std::string& name,
+                                          const std::string& description) {
     EnsureLoaded();
     if (std::find(channels_.begin(), channels_.end(), id) != channels_.end()) return;
     channels_.push_back(id);
@@ -112,7 +118,8 @@ void NotificationService::RegisterChannel(const std::string& id, const std::stri
     Save();
 }
 
-int NotificationService::Create(const std::string& title, const std::string& text, DateTime fireTime, const std::string& channel) {
+int NotificationService::Create(const std::string& title, const std::string& text, DateTime fireTime,
+                                const std::string& channel) {
     EnsureLoaded();
     int id = 1;
     for (const auto& n : scheduled_) id = std::max(id, n.id + 1);

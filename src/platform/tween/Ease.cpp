@@ -34,12 +34,11 @@ float ElasticShift(float& amplitude, float period) {
     return period / kTwoPi * std::asin(1.0f / amplitude);
 }
 
-const char* const kNames[] = {"Linear",     "InSine",     "OutSine",    "InOutSine",    "InQuad",     "OutQuad",
-                              "InOutQuad",  "InCubic",    "OutCubic",   "InOutCubic",   "InQuart",    "OutQuart",
-                              "InOutQuart", "InQuint",    "OutQuint",   "InOutQuint",   "InExpo",     "OutExpo",
-                              "InOutExpo",  "InCirc",     "OutCirc",    "InOutCirc",    "InBack",     "OutBack",
-                              "InOutBack",  "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce",
-                              "InOutBounce"};
+const char* const kNames[] = {
+    "Linear",    "InSine",     "OutSine",    "InOutSine",    "InQuad",     "OutQuad",   "InOutQuad",  "InCubic",
+    "OutCubic",  "InOutCubic", "InQuart",    "OutQuart",     "InOutQuart", "InQuint",   "OutQuint",   "InOutQuint",
+    "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",     "OutBack",
+    "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce"};
 constexpr int kCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
 
 }  // namespace
@@ -70,7 +69,8 @@ float EaseValue(Ease ease, float t, float overshootOrAmplitude, float period) {
         case Ease::OutExpo: return t == 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);
         case Ease::InOutExpo:
             if (t == 0.0f || t == 1.0f) return t;
-            return t < 0.5f ? std::pow(2.0f, 20.0f * t - 10.0f) / 2.0f : (2.0f - std::pow(2.0f, -20.0f * t + 10.0f)) / 2.0f;
+            return t < 0.5f ? std::pow(2.0f, 20.0f * t - 10.0f) / 2.0f
+                            : (2.0f - std::pow(2.0f, -20.0f * t + 10.0f)) / 2.0f;
         case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
         case Ease::OutCirc: return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
         case Ease::InOutCirc:

@@ -62,19 +62,20 @@ Tween TransformTween(Transform& t, G get, S set, const V& to, float duration) {
 
 Tween Tween::Move(Transform& t, const Vec3& to, float duration) {
     return TransformTween<Vec3>(
-        t, [](Transform& x) { return x.position(); }, [](Transform& x, const Vec3& v) { x.SetPosition(v); }, to, duration);
+        t, [](Transform& x) { return x.position(); }, [](Transform& x, const Vec3& v) { x.SetPosition(v); }, to,
+        duration);
 }
 
-#define SL_AXIS_TWEEN(Name, Get, Set, axis)                                                                 \
-    Tween Tween::Name(Transform& t, float to, float duration) {                                             \
-        return TransformTween<float>(                                                                       \
-            t, [](Transform& x) { return x.Get().axis; },                                                   \
-            [](Transform& x, const float& v) {                                                              \
-                Vec3 p = x.Get();                                                                           \
-                p.axis = v;                                                                                 \
-                x.Set(p);                                                                                   \
-            },                                                                                              \
-            to, duration);                                                                                  \
+#define SL_AXIS_TWEEN(Name, Get, Set, axis)                     \
+    Tween Tween::Name(Transform& t, float to, float duration) { \
+        return TransformTween<float>(                           \
+            t, [](Transform& x) { return x.Get().axis; },       \
+            [](Transform& x, const float& v) {                  \
+                Vec3 p = x.Get();                               \
+                p.axis = v;                                     \
+                x.Set(p);                                       \
+            },                                                  \
+            to, duration);                                      \
     }
 SL_AXIS_TWEEN(MoveX, position, SetPosition, x)
 SL_AXIS_TWEEN(MoveY, position, SetPosition, y)
@@ -89,8 +90,8 @@ SL_AXIS_TWEEN(ScaleZ, localScale, SetLocalScale, z)
 
 Tween Tween::LocalMove(Transform& t, const Vec3& to, float duration) {
     return TransformTween<Vec3>(
-        t, [](Transform& x) { return x.localPosition(); }, [](Transform& x, const Vec3& v) { x.SetLocalPosition(v); }, to,
-        duration);
+        t, [](Transform& x) { return x.localPosition(); }, [](Transform& x, const Vec3& v) { x.SetLocalPosition(v); },
+        to, duration);
 }
 
 Tween Tween::Rotate(Transform& t, const Vec3& euler, float duration, RotateMode mode) {
@@ -105,13 +106,14 @@ Tween Tween::LocalRotate(Transform& t, const Vec3& euler, float duration, Rotate
 
 Tween Tween::RotateQuaternion(Transform& t, const Quat& to, float duration) {
     return TransformTween<Quat>(
-        t, [](Transform& x) { return x.rotation(); }, [](Transform& x, const Quat& q) { x.SetRotation(q); }, to, duration);
+        t, [](Transform& x) { return x.rotation(); }, [](Transform& x, const Quat& q) { x.SetRotation(q); }, to,
+        duration);
 }
 
 Tween Tween::LocalRotateQuaternion(Transform& t, const Quat& to, float duration) {
     return TransformTween<Quat>(
-        t, [](Transform& x) { return x.localRotation(); }, [](Transform& x, const Quat& q) { x.SetLocalRotation(q); }, to,
-        duration);
+        t, [](Transform& x) { return x.localRotation(); }, [](Transform& x, const Quat& q) { x.SetLocalRotation(q); },
+        to, duration);
 }
 
 Tween Tween::LookAt(Transform& t, const Vec3& worldPoint, float duration, const Vec3& up) {
@@ -227,9 +229,7 @@ Sequence Tween::NewSequence(Component& owner) {
 
 // --- by target ------------------------------------------------------------------------------
 
-int Tween::KillTweensOf(Transform& target, bool complete) {
-    return ManagerOf(target).KillTweensOf(&target, complete);
-}
+int Tween::KillTweensOf(Transform& target, bool complete) { return ManagerOf(target).KillTweensOf(&target, complete); }
 
 int Tween::KillTweensOf(Component& target, bool complete) {
     return tweening::ManagerOf(target).KillTweensOf(&target, complete);

@@ -105,7 +105,7 @@ public:
     Tween& SetSpeed(float multiplier);
     // Ties the tween to an object: it dies quietly with it and KillTweensOf(object) finds it.
     Tween& SetLink(Object& object);
-    Tween& SetAutoKill(bool autoKill);  // false: stays alive (complete) at its end, can be restarted
+    Tween& SetAutoKill(bool autoKill);               // false: stays alive (complete) at its end, can be restarted
     Tween& OnStart(std::function<void()> f);         // when it begins, after the delay
     Tween& OnUpdate(std::function<void()> f);        // every step it is applied
     Tween& OnStepComplete(std::function<void()> f);  // at the end of every loop
@@ -159,18 +159,54 @@ public:
         Tween::SetEase(ease, overshootOrAmplitude, period);
         return *this;
     }
-    Sequence& SetEase(const Curve& curve) { Tween::SetEase(curve); return *this; }
-    Sequence& SetDelay(float s) { Tween::SetDelay(s); return *this; }
-    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) { Tween::SetLoops(loops, type); return *this; }
-    Sequence& SetUnscaled(bool u = true) { Tween::SetUnscaled(u); return *this; }
-    Sequence& SetSpeed(float m) { Tween::SetSpeed(m); return *this; }
-    Sequence& SetLink(Object& o) { Tween::SetLink(o); return *this; }
-    Sequence& SetAutoKill(bool a) { Tween::SetAutoKill(a); return *this; }
-    Sequence& OnStart(std::function<void()> f) { Tween::OnStart(std::move(f)); return *this; }
-    Sequence& OnUpdate(std::function<void()> f) { Tween::OnUpdate(std::move(f)); return *this; }
-    Sequence& OnStepComplete(std::function<void()> f) { Tween::OnStepComplete(std::move(f)); return *this; }
-    Sequence& OnComplete(std::function<void()> f) { Tween::OnComplete(std::move(f)); return *this; }
-    Sequence& OnKill(std::function<void()> f) { Tween::OnKill(std::move(f)); return *this; }
+    Sequence& SetEase(const Curve& curve) {
+        Tween::SetEase(curve);
+        return *this;
+    }
+    Sequence& SetDelay(float s) {
+        Tween::SetDelay(s);
+        return *this;
+    }
+    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        Tween::SetLoops(loops, type);
+        return *this;
+    }
+    Sequence& SetUnscaled(bool u = true) {
+        Tween::SetUnscaled(u);
+        return *this;
+    }
+    Sequence& SetSpeed(float m) {
+        Tween::SetSpeed(m);
+        return *this;
+    }
+    Sequence& SetLink(Object& o) {
+        Tween::SetLink(o);
+        return *this;
+    }
+    Sequence& SetAutoKill(bool a) {
+        Tween::SetAutoKill(a);
+        return *this;
+    }
+    Sequence& OnStart(std::function<void()> f) {
+        Tween::OnStart(std::move(f));
+        return *this;
+    }
+    Sequence& OnUpdate(std::function<void()> f) {
+        Tween::OnUpdate(std::move(f));
+        return *this;
+    }
+    Sequence& OnStepComplete(std::function<void()> f) {
+        Tween::OnStepComplete(std::move(f));
+        return *this;
+    }
+    Sequence& OnComplete(std::function<void()> f) {
+        Tween::OnComplete(std::move(f));
+        return *this;
+    }
+    Sequence& OnKill(std::function<void()> f) {
+        Tween::OnKill(std::move(f));
+        return *this;
+    }
 
 private:
     tweening::SequenceCore* seq() const;
@@ -182,16 +218,17 @@ TweenManager& ManagerOf(Component& c);
 
 template <class V, class G, class S>
 Tween Tween::To(World& world, G&& getter, S&& setter, const V& to, float duration) {
-    auto core = std::make_shared<tweening::Tweener<V>>(TweenManager::Of(world), std::function<V()>(std::forward<G>(getter)),
-                                                       std::function<void(const V&)>(std::forward<S>(setter)), to, duration);
+    auto core =
+        std::make_shared<tweening::Tweener<V>>(TweenManager::Of(world), std::function<V()>(std::forward<G>(getter)),
+                                               std::function<void(const V&)>(std::forward<S>(setter)), to, duration);
     return Register(std::move(core), nullptr, nullptr);
 }
 
 template <class V, class G, class S>
 Tween Tween::To(Component& owner, G&& getter, S&& setter, const V& to, float duration) {
-    auto core = std::make_shared<tweening::Tweener<V>>(tweening::ManagerOf(owner),
-                                                       std::function<V()>(std::forward<G>(getter)),
-                                                       std::function<void(const V&)>(std::forward<S>(setter)), to, duration);
+    auto core =
+        std::make_shared<tweening::Tweener<V>>(tweening::ManagerOf(owner), std::function<V()>(std::forward<G>(getter)),
+                                               std::function<void(const V&)>(std::forward<S>(setter)), to, duration);
     return Register(std::move(core), &owner, &owner);
 }
 
@@ -199,24 +236,26 @@ template <class V>
 Tween Tween::Value(World& world, const V& from, const V& to, float duration,
                    std::type_identity_t<std::function<void(const V&)>> onValue) {
     auto value = std::make_shared<V>(from);
-    return To(world, [value] { return *value; },
-              [value, onValue = std::move(onValue)](const V& v) {
-                  *value = v;
-                  if (onValue) onValue(v);
-              },
-              to, duration);
+    return To(
+        world, [value] { return *value; },
+        [value, onValue = std::move(onValue)](const V& v) {
+            *value = v;
+            if (onValue) onValue(v);
+        },
+        to, duration);
 }
 
 template <class V>
 Tween Tween::Value(Component& owner, const V& from, const V& to, float duration,
                    std::type_identity_t<std::function<void(const V&)>> onValue) {
     auto value = std::make_shared<V>(from);
-    return To(owner, [value] { return *value; },
-              [value, onValue = std::move(onValue)](const V& v) {
-                  *value = v;
-                  if (onValue) onValue(v);
-              },
-              to, duration);
+    return To(
+        owner, [value] { return *value; },
+        [value, onValue = std::move(onValue)](const V& v) {
+            *value = v;
+            if (onValue) onValue(v);
+        },
+        to, duration);
 }
 
 }  // namespace sl

@@ -192,9 +192,7 @@ void RotationTweener::Startup() {
             eulerSpace_ = true;
             break;
         case RotateMode::WorldAxisAdd:
-        case RotateMode::LocalAxisAdd:
-            startQ_ = current;
-            break;
+        case RotateMode::LocalAxisAdd: startQ_ = current; break;
     }
 }
 
@@ -216,12 +214,8 @@ void RotationTweener::MakeFrom(bool asRelative) {
             startE_ = asRelative ? endE_ + euler_ : euler_;
             eulerSpace_ = true;
             break;
-        case RotateMode::WorldAxisAdd:
-            startQ_ = glm::inverse(QuatFromEuler(euler_)) * current;
-            break;
-        case RotateMode::LocalAxisAdd:
-            startQ_ = current * glm::inverse(QuatFromEuler(euler_));
-            break;
+        case RotateMode::WorldAxisAdd: startQ_ = glm::inverse(QuatFromEuler(euler_)) * current; break;
+        case RotateMode::LocalAxisAdd: startQ_ = current * glm::inverse(QuatFromEuler(euler_)); break;
     }
     Apply(0.0f, 0);
 }
@@ -247,8 +241,8 @@ void RotationTweener::Apply(float eased, int loopIndex) {
 SequenceCore::SequenceCore(TweenManager& m) : TweenBase(m) { ease = Ease::Linear; }
 
 void SequenceCore::AddItem(Item item) {
-    auto at = std::upper_bound(items_.begin(), items_.end(), item.start,
-                               [](double s, const Item& i) { return s < i.start; });
+    auto at =
+        std::upper_bound(items_.begin(), items_.end(), item.start, [](double s, const Item& i) { return s < i.start; });
     items_.insert(at, std::move(item));
 }
 

@@ -40,8 +40,9 @@ void TweenManager::Run(FramePhase, float deltaTime) {
         if (t->complete && t->autoKill) t->MarkKilled(true);
     }
     running_ = false;
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->killed || t->inSequence; }),
-                  tweens_.end());
+    tweens_.erase(
+        std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->killed || t->inSequence; }),
+        tweens_.end());
     for (auto& t : added_) tweens_.push_back(std::move(t));
     added_.clear();
 }

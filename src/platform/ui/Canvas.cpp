@@ -171,7 +171,8 @@ std::vector<Canvas*> Canvas::RootsInDrawOrder(World& world) {
     for (Canvas* c : world.System<Renderables>().canvases) {
         if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/tween/TweenTargets.h"
 #include "platform/object/Component.h"
+#include "platform/tween/TweenTargets.h"
 
 namespace sl {
 

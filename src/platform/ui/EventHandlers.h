@@ -9,11 +9,11 @@ class GameObject;
 // The object pointers are valid for the duration of the call only.
 struct PointerEventData {
     Vec2 position{0, 0};
-    Vec2 delta{0, 0};          // drags: movement since the previous drag notification (or the press)
-    Vec2 pressPosition{0, 0};  // where the press began
-    GameObject* pointerPress = nullptr;          // element that took the press (gets up and click)
-    GameObject* pointerDrag = nullptr;           // element that takes the drag
-    GameObject* pointerCurrentRaycast = nullptr; // topmost element under the pointer now
+    Vec2 delta{0, 0};                             // drags: movement since the previous drag notification (or the press)
+    Vec2 pressPosition{0, 0};                     // where the press began
+    GameObject* pointerPress = nullptr;           // element that took the press (gets up and click)
+    GameObject* pointerDrag = nullptr;            // element that takes the drag
+    GameObject* pointerCurrentRaycast = nullptr;  // topmost element under the pointer now
     bool dragging = false;
     bool eligibleForClick = false;
 };

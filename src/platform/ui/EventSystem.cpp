@@ -37,7 +37,9 @@ GameObject* FindPressHandler(GameObject* from) {
     return FindHandler<IPointerDownHandler, IPointerUpHandler, IPointerClickHandler>(from);
 }
 
-GameObject* FindDragHandler(GameObject* from) { return FindHandler<IBeginDragHandler, IDragHandler, IEndDragHandler>(from); }
+GameObject* FindDragHandler(GameObject* from) {
+    return FindHandler<IBeginDragHandler, IDragHandler, IEndDragHandler>(from);
+}
 
 template <class I, class F>
 void Send(World& world, GameObject* target, const char* what, F&& call) {
@@ -124,7 +126,8 @@ void EventSystem::Press(const Vec2& p) {
     pressTarget_.Reset(FindPressHandler(hit));
     dragTarget_.Reset(FindDragHandler(hit));
     const PointerEventData d = Data(p, hit);
-    Send<IPointerDownHandler>(world(), pressTarget_.Get(), "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    Send<IPointerDownHandler>(world(), pressTarget_.Get(), "OnPointerDown",
+                              [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
 }
 
 void EventSystem::Move(const Vec2& p) {
@@ -172,7 +175,8 @@ void EventSystem::Release(const Vec2& p, bool allowClick) {
         Send<IPointerUpHandler>(world(), press, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
         ClearPressedState(press);
         if (allowClick && d.eligibleForClick && FindPressHandler(hit) == press) {
-            Send<IPointerClickHandler>(world(), press, "OnPointerClick", [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+            Send<IPointerClickHandler>(world(), press, "OnPointerClick",
+                                       [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
         }
     }
     if (drag) Send<IEndDragHandler>(world(), drag, "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(d); });

@@ -119,7 +119,9 @@ void Image::Fields(FieldSet& f) {
     f.Field("sprite", sprite);
     f.Enum("imageType", type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
     f.Enum("fillMethod", fillMethod,
-           {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial360", FillMethod::Radial360}});
+           {{"Horizontal", FillMethod::Horizontal},
+            {"Vertical", FillMethod::Vertical},
+            {"Radial360", FillMethod::Radial360}});
     f.Field("fillOrigin", fillOrigin);
     f.Field("fillClockwise", fillClockwise);
     f.Field("fillAmount", fillAmount);

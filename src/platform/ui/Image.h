@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/tween/TweenTargets.h"
 #include <string>
 #include <vector>
+#include "platform/tween/TweenTargets.h"
 
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Rect.h"

@@ -88,7 +88,8 @@ RectLayout RectTransform::LayoutIn(const RectLayout& parent) {
 
 void RectTransform::Bleed(RectLayout& l) const {
     const Affine2& m = l.toCanvas;
-    if (m[0] != glm::vec3(1, 0, 0) || m[1] != glm::vec3(0, 1, 0)) return;  // turned or scaled: no edge lies on the screen's
+    if (m[0] != glm::vec3(1, 0, 0) || m[1] != glm::vec3(0, 1, 0))
+        return;  // turned or scaled: no edge lies on the screen's
     const Vec2 at(m[2].x, m[2].y);
     const Rect safe = l.canvas->SafeArea();
     const Vec2 screen = l.canvas->size();

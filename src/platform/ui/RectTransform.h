@@ -47,7 +47,10 @@ public:
     Vec2 anchoredPosition() const;
     void SetAnchoredPosition(const Vec2& p);
     // Anchors, pivot and size in one go (a full-stretch rect: Stretch()).
-    void SetAnchors(const Vec2& min, const Vec2& max) { anchorMin = min; anchorMax = max; }
+    void SetAnchors(const Vec2& min, const Vec2& max) {
+        anchorMin = min;
+        anchorMax = max;
+    }
     void Stretch(float inset = 0);
 
     // Resolved through the parents every call, so it always reflects the current tree.

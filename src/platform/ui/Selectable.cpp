@@ -14,9 +14,7 @@ void ColorBlock::Fields(FieldSet& f) {
     f.Field("colorMultiplier", colorMultiplier);
 }
 
-bool Selectable::IsInteractable() const {
-    return interactable && CanvasGroup::Effective(gameObject()).interactable;
-}
+bool Selectable::IsInteractable() const { return interactable && CanvasGroup::Effective(gameObject()).interactable; }
 
 void Selectable::SetTargetGraphic(Graphic* g) {
     if (Graphic* old = targetGraphic.Get(); old && old->tintSource_.Get() == this) old->tintSource_.Reset();
@@ -60,7 +58,8 @@ void Selectable::OnDisable() {
 
 void Selectable::Fields(FieldSet& f) {
     f.Field("interactable", interactable);
-    f.Enum("transition", transition, {{"None", SelectableTransition::None}, {"ColorTint", SelectableTransition::ColorTint}});
+    f.Enum("transition", transition,
+           {{"None", SelectableTransition::None}, {"ColorTint", SelectableTransition::ColorTint}});
     f.Field("colors", colors);
     f.Field("targetGraphic", targetGraphic);
 }

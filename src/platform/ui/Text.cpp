@@ -81,7 +81,9 @@ const TextLayout& Text::LayoutIn(const Rect& rect) {
     }
 
     // Lines as glyph ranges; a wrap consumes the space it breaks at.
-    struct Range { size_t begin, end; };
+    struct Range {
+        size_t begin, end;
+    };
     std::vector<Range> lines;
     const float maxWidth = wordWrap && rect.width > 0 ? rect.width : std::numeric_limits<float>::infinity();
     size_t lineStart = 0;
@@ -145,8 +147,8 @@ const TextLayout& Text::LayoutIn(const Rect& rect) {
             const Glyph& g = glyphs[k];
             const TextRun& run = rs[g.run];
             TextPiece* last = layout_.pieces.empty() ? nullptr : &layout_.pieces.back();
-            const bool extend = last && !g.sprite && last->sprite < 0 && last->run == g.run &&
-                                last->line == static_cast<int>(li);
+            const bool extend =
+                last && !g.sprite && last->sprite < 0 && last->run == g.run && last->line == static_cast<int>(li);
             if (extend) {
                 last->text.append(run.text, g.begin, g.end - g.begin);
                 last->width += g.advance;
@@ -175,7 +177,8 @@ std::string Text::FindLinkAtLocal(const Vec2& local) {
         const TextRun& run = runs_[p.run];
         if (run.link.empty()) continue;
         const TextLine& line = l.lines[static_cast<size_t>(p.line)];
-        if (local.x >= p.x && local.x <= p.x + p.width && local.y >= line.bottom && local.y <= line.top) return run.link;
+        if (local.x >= p.x && local.x <= p.x + p.width && local.y >= line.bottom && local.y <= line.top)
+            return run.link;
     }
     return {};
 }
@@ -198,10 +201,14 @@ void Text::Fields(FieldSet& f) {
     f.Field("text", text);
     f.Field("fontSize", fontSize);
     f.Enum("alignment", alignment,
-           {{"UpperLeft", TextAlignment::UpperLeft}, {"UpperCenter", TextAlignment::UpperCenter},
-            {"UpperRight", TextAlignment::UpperRight}, {"MiddleLeft", TextAlignment::MiddleLeft},
-            {"MiddleCenter", TextAlignment::MiddleCenter}, {"MiddleRight", TextAlignment::MiddleRight},
-            {"LowerLeft", TextAlignment::LowerLeft}, {"LowerCenter", TextAlignment::LowerCenter},
+           {{"UpperLeft", TextAlignment::UpperLeft},
+            {"UpperCenter", TextAlignment::UpperCenter},
+            {"UpperRight", TextAlignment::UpperRight},
+            {"MiddleLeft", TextAlignment::MiddleLeft},
+            {"MiddleCenter", TextAlignment::MiddleCenter},
+            {"MiddleRight", TextAlignment::MiddleRight},
+            {"LowerLeft", TextAlignment::LowerLeft},
+            {"LowerCenter", TextAlignment::LowerCenter},
             {"LowerRight", TextAlignment::LowerRight}});
     f.Field("richText", richText);
     f.Field("wordWrap", wordWrap);

@@ -9,9 +9,15 @@
 namespace sl {
 
 enum class TextAlignment {
-    UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-    MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-    LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
 };
 
 // A stretch of one run on one line, placed in the label's own space (origin at the pivot).
@@ -19,7 +25,7 @@ struct TextPiece {
     size_t run = 0;    // index into runs()
     std::string text;  // UTF-8; empty for a sprite
     int sprite = -1;
-    float x = 0;       // left edge
+    float x = 0;  // left edge
     float width = 0;
     float baseline = 0;
     int line = 0;
@@ -52,8 +58,8 @@ public:
     const std::vector<TextRun>& runs();
     // The text without its tags.
     std::string parsedText() { return PlainText(runs()); }
-    const TextLayout& layout();                       // in the element's current rect
-    const TextLayout& LayoutIn(const Rect& rect);     // in a given rect of its own space
+    const TextLayout& layout();                    // in the element's current rect
+    const TextLayout& LayoutIn(const Rect& rect);  // in a given rect of its own space
     // Id of the link under a screen point (pixels, origin bottom-left); empty when none.
     std::string FindLinkAt(const Vec2& screen);
     std::string FindLinkAtLocal(const Vec2& local);

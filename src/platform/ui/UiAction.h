@@ -20,7 +20,8 @@ public:
 
     template <class T>
     bool Register(const char* name, void (T::*method)()) {
-        entries_.push_back({name, [method](Component* c) {
+        entries_.push_back({name,
+                            [method](Component* c) {
                                 if (auto* t = dynamic_cast<T*>(c)) {
                                     (t->*method)();
                                     return true;
@@ -61,6 +62,6 @@ void RunActions(const std::vector<UiAction>& actions);
 }  // namespace sl
 
 // Put once in the type's source file, at namespace scope: SL_REGISTER_UI_OPERATION(SettingsUI, OnSoundClick);
-#define SL_REGISTER_UI_OPERATION(Type, Method)                          \
+#define SL_REGISTER_UI_OPERATION(Type, Method)                             \
     static const bool sl_ui_operation_##Type##_##Method [[maybe_unused]] = \
         ::sl::UiOperations::Get().Register<Type>(#Method, &Type::Method)

@@ -16,9 +16,10 @@ void AIMoveController::Rotate() {
     if (turn_.IsActive()) turn_.Kill();
     const sl::Vec3 target = targetRotatiton;
     sl::Ref<sl::Transform> turned(&body);
-    turn_ = sl::Tween::Rotate(body, target, rotationTime, sl::RotateMode::Fast).SetLink(*this).OnComplete([turned, target] {
-        if (turned) turned->SetEulerAngles(target);
-    });
+    turn_ =
+        sl::Tween::Rotate(body, target, rotationTime, sl::RotateMode::Fast).SetLink(*this).OnComplete([turned, target] {
+            if (turned) turned->SetEulerAngles(target);
+        });
 }
 
 void AIMoveController::Move() {

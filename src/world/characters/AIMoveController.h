@@ -20,7 +20,6 @@ public:
     bool move = false;
     float fallLimit = -6;  // a runner that fell off the track below this height is removed
 
-
     // Turns the body to targetRotatiton over rotationTime the shortest way, ending there exactly.
     void Rotate();
     // Starts running: at every physics step the body's velocity along the ground is its forward

@@ -1,10 +1,10 @@
 #include "world/characters/CharacterFeedback.h"
 
+#include "core/ScreenHost.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
 #include "player/PlayerAnimator.h"
 #include "player/PlayerController.h"
-#include "core/ScreenHost.h"
 #include "presentation/CameraShaker.h"
 #include "presentation/PerfectText.h"
 

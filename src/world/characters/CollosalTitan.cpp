@@ -8,9 +8,9 @@
 #include "platform/object/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tween.h"
+#include "world/CollisionHandler.h"
 #include "world/characters/AIAnimatorController.h"
 #include "world/characters/CharacterFeedback.h"
-#include "world/CollisionHandler.h"
 #include "world/destructibles/DebrisRest.h"
 
 SL_REGISTER_COMPONENT(CollosalTitan);

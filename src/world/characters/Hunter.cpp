@@ -5,17 +5,17 @@
 #include "platform/fx/ParticleSystem.h"
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerAnimator.h"
 #include "player/PlayerController.h"
 #include "player/PlayerVfxManager.h"
+#include "presentation/CameraShakePreset.h"
 #include "transformation/TransformationController.h"
+#include "world/CollisionHandler.h"
 #include "world/characters/AIAnimatorController.h"
 #include "world/characters/CharacterFeedback.h"
-#include "world/CollisionHandler.h"
 #include "world/characters/HunterAttackHandler.h"
-#include "platform/object/Transform.h"
-#include "presentation/CameraShakePreset.h"
 
 SL_REGISTER_COMPONENT(Hunter);
 

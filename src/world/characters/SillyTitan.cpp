@@ -8,12 +8,12 @@
 #include "platform/physics/Collider.h"
 #include "player/PlayerController.h"
 #include "transformation/TransformationController.h"
+#include "world/CollisionHandler.h"
 #include "world/characters/AIMoveController.h"
 #include "world/characters/AIRagdollController.h"
 #include "world/characters/CharacterFeedback.h"
 #include "world/collectables/CoinRelease.h"
 #include "world/collectables/CollectableCoin.h"
-#include "world/CollisionHandler.h"
 
 SL_REGISTER_COMPONENT(SillyTitan);
 

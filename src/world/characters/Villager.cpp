@@ -6,13 +6,13 @@
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Collider.h"
+#include "player/PlayerController.h"
+#include "world/CollisionHandler.h"
 #include "world/characters/AIMoveController.h"
 #include "world/characters/AIRagdollController.h"
 #include "world/characters/CharacterFeedback.h"
 #include "world/collectables/CoinRelease.h"
 #include "world/collectables/CollectableCoin.h"
-#include "world/CollisionHandler.h"
-#include "player/PlayerController.h"
 
 SL_REGISTER_COMPONENT(Villager);
 SL_REGISTER_COMPONENT(VillagerBody);
@@ -26,7 +26,8 @@ void Villager::Start() {
     }
     if (hatModel) hatModel->SetActive(world().random().Value() < 0.5);
     transform().SetLocalScale(transform().localScale() * world().random().Range(1.0f, maxScaleMultiplier));
-    if (CollisionHandler* zone = bodyZone.Get()) zone->SubscribePlayerCollision(this, &Villager::BodyZone_PlayerCollision);
+    if (CollisionHandler* zone = bodyZone.Get())
+        zone->SubscribePlayerCollision(this, &Villager::BodyZone_PlayerCollision);
 }
 
 void Villager::OnDestroy() {

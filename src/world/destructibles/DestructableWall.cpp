@@ -11,8 +11,8 @@
 #include "player/PlayerAnimator.h"
 #include "player/PlayerController.h"
 #include "player/PlayerVfxManager.h"
-#include "world/destructibles/DebrisRest.h"
 #include "world/characters/Villager.h"
+#include "world/destructibles/DebrisRest.h"
 
 SL_REGISTER_COMPONENT(DestructableWall);
 

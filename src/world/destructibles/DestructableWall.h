@@ -14,7 +14,7 @@ class DebrisRest;
 // Kills a running villager.
 class DestructableWall : public InteractableBehavior {
 public:
-    static constexpr float kSlowDelay = 0.1f;     // seconds of game time before the slow motion
+    static constexpr float kSlowDelay = 0.1f;  // seconds of game time before the slow motion
     static constexpr float kSlowScale = 0.6f;
     static constexpr float kSlowDuration = 0.2f;  // seconds of game time at kSlowScale
     static constexpr float kScatter = 0.5f;       // largest extra push of a brick, each axis

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/UIFormat.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
@@ -11,7 +12,6 @@
 #include "platform/object/GameObject.h"
 #include "platform/ui/Text.h"
 #include "save/SaveLoadSystem.h"
-#include "core/UIFormat.h"
 #include "world/finish/FinishSegment.h"
 
 SL_REGISTER_COMPONENT(Finish);
@@ -51,7 +51,8 @@ sl::Component::WiringFault Finish::CheckWiring() const {
 void Finish::Start() {
     startMultiplier_ = triggeredMultiplier;
     for (const auto& s : segments) {
-        if (FinishSegment* segment = s.Get()) segment->OnTriggeredEvent.Subscribe(this, &Finish::FinishSegment_Triggered);
+        if (FinishSegment* segment = s.Get())
+            segment->OnTriggeredEvent.Subscribe(this, &Finish::FinishSegment_Triggered);
     }
     if (!segments.empty() && segments.front() && segments.back()) {
         startFinishPosition = segments.front()->transform().position().z;
@@ -75,7 +76,8 @@ void Finish::Start() {
 
 void Finish::OnDestroy() {
     for (const auto& s : segments) {
-        if (FinishSegment* segment = s.Get()) segment->OnTriggeredEvent.Unsubscribe(this, &Finish::FinishSegment_Triggered);
+        if (FinishSegment* segment = s.Get())
+            segment->OnTriggeredEvent.Unsubscribe(this, &Finish::FinishSegment_Triggered);
     }
     if (boostSubscribed_) {
         if (SaveLoadSystem* save = SaveLoadSystem::InstanceOrNull()) {

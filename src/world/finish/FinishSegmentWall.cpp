@@ -1,15 +1,15 @@
 #include "world/finish/FinishSegmentWall.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
 #include "platform/device/Haptics.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
 #include "platform/physics/Collider.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
-#include "presentation/CameraShakePreset.h"
 #include "presentation/AudioManager.h"
+#include "presentation/CameraShakePreset.h"
 #include "presentation/CameraShaker.h"
 
 SL_REGISTER_COMPONENT(FinishSegmentWall);

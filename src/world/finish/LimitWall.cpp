@@ -21,5 +21,6 @@ void LimitWall::OnTriggerEnter(sl::Collider& other) {
     interactable = false;
     world().haptics().Play(sl::HapticType::Medium);
     if (CameraShaker* shaker = CameraShaker::InstanceOrNull()) shaker->Shake(cameraShakePreset.Get());
-    if (ILimitWallStop* enemySide = other.gameObject().GetComponentInParent<ILimitWallStop>()) enemySide->StopAtLimitWall();
+    if (ILimitWallStop* enemySide = other.gameObject().GetComponentInParent<ILimitWallStop>())
+        enemySide->StopAtLimitWall();
 }

@@ -1,7 +1,7 @@
 #include "world/traps/CannonController.h"
 
-#include "core/Routines.h"
 #include "core/LevelReferee.h"
+#include "core/Routines.h"
 #include "platform/anim/AnimationEvents.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/ComponentRegistry.h"
@@ -11,14 +11,14 @@
 #include "platform/fx/ParticleSystem.h"
 #include "platform/loop/World.h"
 #include "platform/object/GameObject.h"
+#include "player/PlayerController.h"
 #include "presentation/AudioManager.h"
+#include "presentation/CameraShakePreset.h"
 #include "presentation/CameraShaker.h"
-#include "world/traps/CannonBall.h"
+#include "world/CollisionHandler.h"
 #include "world/collectables/CoinRelease.h"
 #include "world/collectables/CollectableCoin.h"
-#include "world/CollisionHandler.h"
-#include "player/PlayerController.h"
-#include "presentation/CameraShakePreset.h"
+#include "world/traps/CannonBall.h"
 
 SL_REGISTER_COMPONENT(CannonController);
 SL_ANIMATION_EVENT(CannonController, Shoot);

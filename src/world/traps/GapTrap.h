@@ -5,8 +5,8 @@
 // falls in and dies.
 class GapTrap : public InteractableBehavior {
 public:
-    float fallDepth = 3;       // how far the runner drops into the gap
-    float fallDuration = 0.5f; // seconds of game time
+    float fallDepth = 3;        // how far the runner drops into the gap
+    float fallDuration = 0.5f;  // seconds of game time
 
     using InteractableBehavior::Interact;
     void Interact(PlayerController* playerController) override;

@@ -6,9 +6,9 @@
 #include "platform/data/FieldSet.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
+#include "platform/object/Transform.h"
 #include "player/PlayerController.h"
 #include "player/PlayerVfxManager.h"
-#include "platform/object/Transform.h"
 
 SL_REGISTER_COMPONENT(LogTrap);
 
@@ -24,12 +24,14 @@ void LogTrap::Start() {
 
 void LogTrap::OnDestroy() {
     if (!waiting_) return;
-    if (RunClock* clock = RunClock::InstanceOrNull()) clock->OnRunStarted.Unsubscribe(this, &LogTrap::RunClock_RunStarted);
+    if (RunClock* clock = RunClock::InstanceOrNull())
+        clock->OnRunStarted.Unsubscribe(this, &LogTrap::RunClock_RunStarted);
     waiting_ = false;
 }
 
 void LogTrap::RunClock_RunStarted() {
-    if (RunClock* clock = RunClock::InstanceOrNull()) clock->OnRunStarted.Unsubscribe(this, &LogTrap::RunClock_RunStarted);
+    if (RunClock* clock = RunClock::InstanceOrNull())
+        clock->OnRunStarted.Unsubscribe(this, &LogTrap::RunClock_RunStarted);
     waiting_ = false;
     Move();
 }
@@ -37,7 +39,8 @@ void LogTrap::RunClock_RunStarted() {
 void LogTrap::Move() {
     sl::Transform* log = movableMechanism.Get();
     if (!log) return;
-    swing_ = sl::Tween::LocalRotate(*log, targetRotateAngle, moveDuration).SetLoops(-1, sl::LoopType::Yoyo).SetLink(*this);
+    swing_ =
+        sl::Tween::LocalRotate(*log, targetRotateAngle, moveDuration).SetLoops(-1, sl::LoopType::Yoyo).SetLink(*this);
     if (moveCurve.empty()) {
         swing_.SetEase(sl::Ease::InOutSine);
     } else {

@@ -105,8 +105,10 @@ TEST_F(WindowCanvas, CanvasGroupsFadeWhatIsUnderThem) {
 
 TEST_F(WindowCanvas, ButtonsShowWhetherTheyCanBePressed) {
     // Locked: the image takes the disabled tint (0.784 grey at half alpha).
-    const uint8_t r = static_cast<uint8_t>(std::lround(0.2f * 0.784f * 255)), g = static_cast<uint8_t>(std::lround(0.4f * 0.784f * 255)),
-                  b = static_cast<uint8_t>(std::lround(1.0f * 0.784f * 255)), a = static_cast<uint8_t>(std::lround(0.502f * 255));
+    const uint8_t r = static_cast<uint8_t>(std::lround(0.2f * 0.784f * 255)),
+                  g = static_cast<uint8_t>(std::lround(0.4f * 0.784f * 255)),
+                  b = static_cast<uint8_t>(std::lround(1.0f * 0.784f * 255)),
+                  a = static_cast<uint8_t>(std::lround(0.502f * 255));
     const Bounds locked = Where(Draw(), r, g, b, a);
     EXPECT_EQ(locked.vertices, 54u);  // nine slices of the rounded sprite
     EXPECT_NEAR(locked.x0, 120.0f, 0.01f);

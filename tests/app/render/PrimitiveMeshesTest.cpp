@@ -5,9 +5,9 @@
 
 #include "app/render/PrimitiveMeshes.h"
 
+using sl::PrimitiveMesh;
 using stompline::gfx::BuildPrimitive;
 using stompline::gfx::MeshData;
-using sl::PrimitiveMesh;
 
 namespace {
 
@@ -51,8 +51,8 @@ TEST(WindowMeshes, UnitSizes) {
 
 // Outward faces wind one way and their normals point away from the centre: the renderer culls by this.
 TEST(WindowMeshes, TrianglesFaceOutwards) {
-    for (PrimitiveMesh kind : {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder,
-                               PrimitiveMesh::Plane}) {
+    for (PrimitiveMesh kind : {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
+                               PrimitiveMesh::Cylinder, PrimitiveMesh::Plane}) {
         for (int detail : {16, 10, 6, 4}) {
             SCOPED_TRACE(testing::Message() << static_cast<int>(kind) << " detail " << detail);
             const MeshData m = BuildPrimitive(kind, detail);

@@ -27,8 +27,8 @@ FontAtlas& Atlas() {
     static FontAtlas atlas;
     static bool loaded = [] {
         std::string error;
-        return atlas.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                          error);
+        return atlas.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", error);
     }();
     EXPECT_TRUE(loaded);
     return atlas;
@@ -138,7 +138,8 @@ TEST(WindowFontAtlas, UnreadableFontsAreReported) {
     std::string error;
     EXPECT_FALSE(atlas.Load("/nonexistent/font.ttf", "/nonexistent/bold.ttf", error));
     EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
-    EXPECT_FALSE(atlas.Load(STOMPLINE_FIXTURES_DIR "/window/colors.json", STOMPLINE_FIXTURES_DIR "/window/colors.json", error));
+    EXPECT_FALSE(
+        atlas.Load(STOMPLINE_FIXTURES_DIR "/window/colors.json", STOMPLINE_FIXTURES_DIR "/window/colors.json", error));
     EXPECT_NE(error.find("not a TrueType font"), std::string::npos);
     EXPECT_FALSE(atlas.loaded());
 }
@@ -160,8 +161,8 @@ TEST(WindowSprites, BuiltInNamesPicturesFromTheContentAndPlainRectsForTheRest) {
     probes::WriteFile(content.File("sprites/broken.png"), "not a picture");
     FontAtlas atlas;
     std::string error;
-    ASSERT_TRUE(atlas.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                           error));
+    ASSERT_TRUE(atlas.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", error));
     SpriteLibrary sprites(atlas, content.path());
     EXPECT_EQ(&sprites.Find(""), &atlas.Sprite(BuiltinSprite::White));
     EXPECT_EQ(&sprites.Find("coin"), &atlas.Sprite(BuiltinSprite::Coin));
@@ -173,8 +174,10 @@ TEST(WindowSprites, BuiltInNamesPicturesFromTheContentAndPlainRectsForTheRest) {
     sl::Vec2 size;
     EXPECT_TRUE(sprites.Size("icons/star", size));
     EXPECT_EQ(size, sl::Vec2(4, 2));
-    const int x = static_cast<int>(star.u0 * FontAtlas::kAtlasSize), y = static_cast<int>(star.v0 * FontAtlas::kAtlasSize);
-    const uint8_t* leftTop = &atlas.pixels()[(static_cast<size_t>(y) * FontAtlas::kAtlasSize + static_cast<size_t>(x)) * 4];
+    const int x = static_cast<int>(star.u0 * FontAtlas::kAtlasSize),
+              y = static_cast<int>(star.v0 * FontAtlas::kAtlasSize);
+    const uint8_t* leftTop =
+        &atlas.pixels()[(static_cast<size_t>(y) * FontAtlas::kAtlasSize + static_cast<size_t>(x)) * 4];
     EXPECT_EQ(leftTop[0], 255);
     EXPECT_EQ(leftTop[2], 0);
     EXPECT_EQ(leftTop[3 * 4 + 2], 255);  // the fourth texel of the row is blue

@@ -115,10 +115,9 @@ TEST(WindowAudioQueue, KeepsAboutSeventyFiveMilliseconds) {
         int expectAtLeast, expectAtMost;
     };
     const Case cases[] = {
-        {0, 3600, 4800},        // empty: fill to the target, in whole blocks, never past 100 ms
-        {3599, 1, 256},
-        {3600, 0, 0},           // at the target
-        {10000, 0, 0},          // more than enough
+        {0, 3600, 4800},                // empty: fill to the target, in whole blocks, never past 100 ms
+        {3599, 1, 256},  {3600, 0, 0},  // at the target
+        {10000, 0, 0},                  // more than enough
         {4700, 0, 0},
     };
     for (const Case& c : cases) {

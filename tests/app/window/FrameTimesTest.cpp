@@ -31,7 +31,7 @@ std::vector<double> HundredWithTwoStalls() {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrameTimeSummaryTest,
                          ::testing::Values(SummaryCase{{}, 0, 0, 0}, SummaryCase{{0.02}, 0.02, 0.02, 0.02},
-                                           SummaryCase{{0.03, 0.01, 0.02}, 0.02, 0.03, 0.03},        // unsorted input
+                                           SummaryCase{{0.03, 0.01, 0.02}, 0.02, 0.03, 0.03},         // unsorted input
                                            SummaryCase{{0.01, 0.04, 0.02, 0.03}, 0.025, 0.04, 0.04},  // even count
                                            SummaryCase{HundredWithTwoStalls(), 0.010, 0.030, 0.050}));
 

@@ -57,7 +57,8 @@ protected:
     }
     bool OnScreen(const sl::Rect& r) const {
         const sl::Time& t = world_->time();
-        return r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= t.screenWidth() + 0.5f && r.yMax() <= t.screenHeight() + 0.5f;
+        return r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= t.screenWidth() + 0.5f &&
+               r.yMax() <= t.screenHeight() + 0.5f;
     }
 };
 
@@ -77,12 +78,9 @@ TEST_F(PhoneShapes, TheTopRowAndTheDialogsStayOnScreenAndApart) {
         ASSERT_TRUE(RunUntil([&] { return LevelScene() > 0 && !Find("Loading/Cover")->activeSelf(); }, 900));
         ASSERT_EQ(Label("HUD/Level/Panel/LevelLabel"), "Level 23");
         const std::vector<Box> top = {
-            {"restart", ScreenRect("HUD/Level/Panel/Restart")},
-            {"settings", ScreenRect("HUD/Settings/Gear")},
-            {"level", InkRect("HUD/Level/Panel/LevelLabel")},
-            {"stages", ScreenRect("HUD/Level/Panel/Stages")},
-            {"coins", ScreenRect("HUD/Coins/Panel")},
-            {"shop", ScreenRect("HUD/Level/Panel/Shop")},
+            {"restart", ScreenRect("HUD/Level/Panel/Restart")}, {"settings", ScreenRect("HUD/Settings/Gear")},
+            {"level", InkRect("HUD/Level/Panel/LevelLabel")},   {"stages", ScreenRect("HUD/Level/Panel/Stages")},
+            {"coins", ScreenRect("HUD/Coins/Panel")},           {"shop", ScreenRect("HUD/Level/Panel/Shop")},
         };
         for (size_t i = 0; i < top.size(); ++i) {
             EXPECT_TRUE(OnScreen(top[i].rect)) << top[i].name;

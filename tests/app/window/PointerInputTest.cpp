@@ -3,9 +3,9 @@
 
 #include "app/window/PointerInput.h"
 
+using sl::PointerAction;
 using stompline::PointerInput;
 using stompline::PointerViewport;
-using sl::PointerAction;
 
 namespace {
 
@@ -72,12 +72,12 @@ TEST(WindowPointer, TouchesDriveTheFingerAndTheirMouseCopiesAreIgnored) {
     std::vector<sl::PointerEvent> out;
     in.Handle(Finger(SDL_FINGERDOWN, 0.25f, 0.25f), Portrait(), out);
     in.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 135, 240, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), Portrait(), out);
-    in.Handle(Finger(SDL_FINGERDOWN, 0.9f, 0.9f, 2), Portrait(), out);   // a second finger
-    in.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 5, 5), Portrait(), out);        // the mouse while a finger is down
+    in.Handle(Finger(SDL_FINGERDOWN, 0.9f, 0.9f, 2), Portrait(), out);  // a second finger
+    in.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 5, 5), Portrait(), out);       // the mouse while a finger is down
     in.Handle(Finger(SDL_FINGERMOTION, 0.9f, 0.9f, 2), Portrait(), out);
     in.Handle(Finger(SDL_FINGERMOTION, 0.5f, 0.5f), Portrait(), out);
     in.Handle(Finger(SDL_FINGERUP, 0.9f, 0.9f, 2), Portrait(), out);
-    in.Handle(Finger(SDL_FINGERUP, 1.5f, -0.5f), Portrait(), out);       // outside the window: clamped
+    in.Handle(Finger(SDL_FINGERUP, 1.5f, -0.5f), Portrait(), out);  // outside the window: clamped
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].action, PointerAction::Down);
     EXPECT_EQ(out[0].position, sl::Vec2(135, 720));

@@ -73,7 +73,8 @@ Result Spawn(const std::vector<std::string>& argv, const std::map<std::string, s
 }
 
 bool HaveXvfb() {
-    static const bool have = Spawn({"sh", "-c", "command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null"}).code == 0;
+    static const bool have =
+        Spawn({"sh", "-c", "command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null"}).code == 0;
     return have;
 }
 
@@ -97,7 +98,8 @@ struct Picture {
     std::vector<uint8_t> rgb;
     bool Load(const std::string& path) {
         int channels = 0;
-        std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(path.c_str(), &width, &height, &channels, 3), stbi_image_free);
+        std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(path.c_str(), &width, &height, &channels, 3),
+                                                       stbi_image_free);
         if (!data) return false;
         rgb.assign(data.get(), data.get() + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
         return true;
@@ -110,7 +112,8 @@ struct Picture {
         for (int dy = -2; dy <= 2; ++dy) {
             for (int dx = -2; dx <= 2; ++dx) {
                 const int px = std::clamp(cx + dx, 0, width - 1), py = std::clamp(cy + dy, 0, height - 1);
-                const uint8_t* p = &rgb[(static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 3];
+                const uint8_t* p =
+                    &rgb[(static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 3];
                 sum += sl::Vec3(p[0], p[1], p[2]);
                 ++n;
             }
@@ -124,7 +127,8 @@ Picture Shot(const std::string& scene, std::vector<std::string> more = {}, std::
              const char* frames = "3") {
     probes::TempDir dir;
     const std::string png = dir.File("shot.png");
-    std::vector<std::string> args{"--scene", Fixture(scene), "--data-dir", dir.File("data"), "--frames", frames, "--screenshot", png};
+    std::vector<std::string> args{"--scene",  Fixture(scene), "--data-dir",   dir.File("data"),
+                                  "--frames", frames,         "--screenshot", png};
     args.insert(args.end(), more.begin(), more.end());
     const Result r = RunWindowed(args, env);
     Picture p;
@@ -168,7 +172,8 @@ bool Dominant(const sl::Vec3& c, int channel) {
 
 TEST(WindowRun, ObjectsOfKnownColoursAppearWhereTheCameraSeesThem) {
     REQUIRE_XVFB();
-    const auto at = ScreenPositions("colors.json", {"RedBox", "GreenSphere", "BlueCylinder", "GlowCapsule", "Roof", "Ground"});
+    const auto at =
+        ScreenPositions("colors.json", {"RedBox", "GreenSphere", "BlueCylinder", "GlowCapsule", "Roof", "Ground"});
     const Picture p = Shot("colors.json");
     ASSERT_EQ(p.width, 540);
     ASSERT_EQ(p.height, 960);
@@ -257,7 +262,9 @@ TEST(WindowRun, UiTextAndFilledImagesAppearWhereTheCanvasPutsThem) {
     REQUIRE_XVFB();
     const Picture p = Shot("ui.json");
     const sl::Vec3 background(0x20, 0x28, 0x30);
-    auto near = [](const sl::Vec3& a, const sl::Vec3& b, float tol) { return glm::all(glm::lessThan(glm::abs(a - b), sl::Vec3(tol))); };
+    auto near = [](const sl::Vec3& a, const sl::Vec3& b, float tol) {
+        return glm::all(glm::lessThan(glm::abs(a - b), sl::Vec3(tol)));
+    };
     // The bar is 400 x 50 pixels centred on (270, 780), half filled from the left.
     EXPECT_TRUE(near(p.At(120, 780), sl::Vec3(255, 0, 0), 6));
     EXPECT_TRUE(near(p.At(420, 780), background, 6));
@@ -289,8 +296,9 @@ TEST(WindowRun, UiTextAndFilledImagesAppearWhereTheCanvasPutsThem) {
 
 TEST(WindowRun, WithoutADisplayItSaysHowToRunAndExitsThree) {
     probes::TempDir dir;
-    const Result r = Spawn({STOMPLINE_BINARY, "--scene", Fixture("colors.json"), "--data-dir", dir.path(), "--frames", "2"},
-                         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+    const Result r =
+        Spawn({STOMPLINE_BINARY, "--scene", Fixture("colors.json"), "--data-dir", dir.path(), "--frames", "2"},
+              {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
@@ -300,8 +308,8 @@ TEST(WindowRun, WithoutADisplayItSaysHowToRunAndExitsThree) {
 TEST(WindowRun, AScreenshotThatCannotBeWrittenIsAnError) {
     REQUIRE_XVFB();
     probes::TempDir dir;
-    const Result r = RunWindowed({"--scene", Fixture("colors.json"), "--data-dir", dir.path(), "--frames", "1", "--screenshot",
-                                  dir.File("no/such/folder/shot.png")});
+    const Result r = RunWindowed({"--scene", Fixture("colors.json"), "--data-dir", dir.path(), "--frames", "1",
+                                  "--screenshot", dir.File("no/such/folder/shot.png")});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("cannot write the screenshot"), std::string::npos) << r.err;
 }
@@ -311,8 +319,9 @@ TEST(WindowRun, BenchMeasuresAFixedStretchWithShadowsAsSet) {
     REQUIRE_XVFB();
     probes::TempDir dir;
     for (const bool shadows : {true, false}) {
-        std::vector<std::string> args{"--scene", Fixture("colors.json"), "--data-dir", dir.path(), "--bench", "--frames", "12",
-                                      "--window", "135x240"};
+        std::vector<std::string> args{
+            "--scene", Fixture("colors.json"), "--data-dir", dir.path(), "--bench", "--frames", "12", "--window",
+            "135x240"};
         if (!shadows) args.push_back("--no-shadows");
         const Result r = RunWindowed(args, {});
         EXPECT_EQ(r.code, 0) << r.err;
@@ -328,9 +337,9 @@ TEST(WindowRun, LowQualityDropsShadowsAndDrawsTheSceneAtThreeQuarters) {
     probes::TempDir dir;
     const std::string level = std::string(STOMPLINE_CONTENT_DIR) + "/scenes/level01.json";
     for (const auto& [quality, shadows, scene] : {std::tuple{"low", "shadows off:", "scene drawn at 203x360"},
-                                                 std::tuple{"high", "shadows on:", "scene drawn at 270x480"}}) {
-        const Result r = RunWindowed({"--scene", level, "--consent", "accept", "--data-dir", dir.File(quality), "--bench", "--frames", "3", "--window",
-                                      "270x480", "--quality", quality},
+                                                  std::tuple{"high", "shadows on:", "scene drawn at 270x480"}}) {
+        const Result r = RunWindowed({"--scene", level, "--consent", "accept", "--data-dir", dir.File(quality),
+                                      "--bench", "--frames", "3", "--window", "270x480", "--quality", quality},
                                      {});
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_NE(r.out.find(shadows), std::string::npos) << quality << ": " << r.out;
@@ -360,7 +369,9 @@ TEST(WindowRun, BenchWithoutADataFolderLeavesThePlayersSavesAlone) {
 TEST(WindowRun, ScriptedTapsWorkTheUi) {
     REQUIRE_XVFB();
     const sl::Vec3 check(0xff, 0xdd, 0x00);
-    auto near = [](const sl::Vec3& a, const sl::Vec3& b) { return glm::all(glm::lessThan(glm::abs(a - b), sl::Vec3(8))); };
+    auto near = [](const sl::Vec3& a, const sl::Vec3& b) {
+        return glm::all(glm::lessThan(glm::abs(a - b), sl::Vec3(8)));
+    };
     const Picture before = Shot("ui.json", {}, {}, "12");
     EXPECT_FALSE(near(before.At(470, 440), check));
     const Picture after = Shot("ui.json", {"--script", Fixture("tap_toggle.txt")}, {}, "12");
@@ -372,8 +383,9 @@ TEST(WindowRun, ScriptedTapsWorkTheUi) {
 TEST(WindowRun, TheInteractiveLoopRunsAndEnds) {
     REQUIRE_XVFB();
     probes::TempDir dir;
-    const Result r = RunWindowed({"--scene", Fixture("level.json"), "--data-dir", dir.path(), "--frames", "20", "--window", "270x480"},
-                                 {{"SDL_AUDIODRIVER", "dummy"}});
+    const Result r = RunWindowed(
+        {"--scene", Fixture("level.json"), "--data-dir", dir.path(), "--frames", "20", "--window", "270x480"},
+        {{"SDL_AUDIODRIVER", "dummy"}});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
 }
@@ -401,13 +413,15 @@ TEST(WindowRun, TheBannerStripSitsAtTheBottomOfTheGame) {
     REQUIRE_XVFB();
     probes::TempDir dir;
     const std::string png = dir.File("game.png");
-    const Result r = RunWindowed({"--content", STOMPLINE_CONTENT_DIR, "--consent", "accept", "--data-dir", dir.File("data"),
-                                  "--window", "540x960", "--frames", "30", "--screenshot", png});
+    const Result r = RunWindowed({"--content", STOMPLINE_CONTENT_DIR, "--consent", "accept", "--data-dir",
+                                  dir.File("data"), "--window", "540x960", "--frames", "30", "--screenshot", png});
     ASSERT_EQ(r.code, 0) << r.err;
     Picture p;
     ASSERT_TRUE(p.Load(png));
     const sl::Vec3 strip(230, 232, 237);
-    auto near = [](const sl::Vec3& a, const sl::Vec3& b) { return glm::all(glm::lessThan(glm::abs(a - b), sl::Vec3(6))); };
+    auto near = [](const sl::Vec3& a, const sl::Vec3& b) {
+        return glm::all(glm::lessThan(glm::abs(a - b), sl::Vec3(6)));
+    };
     // 50/360 of the width: 75 pixels high on a 540-pixel-wide window.
     for (float x : {30.0f, 270.0f, 510.0f}) {
         EXPECT_TRUE(near(p.At(x, 30), strip)) << x << ": " << p.At(x, 30).x;
@@ -463,7 +477,8 @@ TEST(WindowRun, TheLevelLabelStaysClearOfTheCoinCounterAtPhoneShapes) {
         const float inset = coins.height * 0.15f;
         EXPECT_EQ(white(coins.x + 2, coins.x + coins.width * 0.1f, coins.y + inset, coins.yMax() - inset), 0)
             << "letters on the counter's coin side";
-        EXPECT_GT(white(restart.xMax() + 2, coins.x - 2, coins.y + inset, coins.yMax() - inset), 20) << "the label is drawn";
+        EXPECT_GT(white(restart.xMax() + 2, coins.x - 2, coins.y + inset, coins.yMax() - inset), 20)
+            << "the label is drawn";
     }
 }
 
@@ -473,11 +488,11 @@ TEST(WindowRun, RecordedBotRunReplaysHeadlessToTheSameTrace) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     probes::TempDir dir;
     const std::string recording = dir.File("run.rec");
-    const Result played = RunWindowed({"--autoplay", "--frames", "600", "--record", recording, "--trace", dir.File("window.jsonl"),
-                                       "--data-dir", dir.File("a")});
+    const Result played = RunWindowed({"--autoplay", "--frames", "600", "--record", recording, "--trace",
+                                       dir.File("window.jsonl"), "--data-dir", dir.File("a")});
     ASSERT_EQ(played.code, 0) << played.err;
-    const Result replayed = Spawn({STOMPLINE_BINARY, "--headless", "--replay", recording, "--trace", dir.File("replay.jsonl"),
-                                   "--data-dir", dir.File("b")},
+    const Result replayed = Spawn({STOMPLINE_BINARY, "--headless", "--replay", recording, "--trace",
+                                   dir.File("replay.jsonl"), "--data-dir", dir.File("b")},
                                   {{"STOMPLINE_CONTENT", ""}});
     ASSERT_EQ(replayed.code, 0) << replayed.err;
     const std::string trace = probes::ReadFile(dir.File("window.jsonl"));
@@ -493,8 +508,9 @@ TEST(WindowRun, ATerminateSignalQuitsWithTheFinalSave) {
     probes::TempDir dir;
     const std::string data = dir.File("data"), trace = dir.File("trace.jsonl"), pidFile = dir.File("pid");
     std::filesystem::create_directories(data);
-    const std::string game = std::string(STOMPLINE_BINARY) + " --window 270x480 --frames 100000000 --consent accept --data-dir " +
-                             data + " --trace " + trace;
+    const std::string game = std::string(STOMPLINE_BINARY) +
+                             " --window 270x480 --frames 100000000 --consent accept --data-dir " + data + " --trace " +
+                             trace;
     // The game in the background of the display's shell, so the signal reaches it alone.
     const std::string inner = game + " & echo $! > " + pidFile + "; wait";
     pid_t runner = 0;
@@ -504,7 +520,8 @@ TEST(WindowRun, ATerminateSignalQuitsWithTheFinalSave) {
     raw.push_back(nullptr);
     ASSERT_EQ(posix_spawnp(&runner, raw[0], nullptr, nullptr, raw.data(), environ), 0);
     // Until the level is up (the trace is flushed at each level load).
-    for (int i = 0; i < 400 && probes::ReadFile(trace).find("\"level_loaded\"") == std::string::npos; ++i) ::usleep(50 * 1000);
+    for (int i = 0; i < 400 && probes::ReadFile(trace).find("\"level_loaded\"") == std::string::npos; ++i)
+        ::usleep(50 * 1000);
     ASSERT_TRUE(std::filesystem::exists(pidFile));
     const pid_t game_pid = std::stoi(probes::ReadFile(pidFile));
     ::kill(game_pid, SIGTERM);

@@ -357,9 +357,11 @@ TEST(AnimatorScene, SceneFileSetsControllerSpeedAndOffsets) {
 
 TEST(AnimatorControllerLoad, UnknownOperationIsRefusedWithItsPlace) {
     std::string error;
-    auto asset = sl::AnimatorController::Load(STOMPLINE_FIXTURES_DIR "/anim/bad_operation.json", "bad_operation.json", &error);
+    auto asset =
+        sl::AnimatorController::Load(STOMPLINE_FIXTURES_DIR "/anim/bad_operation.json", "bad_operation.json", &error);
     EXPECT_EQ(asset, nullptr);
-    EXPECT_EQ(error, "bad_operation.json: states[\"Attack\"].clip.events[0].operation: unknown operation \"NoSuchOperation\"");
+    EXPECT_EQ(error,
+              "bad_operation.json: states[\"Attack\"].clip.events[0].operation: unknown operation \"NoSuchOperation\"");
 }
 
 TEST(AnimatorControllerLoad, FaultsNameTheirPlace) {
@@ -376,7 +378,8 @@ TEST(AnimatorControllerLoad, FaultsNameTheirPlace) {
          "f: transitions[0].conditions[0].mode: mode \"If\" does not suit parameter \"F\""},
         {R"({"states": [{"name": "A", "clip": {"length": 1, "events": [{"time": 1.5, "operation": "AnimTestEnd"}]}}]})",
          "f: states[\"A\"].clip.events[0].time: lies outside the clip (0 to 1)"},
-        {R"({"states": [{"name": "A", "clip": {"length": 1, "lenght": 2}}]})", "f: states[\"A\"].clip.lenght: unknown field"},
+        {R"({"states": [{"name": "A", "clip": {"length": 1, "lenght": 2}}]})",
+         "f: states[\"A\"].clip.lenght: unknown field"},
         {R"({"parameters": [{"name": "P", "type": "Vector"}], "states": [{"name": "A", "clip": {"length": 1}}]})",
          "f: parameters[0].type: unknown type \"Vector\" (Float, Int, Bool or Trigger)"},
         {R"({"states": [{"name": "A", "clip": {"length": 1}}], "transitions": [{"from": "Any", "to": "A"}]})",
@@ -384,7 +387,8 @@ TEST(AnimatorControllerLoad, FaultsNameTheirPlace) {
         {R"({"states": [{"name": "A", "blend": {"parameter": "Nope", "clips": []}}]})",
          "f: states[\"A\"].blend.parameter: unknown parameter \"Nope\""},
         {R"({"states": [{"name": "A", "clip": {"loop": true}}]})", "f: states[\"A\"].clip.length: missing"},
-        {R"({"generated": 1, "states": [{"name": "A", "clip": {"length": 1}}]})", "f: generated: expected a string, got a number"},
+        {R"({"generated": 1, "states": [{"name": "A", "clip": {"length": 1}}]})",
+         "f: generated: expected a string, got a number"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -108,7 +108,8 @@ TEST_F(AudioTest, ListenerAndSourceVolumeScaleTheMix) {
     struct Case {
         float listener, volume, expected;
     };
-    for (const Case& c : {Case{1.0f, 1.0f, 0.8f}, Case{0.5f, 1.0f, 0.4f}, Case{0.5f, 0.5f, 0.2f}, Case{0.0f, 1.0f, 0.0f}}) {
+    for (const Case& c :
+         {Case{1.0f, 1.0f, 0.8f}, Case{0.5f, 1.0f, 0.4f}, Case{0.5f, 0.5f, 0.2f}, Case{0.0f, 1.0f, 0.0f}}) {
         sl::AudioListener::SetVolume(world, c.listener);
         source->volume = c.volume;
         mixer().Mix(out.data(), 64);
@@ -217,15 +218,17 @@ TEST_F(AudioTest, PlayOnAwakeStartsTheNamedClipFromTheLibrary) {
 
 class WavFiles : public ::testing::Test {
 protected:
-    WavFiles() : dir(fs::temp_directory_path() / ("sl_wav_" + std::to_string(::getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    WavFiles()
+        : dir(fs::temp_directory_path() / ("sl_wav_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
         fs::create_directories(dir);
     }
     ~WavFiles() override { fs::remove_all(dir); }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const fs::path p = dir / name;
         fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return p.string();
     }
     fs::path dir;
@@ -239,8 +242,8 @@ void Put16(std::vector<uint8_t>& v, uint16_t x) {
     v.push_back(static_cast<uint8_t>(x >> 8));
 }
 
-std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, const std::vector<int16_t>& samples,
-                         int dataSizeOverride = -1) {
+std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
+                         const std::vector<int16_t>& samples, int dataSizeOverride = -1) {
     std::vector<uint8_t> v = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
     Put32(v, 16);
     Put16(v, format);
@@ -253,7 +256,8 @@ std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint32_t rate, uint
     Put32(v, 3);
     v.insert(v.end(), {'a', 'b', 'c', 0});
     v.insert(v.end(), {'d', 'a', 't', 'a'});
-    Put32(v, dataSizeOverride >= 0 ? static_cast<uint32_t>(dataSizeOverride) : static_cast<uint32_t>(samples.size() * 2));
+    Put32(v,
+          dataSizeOverride >= 0 ? static_cast<uint32_t>(dataSizeOverride) : static_cast<uint32_t>(samples.size() * 2));
     for (int16_t s : samples) Put16(v, static_cast<uint16_t>(s));
     const uint32_t riff = static_cast<uint32_t>(v.size() - 8);
     for (int i = 0; i < 4; ++i) v[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
@@ -295,7 +299,8 @@ TEST_F(WavFiles, AValidFileLoads) {
 TEST_F(WavFiles, MalformedFilesAreRefusedWithOneLine) {
     std::vector<uint8_t> noData = Wav(1, 1, 44100, 16, {});
     std::vector<uint8_t> truncated = Wav(1, 1, 44100, 16, {1, 2, 3, 4}, 400);
-    std::vector<uint8_t> noFormat = {'R', 'I', 'F', 'F', 12, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    std::vector<uint8_t> noFormat = {'R', 'I', 'F', 'F', 12,  0,   0, 0, 'W', 'A',
+                                     'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0,   0};
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
         {"empty", {}},
         {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}},

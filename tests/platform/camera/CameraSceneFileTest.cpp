@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraBrain.h"
@@ -36,7 +36,8 @@ TEST(CameraSceneFile, VirtualCamerasAndNoiseReadTheirFields) {
              "blend": {"style": "EaseOut", "time": 0.7}},
             {"type": "CameraNoise", "amplitudeGain": 0, "frequencyGain": 2,
              "profile": {"positionAmplitude": [0.1, 0.2, 0.3], "rotationAmplitude": 1, "frequency": 5}, "seed": 42}]}
-    ]})", error);
+    ]})",
+                                error);
     ASSERT_TRUE(scene) << error;
     auto* v = scene->Find("Running")->GetComponent<sl::VirtualCamera>();
     ASSERT_TRUE(v);
@@ -60,7 +61,8 @@ TEST(CameraSceneFile, AnUnknownBlendStyleIsRefusedWithTheField) {
     sl::LogCapture log;
     std::string error;
     EXPECT_FALSE(LoadText(world, R"({"objects": [{"name": "V", "components": [
-        {"type": "VirtualCamera", "blend": {"style": "Wobble"}}]}]})", error));
+        {"type": "VirtualCamera", "blend": {"style": "Wobble"}}]}]})",
+                          error));
     EXPECT_NE(error.find("blend.style"), std::string::npos) << error;
     EXPECT_NE(error.find("Wobble"), std::string::npos) << error;
 }

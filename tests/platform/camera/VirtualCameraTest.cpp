@@ -284,12 +284,14 @@ TEST_F(VirtualCameraTest, ABlendBetweenCamerasLookingAtATargetKeepsItInView) {
     float nearest = 1e9f;
     for (int frame = 0; frame < 80; ++frame) {
         // The runner moves on while the camera blends.
-        runner.transform().SetPosition(runner.transform().position() + sl::Vec3(0, 0, 9.0f * static_cast<float>(kFrame)));
+        runner.transform().SetPosition(runner.transform().position() +
+                                       sl::Vec3(0, 0, 9.0f * static_cast<float>(kFrame)));
         world.Tick(kFrame);
         const sl::Vec3 body = runner.transform().position() + sl::Vec3(0, 1.0f, 0);
         const sl::Vec3 p = camera->WorldToScreenPoint(body);
         EXPECT_GT(p.z, 0.5f) << "frame " << frame << ": the runner is behind the camera";
-        EXPECT_TRUE(p.x > 0 && p.x < 540 && p.y > 0 && p.y < 960) << "frame " << frame << ": off screen at " << p.x << ", " << p.y;
+        EXPECT_TRUE(p.x > 0 && p.x < 540 && p.y > 0 && p.y < 960)
+            << "frame " << frame << ": off screen at " << p.x << ", " << p.y;
         nearest = std::min(nearest, glm::length(camPos() - body));
     }
     EXPECT_GT(nearest, 2.5f) << "the camera keeps its distance instead of passing through the runner";

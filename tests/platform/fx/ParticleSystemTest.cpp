@@ -141,7 +141,9 @@ TEST_F(ParticleSystemTest, DirectionsStayInTheSpreadCone) {
     float widest = 0;
     for (const sl::Particle& q : p.particles()) {
         EXPECT_NEAR(glm::length(q.velocity), 2.0f, 1e-4f);
-        widest = std::max(widest, glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(q.velocity), sl::kForward), -1.0f, 1.0f))));
+        widest = std::max(
+            widest,
+            glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(q.velocity), sl::kForward), -1.0f, 1.0f))));
     }
     EXPECT_LE(widest, 30.01f);
     EXPECT_GT(widest, 20.0f);  // spread, not a line

@@ -66,7 +66,9 @@ TEST(PhysicsFar, FarThingsGoAwayAndEverythingHappensAsWithAllIn) {
     EXPECT_GT(far.mostAway, 4u);  // the gates ahead and the crate at first, the gates behind later
     EXPECT_EQ(far.log, all.log);
     // The runner went through every gate; the crate rested where it was, asleep.
-    EXPECT_EQ(std::count_if(all.log.begin(), all.log.end(), [](const std::string& l) { return l.find("runner: enter gate") != std::string::npos; }), 6);
+    EXPECT_EQ(std::count_if(all.log.begin(), all.log.end(),
+                            [](const std::string& l) { return l.find("runner: enter gate") != std::string::npos; }),
+              6);
     EXPECT_EQ(far.crate->transform().position(), all.crate->transform().position());
     EXPECT_TRUE(far.crate->GetComponent<sl::Rigidbody>()->IsSleeping());
 }

@@ -68,7 +68,8 @@ TEST(ManyColliders, LeavingInAnyOrderKeepsTheRestInPlace) {
     s.Body(root, true, false);
     std::vector<sl::BoxCollider*> boxes;
     for (int i = 0; i < 5; ++i) {
-        sl::GameObject& part = s.Object("part" + std::to_string(i), Vec3(static_cast<float>(i), 0, 0), &root.transform());
+        sl::GameObject& part =
+            s.Object("part" + std::to_string(i), Vec3(static_cast<float>(i), 0, 0), &root.transform());
         boxes.push_back(&s.Box(part, Vec3(0.5f)));
     }
     s.Frames(1);

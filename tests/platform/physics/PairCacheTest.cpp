@@ -30,8 +30,9 @@ struct BareWorld {
         for (int i = 0; i < 200; ++i) {
             btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &shape, btVector3(0, 0, 0));
             auto b = std::make_unique<btRigidBody>(info);
-            b->setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                             btVector3(static_cast<float>(i % 10), static_cast<float>(i / 10) * 0.9f, 0)));
+            b->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(),
+                            btVector3(static_cast<float>(i % 10), static_cast<float>(i / 10) * 0.9f, 0)));
             b->setUserIndex(i);
             world->addRigidBody(b.get());
             bodies.push_back(std::move(b));

@@ -94,7 +94,8 @@ TEST(PhysicsQuery, SideRayStopsAtTheWallAndRaysStartingInsideMissIt) {
 TEST(PhysicsQuery, RaycastAllAndOverlapSphereSeeWhatTheyShould) {
     RayStage s;
     std::vector<sl::RaycastHit> hits;
-    ASSERT_EQ(s.physics().RaycastAll(Vec3(0, 5, 0), Vec3(0, -1, 0), hits, 10, ~0u, QueryTriggerInteraction::Collide), 2);
+    ASSERT_EQ(s.physics().RaycastAll(Vec3(0, 5, 0), Vec3(0, -1, 0), hits, 10, ~0u, QueryTriggerInteraction::Collide),
+              2);
     EXPECT_EQ(hits[0].collider->name(), "cloud");
     EXPECT_EQ(hits[1].collider->name(), "ground");
     EXPECT_EQ(s.physics().RaycastAll(Vec3(0, 5, 0), Vec3(0, -1, 0), hits, 10, ~0u, QueryTriggerInteraction::Ignore), 1);

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/physics/Ragdoll.h"
 #include "PhysicsStage.h"
+#include "platform/physics/Ragdoll.h"
 
 using namespace physics_test;
 
@@ -115,8 +115,8 @@ TEST(PhysicsSceneFile, CollidersBodiesAndRagdollsLoadFromAScene) {
     }
     sl::LogCapture log;
     sl::World world;
-    world.scenes().SetBuildList({{"level", (dir / "level.json").string(), nullptr},
-                                 {"bad", (dir / "bad.json").string(), nullptr}});
+    world.scenes().SetBuildList(
+        {{"level", (dir / "level.json").string(), nullptr}, {"bad", (dir / "bad.json").string(), nullptr}});
     sl::Scene* scene = world.scenes().LoadScene(0);
     ASSERT_NE(scene, nullptr);
     auto* wall = scene->Find("wall")->GetComponent<sl::BoxCollider>();

@@ -126,7 +126,7 @@ TEST(PhysicsBody, FallingBodyMeetsTheGroundOnceAndAgainAfterLeaving) {
     EXPECT_EQ(ballRec.calls, (std::vector<std::string>{"collide ground"}));
     EXPECT_EQ(groundRec.calls, (std::vector<std::string>{"collide ball"}));
     EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
-    EXPECT_NEAR(ballRec.normal.y, 1.0f, 1e-3f);        // from the ground towards the ball
+    EXPECT_NEAR(ballRec.normal.y, 1.0f, 1e-3f);  // from the ground towards the ball
     EXPECT_NEAR(groundRec.normal.y, -1.0f, 1e-3f);
     EXPECT_NEAR(ballRec.point.y, 0.0f, 0.1f);  // met mid-step, a little sunk in
     EXPECT_GE(ballRec.contactCount, 1);

@@ -208,11 +208,12 @@ TEST(PhysicsTrigger, DisabledColliderLeavesTheWorldAndMeetsAgainWhenEnabled) {
     s.Frames(1);
     EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter item"}));
     sl::RaycastHit hit;
-    EXPECT_TRUE(s.physics().Raycast(Vec3(0, 5, 0.8f), Vec3(0, -1, 0), hit, 10, ~0u, sl::QueryTriggerInteraction::Collide));
+    EXPECT_TRUE(
+        s.physics().Raycast(Vec3(0, 5, 0.8f), Vec3(0, -1, 0), hit, 10, ~0u, sl::QueryTriggerInteraction::Collide));
     box.SetEnabled(false);
     s.Frames(2);
-    EXPECT_FALSE(s.physics().Raycast(Vec3(0, 5, 0.8f), Vec3(0, -1, 0), hit, 10, ~0u,
-                                     sl::QueryTriggerInteraction::Collide));
+    EXPECT_FALSE(
+        s.physics().Raycast(Vec3(0, 5, 0.8f), Vec3(0, -1, 0), hit, 10, ~0u, sl::QueryTriggerInteraction::Collide));
     box.SetEnabled(true);
     s.Frames(1);
     EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter item", "enter item"}));

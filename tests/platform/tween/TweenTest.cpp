@@ -90,8 +90,11 @@ TEST_F(TweenTest, LoopTypesShapeEachPass) {
     for (const Case& c : cases) {
         auto& t = Make("loop");
         int steps = 0, done = 0;
-        Tween::LocalMoveX(t, 2.0f, 0.5f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; }).OnComplete(
-            [&] { ++done; });
+        Tween::LocalMoveX(t, 2.0f, 0.5f)
+            .SetEase(Ease::Linear)
+            .SetLoops(c.loops, c.type)
+            .OnStepComplete([&] { ++steps; })
+            .OnComplete([&] { ++done; });
         Seconds(0.75);
         EXPECT_NEAR(t.localPosition().x, c.at075, 1e-4f) << static_cast<int>(c.type);
         Seconds(0.25);
@@ -106,7 +109,8 @@ TEST_F(TweenTest, LoopTypesShapeEachPass) {
 TEST_F(TweenTest, EndlessYoyoKeepsGoingUntilKilled) {
     auto& t = Make("a");
     int done = 0;
-    Tween h = Tween::MoveY(t, 1.0f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] { ++done; });
+    Tween h =
+        Tween::MoveY(t, 1.0f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] { ++done; });
     Seconds(10.25);
     EXPECT_NEAR(t.position().y, 0.5f, 1e-3f);
     EXPECT_TRUE(h.IsActive());
@@ -139,7 +143,8 @@ TEST_F(TweenTest, KillRunsCompletionOnlyWhenAskedTo) {
     auto& a = Make("a");
     auto& b = Make("b");
     int aDone = 0, bDone = 0, aKilled = 0;
-    Tween ta = Tween::MoveX(a, 4.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++aDone; }).OnKill([&] { ++aKilled; });
+    Tween ta =
+        Tween::MoveX(a, 4.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++aDone; }).OnKill([&] { ++aKilled; });
     Tween tb = Tween::MoveX(b, 4.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++bDone; });
     Seconds(0.5);
     ta.Kill();
@@ -311,7 +316,7 @@ TEST_F(TweenTest, RotationModes) {
     auto& beyond = Make("beyond");
     auto& rel = Make("rel");
     auto& look = Make("look");
-    Tween::Rotate(fast, Vec3(0, 270, 0), 1.0f).SetEase(Ease::Linear);               // the short way: through -45
+    Tween::Rotate(fast, Vec3(0, 270, 0), 1.0f).SetEase(Ease::Linear);  // the short way: through -45
     Tween::Rotate(beyond, Vec3(0, 360, 0), 1.0f, sl::RotateMode::FastBeyond360).SetEase(Ease::Linear);
     rel.SetEulerAngles(Vec3(0, 10, 0));
     Tween::Rotate(rel, Vec3(0, 90, 0), 1.0f).SetRelative().SetEase(Ease::Linear);
@@ -399,14 +404,16 @@ TEST_F(TweenTest, DelayedCallAndNoAutoKillRestart) {
 
 TEST_F(TweenTest, PlainValuesAndNestedSequences) {
     sl::Color tint = sl::Color::Black();
-    Tween::To(world, [&] { return tint; }, [&](const sl::Color& c) { tint = c; }, sl::Color(1, 0.5f, 0, 0), 1.0f)
+    Tween::To(
+        world, [&] { return tint; }, [&](const sl::Color& c) { tint = c; }, sl::Color(1, 0.5f, 0, 0), 1.0f)
         .SetEase(Ease::Linear);
     Vec3 last(0);
     Tween::Value(world, Vec3(0), Vec3(2, 4, 6), 1.0f, [&](const Vec3& v) { last = v; }).SetEase(Ease::Linear);
 
     auto& t = Make("a");
     sl::Sequence inner = Tween::NewSequence(world);
-    inner.Append(Tween::MoveX(t, 1.0f, 0.25f).SetEase(Ease::Linear)).Append(Tween::MoveX(t, 0.0f, 0.25f).SetEase(Ease::Linear));
+    inner.Append(Tween::MoveX(t, 1.0f, 0.25f).SetEase(Ease::Linear))
+        .Append(Tween::MoveX(t, 0.0f, 0.25f).SetEase(Ease::Linear));
     sl::Sequence outer = Tween::NewSequence(world);
     outer.AppendInterval(0.5f).Append(inner).Append(Tween::MoveY(t, 1.0f, 0.5f).SetEase(Ease::Linear));
     EXPECT_FLOAT_EQ(outer.Duration(), 1.5f);

@@ -42,8 +42,8 @@ TEST_F(InputFieldTest, TypedTextReachesOnlyTheFocusedBoxWithinItsLimitAndTheLabe
         const char* type;  // nullptr: erase one character
         const char* expect;
     };
-    for (const Step s : {Step{"1", "1"}, Step{"2x", "12x"}, Step{"é9", "12xé"}, Step{nullptr, "12x"},
-                         Step{"€", "12x€"}, Step{nullptr, "12x"}, Step{nullptr, "12"}}) {
+    for (const Step s : {Step{"1", "1"}, Step{"2x", "12x"}, Step{"é9", "12xé"}, Step{nullptr, "12x"}, Step{"€", "12x€"},
+                         Step{nullptr, "12x"}, Step{nullptr, "12"}}) {
         if (s.type) {
             Keyboard().Type(s.type);
         } else {

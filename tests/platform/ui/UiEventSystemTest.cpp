@@ -96,10 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The press still lands on the button's object (the probe beside the button hears it), but
         // the button does not click and nothing reaches the surface below.
-        LockCase{"ButtonNotInteractable", [](UiEvents& t) { t.buttonComp->SetInteractable(false); },
+        LockCase{"ButtonNotInteractable",
+                 [](UiEvents& t) { t.buttonComp->SetInteractable(false); },
                  {"Button:Down", "Button:Up", "Button:Click"}},
         LockCase{"GroupNotInteractable",
-                 [](UiEvents& t) { t.button->AddComponent<sl::CanvasGroup>().interactable = false; }, {}},
+                 [](UiEvents& t) { t.button->AddComponent<sl::CanvasGroup>().interactable = false; },
+                 {}},
         LockCase{"GroupAboveNotInteractable",
                  [](UiEvents& t) {
                      auto& holder = t.Stretched("Holder");
@@ -111,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](UiEvents& t) { t.button->AddComponent<sl::CanvasGroup>().blocksRaycasts = false; }, kSurfaceTap},
         LockCase{"ImageNoRaycastTarget", [](UiEvents& t) { t.buttonImage->raycastTarget = false; }, kSurfaceTap},
         LockCase{"ButtonObjectInactive", [](UiEvents& t) { t.button->SetActive(false); }, kSurfaceTap},
-        LockCase{"ButtonScaledToNothing", [](UiEvents& t) { t.button->transform().SetLocalScale({0, 0, 1}); },
+        LockCase{"ButtonScaledToNothing",
+                 [](UiEvents& t) {
+                     t.button->transform().SetLocalScale({0, 0, 1});
+                 },
                  kSurfaceTap}),
     [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
 
@@ -162,8 +167,8 @@ TEST_F(UiEvents, DragSequenceWithDeltasSincePreviousNotification) {
     Queue(PointerAction::Up, {540, 1060});
     Tick();
     EXPECT_EQ(log, (std::vector<std::string>{"Surface:Down", "Surface:BeginDrag(30,0)", "Surface:Drag(30,0)",
-                                             "Surface:Drag(0,60)", "Surface:Drag(10,0)", "Surface:Up",
-                                             "Surface:Click", "Surface:EndDrag"}));
+                                             "Surface:Drag(0,60)", "Surface:Drag(10,0)", "Surface:Up", "Surface:Click",
+                                             "Surface:EndDrag"}));
     auto& es = world.System<sl::EventSystem>();
     EXPECT_FALSE(es.pointerPressed());
     EXPECT_FALSE(es.dragging());
@@ -171,7 +176,10 @@ TEST_F(UiEvents, DragSequenceWithDeltasSincePreviousNotification) {
 
 TEST_F(UiEvents, DragFromAButtonGoesToTheDragHandlerAboveAndCancelsTheClick) {
     // A scrolling panel: drag handling on the panel, a button inside it.
-    class DragOnly : public sl::Component, public sl::IBeginDragHandler, public sl::IDragHandler, public sl::IEndDragHandler {
+    class DragOnly : public sl::Component,
+                     public sl::IBeginDragHandler,
+                     public sl::IDragHandler,
+                     public sl::IEndDragHandler {
     public:
         std::vector<std::string>* log = nullptr;
         void OnBeginDrag(const sl::PointerEventData& e) override {
@@ -234,7 +242,8 @@ TEST_F(UiEvents, TintFollowsTheButtonState) {
 }
 
 TEST_F(UiEvents, HandlerThatThrowsIsLoggedAndTheFrameGoesOn) {
-    buttonComp->onClick.Subscribe(this, [] { throw std::runtime_error("boom"); }, &clicks);
+    buttonComp->onClick.Subscribe(
+        this, [] { throw std::runtime_error("boom"); }, &clicks);
     sl::LogCapture capture;
     Tap(onButton);
     EXPECT_TRUE(capture.Contains(sl::LogLevel::Error, "boom"));

@@ -28,7 +28,8 @@ public:
     Vec2 Drawn() {
         Vec2 centre(-1);
         canvas->Visit([&](const sl::UiNode& n) {
-            if (n.object == button) centre = sl::Apply(n.layout.toCanvas, n.layout.rect.center()) * canvas->scaleFactor();
+            if (n.object == button)
+                centre = sl::Apply(n.layout.toCanvas, n.layout.rect.center()) * canvas->scaleFactor();
         });
         return centre;
     }
@@ -69,12 +70,36 @@ struct Change {
 };
 
 const Change kChanges[] = {
-    {"anchored position", [](UiLayoutByNeed& t) { t.rect->SetAnchoredPosition({300, 0}); }, {840, 960}},
-    {"transform moved, as a tween does", [](UiLayoutByNeed& t) { t.button->transform().SetLocalPosition({0, -400, 0}); }, {540, 560}},
-    {"anchors", [](UiLayoutByNeed& t) { t.rect->anchorMin = t.rect->anchorMax = {0.25f, 0.5f}; }, {270, 960}},
-    {"pivot", [](UiLayoutByNeed& t) { t.rect->pivot = {0, 0.5f}; }, {590, 960}},
-    {"parent's anchors", [](UiLayoutByNeed& t) { t.panel->GetComponent<sl::RectTransform>()->anchorMin = {0.5f, 0}; }, {810, 960}},
-    {"parent's position", [](UiLayoutByNeed& t) { t.panel->GetComponent<sl::RectTransform>()->SetAnchoredPosition({0, 200}); }, {540, 1160}},
+    {"anchored position",
+     [](UiLayoutByNeed& t) {
+         t.rect->SetAnchoredPosition({300, 0});
+     },
+     {840, 960}},
+    {"transform moved, as a tween does",
+     [](UiLayoutByNeed& t) {
+         t.button->transform().SetLocalPosition({0, -400, 0});
+     },
+     {540, 560}},
+    {"anchors",
+     [](UiLayoutByNeed& t) {
+         t.rect->anchorMin = t.rect->anchorMax = {0.25f, 0.5f};
+     },
+     {270, 960}},
+    {"pivot",
+     [](UiLayoutByNeed& t) {
+         t.rect->pivot = {0, 0.5f};
+     },
+     {590, 960}},
+    {"parent's anchors",
+     [](UiLayoutByNeed& t) {
+         t.panel->GetComponent<sl::RectTransform>()->anchorMin = {0.5f, 0};
+     },
+     {810, 960}},
+    {"parent's position",
+     [](UiLayoutByNeed& t) {
+         t.panel->GetComponent<sl::RectTransform>()->SetAnchoredPosition({0, 200});
+     },
+     {540, 1160}},
     // A taller phone: the canvas keeps the width and grows in height (the same shape at another
     // size only scales what is drawn, with no new layout).
     {"screen shape", [](UiLayoutByNeed& t) { t.world.time().SetScreenSize(1080, 2400); }, {540, 1200}},

@@ -66,7 +66,7 @@ TEST_F(UiLayout, ScaleModesFitTheReferenceResolution) {
     canvas->screenMatchMode = sl::ScreenMatchMode::MatchWidthOrHeight;
     canvas->matchWidthOrHeight = 0.5f;
     EXPECT_NEAR(canvas->scaleFactor(), 1.0f, 1e-5f);  // geometric mean of 16/9 and 9/16
-    world.time().SetScreenSize(0, 0);                  // minimised: stays finite
+    world.time().SetScreenSize(0, 0);                 // minimised: stays finite
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
 }
 

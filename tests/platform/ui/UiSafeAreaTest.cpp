@@ -35,18 +35,16 @@ TEST(SafeArea, InsetsLeaveTheRestOfTheScreenAndNeverAllOfIt) {
         sl::ScreenInsets insets;
         float x0, y0, x1, y1;
     } cases[] = {
-        {{0, 0, 0, 0}, 0, 0, 1000, 2000},
-        {{0, 120, 0, 80}, 0, 80, 1000, 1880},
-        {{90, 0, 40, 60}, 90, 60, 960, 2000},
-        {{-5, -5, 10, -1}, 0, 0, 990, 2000},    // negative: none
-        {{600, 0, 400, 0}, 0, 0, 1000, 2000},   // nothing left across: ignored
-        {{0, 1500, 0, 600}, 0, 0, 1000, 2000},  // nothing left upright: ignored
+        {{0, 0, 0, 0}, 0, 0, 1000, 2000},      {{0, 120, 0, 80}, 0, 80, 1000, 1880},
+        {{90, 0, 40, 60}, 90, 60, 960, 2000},  {{-5, -5, 10, -1}, 0, 0, 990, 2000},  // negative: none
+        {{600, 0, 400, 0}, 0, 0, 1000, 2000},                                        // nothing left across: ignored
+        {{0, 1500, 0, 600}, 0, 0, 1000, 2000},                                       // nothing left upright: ignored
     };
     for (const Case& c : cases) {
         t.SetSafeAreaInsets(c.insets);
         ExpectPixels(t.safeArea(), c.x0, c.y0, c.x1, c.y1,
-                   std::to_string(c.insets.left) + "," + std::to_string(c.insets.top) + "," + std::to_string(c.insets.right) +
-                       "," + std::to_string(c.insets.bottom));
+                     std::to_string(c.insets.left) + "," + std::to_string(c.insets.top) + "," +
+                         std::to_string(c.insets.right) + "," + std::to_string(c.insets.bottom));
     }
 }
 
@@ -56,17 +54,17 @@ TEST_F(UiSafeArea, ElementsAnchoredToTheEdgesKeepClearOfTheNotchAndTheHomeBar) {
     auto& middle = Element("Dialog", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 700});
     const float s = 1170.0f / 1080.0f;
     ExpectPixels(top.GetComponent<sl::RectTransform>()->ScreenRect(), 20 * s, 2532 - 141 - 120 * s, 1170 - 20 * s,
-               2532 - 141 - 20 * s, "top bar under the notch");
+                 2532 - 141 - 20 * s, "top bar under the notch");
     ExpectPixels(bottom.GetComponent<sl::RectTransform>()->ScreenRect(), 585 - 200 * s, 102 + 30 * s, 585 + 200 * s,
-               102 + 180 * s, "button above the home bar");
+                 102 + 180 * s, "button above the home bar");
     const float mid = 102 + (2532 - 141 - 102) / 2.0f;
     ExpectPixels(middle.GetComponent<sl::RectTransform>()->ScreenRect(), 585 - 450 * s, mid - 350 * s, 585 + 450 * s,
-               mid + 350 * s, "dialog in the middle of the safe area");
+                 mid + 350 * s, "dialog in the middle of the safe area");
 
     // Insets that change (the phone turned, the page resized) move the layout with them.
     world.time().SetSafeAreaInsets({});
     ExpectPixels(bottom.GetComponent<sl::RectTransform>()->ScreenRect(), 585 - 200 * s, 30 * s, 585 + 200 * s, 180 * s,
-               "no insets");
+                 "no insets");
 }
 
 TEST_F(UiSafeArea, ABackdropReachesTheScreensEdgesWhatItHoldsDoesNot) {
@@ -93,11 +91,11 @@ TEST_F(UiSafeArea, ABackdropReachesTheScreensEdgesWhatItHoldsDoesNot) {
     };
     ExpectPixels(screen(seen["Shade"], seen["Shade"].reach), 0, 0, 1170, 2532, "the shade covers the whole screen");
     ExpectPixels(screen(seen["Shade"], seen["Shade"].rect), 0, 102, 1170, 2532 - 141, "its rect is the safe area");
-    ExpectPixels(button.GetComponent<sl::RectTransform>()->ScreenRect(), 585 - 200 * s, 102, 585 + 200 * s, 102 + 100 * s,
-               "its button stands on the safe area's bottom");
+    ExpectPixels(button.GetComponent<sl::RectTransform>()->ScreenRect(), 585 - 200 * s, 102, 585 + 200 * s,
+                 102 + 100 * s, "its button stands on the safe area's bottom");
     ExpectPixels(screen(seen["Plain"], seen["Plain"].reach), 0, 102, 1170, 2532 - 141, "without bleed: the safe area");
     ExpectPixels(screen(seen["Inset"], seen["Inset"].reach), 50 * s, 102 + 50 * s, 1170 - 50 * s, 2532 - 141 - 50 * s,
-               "edges off the safe area's edges stay where they are");
+                 "edges off the safe area's edges stay where they are");
 
     // The shade takes touches on the notch's band too, so nothing behind it hears them.
     Record(shade);

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
 #include "UiTestUtil.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/device/Log.h"
-#include <unistd.h>
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
@@ -35,7 +35,8 @@ std::string SceneText(const std::string& operation) {
       {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
        "anchoredPosition": [0, 200], "sizeDelta": [300, 120]},
       {"type": "Image", "sprite": "button", "imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 2},
-      {"type": "Button", "onClick": [{"target": "screen", "operation": ")" + operation + R"("}]}],
+      {"type": "Button", "onClick": [{"target": "screen", "operation": ")" +
+           operation + R"("}]}],
      "children": [
       {"name": "Label", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},

@@ -24,9 +24,12 @@ class Recorder : public sl::Component,
                  public sl::IEndDragHandler {
 public:
     std::vector<std::string>* log = nullptr;
-    void Write(const std::string& s) { if (log) log->push_back(name() + ":" + s); }
+    void Write(const std::string& s) {
+        if (log) log->push_back(name() + ":" + s);
+    }
     static std::string Delta(const sl::PointerEventData& e) {
-        return "(" + std::to_string(static_cast<int>(e.delta.x)) + "," + std::to_string(static_cast<int>(e.delta.y)) + ")";
+        return "(" + std::to_string(static_cast<int>(e.delta.x)) + "," + std::to_string(static_cast<int>(e.delta.y)) +
+               ")";
     }
     void OnPointerDown(const sl::PointerEventData&) override { Write("Down"); }
     void OnPointerUp(const sl::PointerEventData&) override { Write("Up"); }

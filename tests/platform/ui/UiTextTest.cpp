@@ -99,9 +99,9 @@ TEST_F(UiText, LinkLookupFindsTheLinkUnderAPoint) {
     // Default advances at size 40: 20 a glyph, 10 a space. "Tap " ends at 70, "shop" spans 70..150.
     sl::Text& t = Label("Tap <link=\"shop\">shop</link> now");
     EXPECT_EQ(t.FindLinkAt({100, 1900}), "shop");
-    EXPECT_EQ(t.FindLinkAt({30, 1900}), "");    // over "Tap"
-    EXPECT_EQ(t.FindLinkAt({200, 1900}), "");   // over "now"
-    EXPECT_EQ(t.FindLinkAt({100, 1850}), "");   // below the only line (48 high)
+    EXPECT_EQ(t.FindLinkAt({30, 1900}), "");   // over "Tap"
+    EXPECT_EQ(t.FindLinkAt({200, 1900}), "");  // over "now"
+    EXPECT_EQ(t.FindLinkAt({100, 1850}), "");  // below the only line (48 high)
 
     // The window's font: 10 a glyph. The same text now has the link at 40..80.
     world.System<sl::UiMetrics>().SetGlyphAdvance([](char32_t, float, bool) { return 10.0f; });

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/IInteractable.h"
 #include "player/PlayerCollisionHandler.h"
 #include "player/PlayerController.h"
 #include "tests/platform/physics/PhysicsStage.h"
 #include "world/CollisionHandler.h"
-#include "core/IInteractable.h"
 
 namespace {
 

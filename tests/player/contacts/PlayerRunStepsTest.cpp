@@ -56,7 +56,8 @@ TEST(PlayerRunSteps, ThePlayersRunClipsReachTheStepHandlerOnlyWhileRunning) {
     noise.amplitudeGain = 0;
     sl::GameObject& model = scene.CreateGameObject("Model");
     // The bones the run clips turn, so the figure is whole.
-    for (const char* bone : {"Spine", "Head", "ArmL", "ArmR", "LegL", "LegR"}) scene.CreateGameObject(bone, &model.transform());
+    for (const char* bone : {"Spine", "Head", "ArmL", "ArmR", "LegL", "LegR"})
+        scene.CreateGameObject(bone, &model.transform());
     auto& animator = model.AddComponent<sl::Animator>();
     ASSERT_TRUE(animator.SetController("animators/Player.json"));
     auto& source = model.AddComponent<sl::AudioSource>();

@@ -75,7 +75,7 @@ TEST_F(PlayerStepTest, RunMarkersPlayDustSoundAndShakeOnlyWhileRunning) {
     EXPECT_TRUE(mixer().played().empty());
 
     Run(true, model);
-    Frames(9);  // 0.15 s into the run: the left foot at 0.1 s
+    Frames(9);                            // 0.15 s into the run: the left foot at 0.1 s
     EXPECT_EQ(left->particleCount(), 1);  // exactly one puff, not a play cycle
     EXPECT_FALSE(left->isPlaying());
     EXPECT_EQ(right->particleCount(), 0);

@@ -16,11 +16,11 @@
 #include "player/PlayerStateHandler.h"
 #include "player/PlayerVfxManager.h"
 #include "presentation/CameraController.h"
+#include "tests/flow/LevelTestWorld.h"
 #include "transformation/Transformation.h"
 #include "transformation/TransformationController.h"
 #include "transformation/TransformationProgressBar.h"
 #include "transformation/TransformationSettings.h"
-#include "tests/flow/LevelTestWorld.h"
 
 namespace leveltest {
 namespace {
@@ -146,7 +146,8 @@ TEST_F(PlayerRoot, DeathStopsEverythingAndPlaysTheDeathAndARevivalRunsAgain) {
     EXPECT_TRUE(controller->MoveHandler()->MovingAvailable());
     Frame(60);
     EXPECT_NEAR(player->transform().position().z - z, 8.0f, 0.2f);
-    EXPECT_TRUE(controller->RotateHandler()->RotatingAvailable()) << "turning is back on after the turn to straight ahead";
+    EXPECT_TRUE(controller->RotateHandler()->RotatingAvailable())
+        << "turning is back on after the turn to straight ahead";
 }
 
 TEST_F(PlayerRoot, ANewFormChangesCameraEffectAndSoundAtOnceAndTheBodyAfterTheDelay) {

@@ -100,10 +100,9 @@ TEST_P(NegativeAtZero, DropsAFormOnlyWhereTheLevelAllowsIt) {
     EXPECT_FALSE(Item("Negative1")->Gfx->activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Titan, NegativeAtZero, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "CanDowngrade" : "CannotDowngrade";
-                         });
+INSTANTIATE_TEST_SUITE_P(Titan, NegativeAtZero, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "CanDowngrade" : "CannotDowngrade";
+});
 
 TEST_F(PickupTest, BonusCoinsGoIntoTheSavedBalanceWithTheQuietPeriod) {
     Frame();

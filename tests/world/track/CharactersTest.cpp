@@ -10,15 +10,15 @@
 #include "tests/world/track/TrackRig.h"
 #include "world/characters/AIMoveController.h"
 #include "world/characters/AIRagdollController.h"
-#include "world/collectables/CollectableCoin.h"
 #include "world/characters/CollosalTitan.h"
-#include "world/destructibles/DestructableHouse.h"
 #include "world/characters/FoodPeople.h"
 #include "world/characters/Hunter.h"
 #include "world/characters/HunterAttackHandler.h"
 #include "world/characters/SillyTitan.h"
-#include "world/destructibles/TitanHand.h"
 #include "world/characters/Villager.h"
+#include "world/collectables/CollectableCoin.h"
+#include "world/destructibles/DestructableHouse.h"
+#include "world/destructibles/TitanHand.h"
 
 namespace tracktest {
 namespace {

@@ -10,14 +10,14 @@
 #include "platform/tween/Tween.h"
 #include "save/SaveLoadSystem.h"
 #include "tests/world/track/TrackRig.h"
-#include "world/traps/CannonBall.h"
-#include "world/traps/CannonController.h"
 #include "world/collectables/CoinRelease.h"
 #include "world/collectables/CollectableCoin.h"
 #include "world/destructibles/DebrisRest.h"
 #include "world/destructibles/DestructableDoors.h"
 #include "world/destructibles/DestructableHouse.h"
 #include "world/destructibles/DestructableWall.h"
+#include "world/traps/CannonBall.h"
+#include "world/traps/CannonController.h"
 #include "world/traps/LogTrap.h"
 
 namespace tracktest {

@@ -6,12 +6,12 @@
 #include <set>
 #include <string>
 
+#include "platform/ui/CanvasGroup.h"
 #include "player/PlayerController.h"
 #include "player/PlayerMoveHandler.h"
 #include "player/PlayerStateHandler.h"
 #include "tests/core/level/LevelTestWorld.h"
 #include "world/traps/GapTrap.h"
-#include "platform/ui/CanvasGroup.h"
 
 namespace leveltest {
 namespace {
@@ -162,7 +162,8 @@ TEST_F(TrackLevels, WhatKillsDoesNotDependOnTheFrameOfTheFirstTouch) {
             Frame();
             if (Z() < logZ - 1.0f) o.logAngle = Signed(pivot->transform().localEulerAngles().z);
         }
-        if (!Trace("deadly_obstacle").empty()) o.deathFrame = Trace("deadly_obstacle")[0]["frame"].get<long long>() - touched;
+        if (!Trace("deadly_obstacle").empty())
+            o.deathFrame = Trace("deadly_obstacle")[0]["frame"].get<long long>() - touched;
         if (!Trace("trap").empty()) o.killer = Trace("trap")[0]["kind"];
         outcomes.push_back(o);
     }
@@ -171,7 +172,8 @@ TEST_F(TrackLevels, WhatKillsDoesNotDependOnTheFrameOfTheFirstTouch) {
         EXPECT_EQ(outcomes[i].killer, outcomes[0].killer) << "start " << i;
         EXPECT_EQ(outcomes[i].deathFrame < 0, outcomes[0].deathFrame < 0) << "start " << i;
         // Contacts are found on physics steps, whose phase against the frames shifts by the wait.
-        EXPECT_NEAR(static_cast<double>(outcomes[i].deathFrame), static_cast<double>(outcomes[0].deathFrame), 1.0) << "start " << i;
+        EXPECT_NEAR(static_cast<double>(outcomes[i].deathFrame), static_cast<double>(outcomes[0].deathFrame), 1.0)
+            << "start " << i;
     }
 }
 
