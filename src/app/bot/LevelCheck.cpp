@@ -49,12 +49,12 @@
 namespace stompline {
 
 namespace {
-constexpr double kNearAlong = 2.0;  // metres along the track that count as the same place
-constexpr double kSameLane = 0.8;   // metres across
-constexpr double kMaxShare = 0.30;
-constexpr long long kLevelFrames = 6 * 60 * 60;  // a level not decided in six minutes of play is stuck
-constexpr long long kLinger = 150;               // frames after the end, for the win screen's reward
-constexpr int kJobs = 3;
+constexpr double kNearAlong = 2.0;                   // metres along the track that count as the same place
+constexpr double kSameLane = 0.8;                    // metres across
+[[maybe_unused]] constexpr double kMaxShare = 0.30;  // the web build has no level check
+constexpr long long kLevelFrames = 6 * 60 * 60;      // a level not decided in six minutes of play is stuck
+constexpr long long kLinger = 150;                   // frames after the end, for the win screen's reward
+[[maybe_unused]] constexpr int kJobs = 3;
 
 template <class T>
 void Collect(sl::Scene& scene, const char* kind, const sl::Vec3& origin, std::vector<PlacedThing>& out) {
@@ -200,6 +200,7 @@ LevelCheckResult PlayLevelForCheck(const LaunchOptions& base, int level, const s
 
 int CheckLevels(const LaunchOptions& o) {
 #ifdef __EMSCRIPTEN__
+    (void)o;
     std::fprintf(stderr, "stompline: --check-levels runs on the desktop only\n");
     return kExitBadInput;
 #else
