@@ -246,7 +246,6 @@ bool AutoPlayer::Shop(sl::World& world, std::vector<ScriptEvent>& out) {
 // button, and the shop closed again. Each step waits for the screen it opened.
 bool AutoPlayer::BuyHat(sl::World& world, MenuUI& menu, std::vector<ScriptEvent>& out) {
     constexpr int kScreenWait = 30;
-    constexpr int kFirstHatPrice = 1000;
     const long long now = world.time().frameCount();
     if (hatStep_ == HatStep::Done) return false;
     if (now < hatWaitUntil_) return true;
@@ -264,8 +263,10 @@ bool AutoPlayer::BuyHat(sl::World& world, MenuUI& menu, std::vector<ScriptEvent>
     };
     switch (hatStep_) {
         case HatStep::Open: {
-            const int price = save ? save->Data().Shop.BuyItemCost.Value() : 0;
-            if (!shop || !hats || !save || save->Data().Game.Coins.Value() < (price > 0 ? price : kFirstHatPrice)) {
+            // The shop's own price: the saved one, or the panel's start price before the first hat.
+            const int saved = save ? save->Data().Shop.BuyItemCost.Value() : 0;
+            const int price = saved > 0 ? saved : (hats ? hats->BuyHatItemCost() : 0);
+            if (!shop || !hats || !save || price <= 0 || save->Data().Game.Coins.Value() < price) {
                 hatStep_ = HatStep::Done;
                 return false;
             }

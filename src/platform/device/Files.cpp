@@ -14,24 +14,14 @@ namespace {
 
 std::string FileErrorText(int error) { return std::strerror(error); }
 
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-    int Close() {
-        const int r = fd_ >= 0 ? ::close(fd_) : 0;
-        fd_ = -1;
-        return r;
-    }
+std::string FileKindProblem(const struct stat& st, const char* verb) {
+    if (S_ISDIR(st.st_mode)) return std::string("cannot be ") + verb + " (it is a folder, not a file)";
+    return std::string("cannot be ") + verb + " (it is not a regular file)";
+}
 
-private:
-    int fd_;
-};
+}  // namespace
 
-bool WriteWhole(int fd, const std::string& data) {
+bool WriteAll(int fd, const std::string& data) {
     size_t off = 0;
     while (off < data.size()) {
         const ssize_t n = ::write(fd, data.data() + off, data.size() - off);
@@ -47,13 +37,6 @@ bool WriteWhole(int fd, const std::string& data) {
     }
     return true;
 }
-
-std::string FileKindProblem(const struct stat& st, const char* verb) {
-    if (S_ISDIR(st.st_mode)) return std::string("cannot be ") + verb + " (it is a folder, not a file)";
-    return std::string("cannot be ") + verb + " (it is not a regular file)";
-}
-
-}  // namespace
 
 std::string ReadRegularFile(const std::string& path, std::string& out, bool* missing, std::size_t limit) {
     out.clear();
@@ -101,7 +84,7 @@ std::string AppendToDataFile(const std::string& path, const std::string& text) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return "cannot be written (" + FileErrorText(errno) + ")";
     if (!S_ISREG(st.st_mode)) return FileKindProblem(st, "written");
-    if (!WriteWhole(fd.get(), text)) return "cannot be written (" + FileErrorText(errno) + ")";
+    if (!WriteAll(fd.get(), text)) return "cannot be written (" + FileErrorText(errno) + ")";
     if (fd.Close() != 0) return "cannot be written (" + FileErrorText(errno) + ")";
     return "";
 }
@@ -116,7 +99,7 @@ std::string ReplaceDataFile(const std::string& path, const std::string& text) {
     FileHandle fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (fd.get() < 0) return "cannot be written (" + tmp + ": " + FileErrorText(errno) + ")";
     int error = 0;
-    if (!WriteWhole(fd.get(), text)) error = errno;
+    if (!WriteAll(fd.get(), text)) error = errno;
     if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
     if (fd.Close() != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;

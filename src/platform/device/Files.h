@@ -1,8 +1,32 @@
 #pragma once
+#include <unistd.h>
+
 #include <cstddef>
 #include <string>
 
 namespace sl {
+
+// A file descriptor closed on every way out of a function, an interrupted write included.
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() { Close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return fd_; }
+    int Close() {
+        const int r = fd_ >= 0 ? ::close(fd_) : 0;
+        fd_ = -1;
+        return r;
+    }
+
+private:
+    int fd_;
+};
+
+// Writes every byte, going on after interruptions; false with errno set (ENOSPC for a write
+// that stops short).
+bool WriteAll(int fd, const std::string& data);
 
 // File access for what comes from outside the program (content, saved records, the command line).
 // Each returns an empty string on success, otherwise the problem as text that follows the path

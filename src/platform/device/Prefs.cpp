@@ -56,23 +56,6 @@ bool NestedDeeperThan(const nlohmann::json& value, int limit) {
 
 std::string BaseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t off = 0;
-    while (off < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        off += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Reads at most `limit` bytes; false with errno set on a read error.
 bool ReadAll(int fd, std::string& out, size_t limit) {
     char buf[65536];
@@ -88,24 +71,6 @@ bool ReadAll(int fd, std::string& out, size_t limit) {
     return true;
 }
 
-// Closes on every way out of a write, including an interrupted one.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    int Close() {
-        const int r = fd_ >= 0 ? ::close(fd_) : 0;
-        fd_ = -1;
-        return r;
-    }
-
-private:
-    int fd_;
-};
-
 void SyncFolder(const std::string& dir) {
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
@@ -117,7 +82,7 @@ void SyncFolder(const std::string& dir) {
 // Writes `text` to `path` and syncs it; the steps are named prefix + open/write/sync.
 std::string WriteSynced(const std::string& path, const std::string& text, const std::string& prefix) {
     if (int e = Step((prefix + "open").c_str())) return "cannot write " + path + ": " + ErrorText(e);
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    FileHandle fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (fd.get() < 0) return "cannot write " + path + ": " + ErrorText(errno);
     int error = Step((prefix + "write").c_str());
     if (error == 0 && !WriteAll(fd.get(), text)) error = errno;
@@ -129,7 +94,7 @@ std::string WriteSynced(const std::string& path, const std::string& text, const 
 }
 
 bool ReadsBackAs(const std::string& path, const std::string& text) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileHandle fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return false;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -173,7 +138,7 @@ void Prefs::Load() {
     if (!S_ISREG(st.st_mode))
         return MoveAside(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
     if (st.st_size > kMaxFileBytes) return MoveAside("is larger than 64 MiB");
-    FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileHandle fd(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return MoveAside("cannot be opened (" + ErrorText(errno) + ")");
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return MoveAside("is not a regular file");
     std::string text;
