@@ -65,7 +65,7 @@ void PhysicsWorld::Sync(bool refreshBoxes) {
         if (i + 8 < own) __builtin_prefetch(standalone_[i + 8]);
         if (i + 4 < own) {
             const Collider* ahead = standalone_[i + 4];
-            const char* t = reinterpret_cast<const char*>(&ahead->transform());
+            const char* t = reinterpret_cast<const char*>(ahead->transform_);
             __builtin_prefetch(t);
             __builtin_prefetch(t + 64);
             __builtin_prefetch(t + 128);
@@ -82,7 +82,7 @@ void PhysicsWorld::Sync(bool refreshBoxes) {
             c->layer_ = layer;
             Refilter(*c);
         }
-        const Transform& t = c->transform();
+        const Transform& t = *c->transform_;
         const unsigned v = t.version();
         if (v == c->syncedVersion_) continue;
         c->syncedVersion_ = v;
@@ -167,7 +167,7 @@ void PhysicsWorld::UpdateBodyParts(Rigidbody& rb, bool bodyMoved) {
         const Vec3 scale = WorldScale(pt);
         const bool resized = scale != p->appliedScale_;
         if (resized) {
-            p->ApplyDimensions(*p->shape_, scale);
+            Reshape(*p, scale);
             p->appliedScale_ = scale;
             changed = true;
         }
@@ -196,10 +196,10 @@ void PhysicsWorld::UpdateBodyParts(Rigidbody& rb, bool bodyMoved) {
 }
 
 void PhysicsWorld::PlaceStandalone(Collider& c) {
-    const Transform& t = c.transform();
+    const Transform& t = *c.transform_;
     const Vec3 scale = WorldScale(t);
     if (scale != c.appliedScale_) {
-        c.ApplyDimensions(*c.shape_, scale);
+        Reshape(c, scale);
         c.appliedScale_ = scale;
     }
     c.object_->setWorldTransform(VolumePose(t, c.center_, scale));
