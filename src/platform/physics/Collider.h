@@ -61,27 +61,29 @@ private:
     friend class Rigidbody;
     static constexpr uint32_t kNoSlot = 0xffffffffu;
 
-    bool isTrigger_ = false;
-    Vec3 center_{0.0f};
-
-    // Physics world state.
-    PhysicsWorld* physics_ = nullptr;
-    btCollisionShape* shape_ = nullptr;    // while in the world; shared with colliders of its geometry
+    // What the step reads of every collider each frame comes first, side by side.
     Transform* transform_ = nullptr;       // while in the world: the step reads it without a detour
     btCollisionObject* object_ = nullptr;  // own object (from the world's pool) when static or a trigger of a body
     Rigidbody* body_ = nullptr;
     Transform* parentSeen_ = nullptr;  // parent when registered: a change re-attaches
-    uint32_t slot_ = kNoSlot;
-    uint32_t serial_ = 0;
     unsigned syncedVersion_ = 0;
     int layer_ = 0;
-    int partIndex_ = -1;  // child index in the body's compound shape
+    unsigned layerSeen_ = 0;  // GameObject::layerVersion() when layer_ was last compared
     Vec3 appliedScale_{0.0f};
+    Vec3 center_{0.0f};
+    bool isTrigger_ = false;
     bool standalone_ = false;
+    bool away_ = false;  // out of the simulation, far from every focus
+
+    // Physics world state.
+    PhysicsWorld* physics_ = nullptr;
+    btCollisionShape* shape_ = nullptr;  // while in the world; shared with colliders of its geometry
+    uint32_t slot_ = kNoSlot;
+    uint32_t serial_ = 0;
+    int partIndex_ = -1;                          // child index in the body's compound shape
     size_t listIndex_ = 0;                        // in the world's list of own objects
     size_t bodyIndex_ = 0;                        // in its body's list of parts or of triggers
     size_t parkIndex_ = static_cast<size_t>(-1);  // in the world's list of what may go away
-    bool away_ = false;                           // out of the simulation, far from every focus
     int awayState_ = 0;                           // its activation state when it went
 };
 

@@ -74,14 +74,14 @@ void PhysicsWorld::CollectContacts() {
         if (nearest > 0 && !PrevTouching(key)) continue;
         // Only triggers have their own objects without contact response.
         const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
-        newContacts_.push_back({key, slotA, serialA, slotB, serialB, trigger, m, aIsBody0});
+        newContacts_.push_back({key, slotA, slotB, m, trigger, aIsBody0});
     }
     if (awayCount_ > 0) {
         // What went away keeps its contacts as they were until it comes back.
         auto away = [](const Collider* c) { return c->standalone_ ? c->away_ : (c->body_ && c->body_->away_); };
         for (const Contact& o : contacts_) {
-            const Collider* a = Live(o.slotA, o.serialA);
-            const Collider* b = Live(o.slotB, o.serialB);
+            const Collider* a = Live(o.slotA, o.serialA());
+            const Collider* b = Live(o.slotB, o.serialB());
             if (!a || !b || !(away(a) || away(b))) continue;
             Contact kept = o;
             kept.manifold = nullptr;
@@ -100,8 +100,8 @@ void PhysicsWorld::CollectContacts() {
     while (i < contacts_.size() || j < newContacts_.size()) {
         if (j == newContacts_.size() || (i < contacts_.size() && contacts_[i].key < newContacts_[j].key)) {
             const Contact& o = contacts_[i++];
-            const Collider* a = Live(o.slotA, o.serialA);
-            const Collider* b = Live(o.slotB, o.serialB);
+            const Collider* a = Live(o.slotA, o.serialA());
+            const Collider* b = Live(o.slotB, o.serialB());
             if (a && b && StillPaired(*a, *b)) {
                 // Nothing between two sleepers was looked at (a pair formed anew when one came
                 // back from far away): what touched still does.
@@ -110,12 +110,12 @@ void PhysicsWorld::CollectContacts() {
                 continue;
             }
             if (o.trigger && a && b) {
-                events_.push_back({EventType::TriggerExit, o.slotA, o.serialA, o.slotB, o.serialB, 0});
+                events_.push_back({EventType::TriggerExit, o.slotA, o.serialA(), o.slotB, o.serialB(), 0});
             }
         } else if (i == contacts_.size() || newContacts_[j].key < contacts_[i].key) {
             const Contact& c = newContacts_[j++];
             if (c.trigger) {
-                events_.push_back({EventType::TriggerEnter, c.slotA, c.serialA, c.slotB, c.serialB, 0});
+                events_.push_back({EventType::TriggerEnter, c.slotA, c.serialA(), c.slotB, c.serialB(), 0});
                 continue;
             }
             // Read the manifold now: callbacks may destroy what it belongs to.
@@ -141,7 +141,7 @@ void PhysicsWorld::CollectContacts() {
             const Collider* b = slots_[c.slotB].collider;
             d.relativeVelocityOfB = velocityOf(b) - velocityOf(a);
             collisionData_.push_back(d);
-            events_.push_back({EventType::CollisionEnter, c.slotA, c.serialA, c.slotB, c.serialB,
+            events_.push_back({EventType::CollisionEnter, c.slotA, c.serialA(), c.slotB, c.serialB(),
                                static_cast<uint32_t>(collisionData_.size() - 1)});
         } else {
             ++i;

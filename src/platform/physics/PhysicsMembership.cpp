@@ -49,6 +49,7 @@ void PhysicsWorld::Attach(Collider& c) {
     Transform& t = c.transform();
     c.transform_ = &t;
     c.layer_ = c.gameObject().layer();
+    c.layerSeen_ = GameObject::layerVersion();
     c.parentSeen_ = t.parent();
     c.syncedVersion_ = t.version();
     c.appliedScale_ = WorldScale(t);
@@ -176,6 +177,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     rb.listIndex_ = bodies_.size();
     bodies_.push_back(&rb);
     rb.layer_ = rb.gameObject().layer();
+    rb.layerSeen_ = GameObject::layerVersion();
     rb.awake_ = false;
     // Colliders below that now ride on this body rather than on one further up, or on none.
     for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
@@ -302,6 +304,7 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody& rb) {
     body.setInterpolationWorldTransform(pose);
     rb.syncedVersion_ = rb.transform().version();
     rb.layer_ = rb.gameObject().layer();
+    rb.layerSeen_ = GameObject::layerVersion();
     int group, mask;
     FilterFor(rb.layer_, rb.detectCollisions_ && !rb.parts_.empty(), group, mask);
     body.setUserIndex2(rb.id_);

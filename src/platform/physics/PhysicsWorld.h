@@ -148,11 +148,13 @@ private:
         uint32_t serial = 0;
     };
     struct Contact {
-        uint64_t key;
-        uint32_t slotA, serialA, slotB, serialB;
-        bool trigger;
+        uint64_t key;  // the serials of A (the lower) and B
+        uint32_t slotA, slotB;
         const btPersistentManifold* manifold;  // valid until the next step (enters read it at once)
+        bool trigger;
         bool aIsBody0;
+        uint32_t serialA() const { return static_cast<uint32_t>(key >> 32); }
+        uint32_t serialB() const { return static_cast<uint32_t>(key); }
     };
     enum class EventType : uint8_t { TriggerExit, TriggerEnter, CollisionEnter };
     struct Event {

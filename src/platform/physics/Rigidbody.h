@@ -128,6 +128,7 @@ private:
     bool awake_ = false;  // was simulated in the last step: its pose goes back to the transform
     unsigned syncedVersion_ = 0;
     int layer_ = 0;
+    unsigned layerSeen_ = 0;   // GameObject::layerVersion() when layer_ was last compared
     uint32_t ragdollKey_ = 0;  // bodies of one ragdoll never collide with each other
     int id_ = 0;               // non-zero once registered: what the pair filter compares
     Vec3 preStepVelocity_{0.0f};
