@@ -71,6 +71,7 @@ private:
     unsigned layerSeen_ = 0;  // GameObject::layerVersion() when layer_ was last compared
     Vec3 appliedScale_{0.0f};
     Vec3 center_{0.0f};
+    Quat placedRotation_{0.0f, 0.0f, 0.0f, 0.0f};  // what its own object's basis was made from
     bool isTrigger_ = false;
     bool standalone_ = false;
     bool away_ = false;  // out of the simulation, far from every focus

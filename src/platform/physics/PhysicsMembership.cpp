@@ -68,6 +68,7 @@ void PhysicsWorld::Attach(Collider& c) {
     }
     c.standalone_ = true;
     c.object_ = AcquireObject();
+    c.placedRotation_ = Quat(0.0f, 0.0f, 0.0f, 0.0f);  // a fresh object: its basis is made anew
     btCollisionObject& o = *c.object_;
     o.setCollisionShape(c.shape_);
     o.setUserPointer(&c);

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/loop/World.h"
 #include "platform/physics/Rigidbody.h"
@@ -212,7 +213,20 @@ void PhysicsWorld::PlaceStandalone(Collider& c) {
         Reshape(c, scale);
         c.appliedScale_ = scale;
     }
-    c.object_->setWorldTransform(VolumePose(t, c.center_, scale));
+    // Written in place: the numbers a new pose would hold (VolumePose), without the copies; most
+    // things that move do not turn, and the same rotation makes the same basis.
+    btTransform& pose = c.object_->getWorldTransform();
+    const Quat r = WorldRotation(t);
+    if (std::memcmp(&r, &c.placedRotation_, sizeof(Quat)) != 0) {
+        pose.getBasis().setRotation(ToBt(r));
+        c.placedRotation_ = r;
+    }
+    const Vec3& center = c.center_;
+    if (center.x == 0 && center.y == 0 && center.z == 0) {
+        pose.setOrigin(ToBt(WorldPosition(t)));
+    } else {
+        pose.setOrigin(ToBt(WorldPosition(t) + r * (scale * center)));
+    }
 }
 
 void PhysicsWorld::WakeBodiesAround(const btCollisionObject& object) {

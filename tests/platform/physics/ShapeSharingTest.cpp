@@ -167,3 +167,27 @@ TEST(PhysicsShapes, ResizingTheColliderOfABodyResizesItInTheWorld) {
         EXPECT_NEAR(hit.point.y, -0.5f, 0.05f);
     }
 }
+
+TEST(PhysicsShapes, AColliderTurnedByItsTransformIsTurnedInTheWorld) {
+    Stage s;
+    sl::GameObject& bar = s.Object("bar", Vec3(0));
+    s.Box(bar, Vec3(4, 0.2f, 0.2f));  // long along x
+    auto hits = [&](float x, float z) {
+        sl::RaycastHit hit;
+        return s.physics().Raycast(Vec3(x, 5, z), Vec3(0, -1, 0), hit, 10, ~0u);
+    };
+    const Vec3 turns[] = {Vec3(0, 90, 0), Vec3(0, 0, 0), Vec3(0, 90, 0)};
+    for (const Vec3& turn : turns) {
+        SCOPED_TRACE(turn.y);
+        bar.transform().SetEulerAngles(turn);
+        s.Frames(1);
+        const bool alongZ = turn.y != 0;
+        EXPECT_EQ(hits(1.5f, 0), !alongZ);
+        EXPECT_EQ(hits(0, 1.5f), alongZ);
+        // Back in the world on a fresh object: still turned.
+        bar.SetActive(false);
+        bar.SetActive(true);
+        EXPECT_EQ(hits(1.5f, 0), !alongZ);
+        EXPECT_EQ(hits(0, 1.5f), alongZ);
+    }
+}
