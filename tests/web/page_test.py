@@ -488,13 +488,18 @@ FOCUS_RECORDER = ("window.__focusedIn = [];"
 QA_PANEL = "DeveloperTools/DeveloperPanel/QAPanel"
 
 
-def check_typing(chromium, profile, url):
+def check_typing(chromium, profile, url, mouse=False):
     """The developer panel's level box on the page: a tap raises the keyboard (the page's hidden
     input takes the focus inside the touch's handler), keys and on-screen keyboard text reach the
-    box, letters load nothing and the panel says why, a typed number loads that level."""
+    box, letters load nothing and the panel says why, a typed number loads that level. With mouse,
+    the same in a desktop browser: clicks and the mouse's handler."""
     browser = Browser(chromium, profile, [])
     try:
         browser.open_page()
+        if mouse:
+            browser.call("Emulation.setTouchEmulationEnabled", {"enabled": False})
+            browser.call("Emulation.setDeviceMetricsOverride", {
+                "width": CSS_WIDTH, "height": CSS_HEIGHT, "deviceScaleFactor": PIXEL_RATIO, "mobile": False})
         browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": FOCUS_RECORDER})
         browser.call("Page.navigate", {"url": url})
         browser.wait_for("window.stompline && window.stompline.ready", "the page to load for typing")
@@ -516,6 +521,12 @@ def check_typing(chromium, profile, url):
 
         def tap(path, hold=1):
             x, y = point(path)
+            if mouse:
+                for kind, frames in (("mousePressed", hold), ("mouseReleased", 2)):
+                    browser.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                              "clickCount": 1})
+                    step(frames)
+                return
             browser.touch("down", x, y)
             step(hold)
             browser.touch("up", x, y)
@@ -536,7 +547,7 @@ def check_typing(chromium, profile, url):
 
         def canvas_height(window_height):
             browser.call("Emulation.setDeviceMetricsOverride", {
-                "width": CSS_WIDTH, "height": window_height, "deviceScaleFactor": PIXEL_RATIO, "mobile": True})
+                "width": CSS_WIDTH, "height": window_height, "deviceScaleFactor": PIXEL_RATIO, "mobile": not mouse})
             return browser.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => "
                                     "r(canvas.style.height))))")
 
@@ -552,13 +563,13 @@ def check_typing(chromium, profile, url):
         tap(QA_PANEL + "/LevelInput")
         check(focused(), "a tap on the level box did not give the page's text box the focus")
         focus_calls = browser.evaluate("window.__focusedIn")
-        check(focus_calls[:1] == ["touchend"], "the page's text box was not focused inside the tap's touchend handler, "
-              "so a phone would raise no keyboard (focus asked for during: %s)" % focus_calls)
+        handler = "mouseup" if mouse else "touchend"
+        check(focus_calls[:1] == [handler], "the page's text box was not focused inside the tap's %s handler, "
+              "so a phone would raise no keyboard (focus asked for during: %s)" % (handler, focus_calls))
 
         # A phone's keyboard shortens the window: the game keeps its size under it while the box types.
         check(canvas_height(540) == "960px", "with the keyboard up for the level box the game was laid out again")
-        browser.call("Emulation.setDeviceMetricsOverride", {
-            "width": CSS_WIDTH, "height": CSS_HEIGHT, "deviceScaleFactor": PIXEL_RATIO, "mobile": True})
+        canvas_height(CSS_HEIGHT)
 
         # An on-screen keyboard hands over words; letters are not a level.
         browser.call("Input.insertText", {"text": "abc"})
@@ -824,6 +835,7 @@ def main():
         check_damaged_save(args.chromium, os.path.join(work, "profile-damaged"), url)
         progress("storage checked")
         check_typing(args.chromium, os.path.join(work, "profile-typing"), url)
+        check_typing(args.chromium, os.path.join(work, "profile-typing-mouse"), url, mouse=True)
         progress("typing in the developer panel checked")
         check_safe_area(args.chromium, work, base, args.docs)
         check_landscape(args.chromium, work, base, args.docs)
