@@ -308,6 +308,11 @@ Tween& Tween::SetLink(Object& object) {
     return *this;
 }
 
+Tween& Tween::IdleWhenFar(Transform& anchor) {
+    if (core_) core_->manager->Anchor(*core_, anchor);
+    return *this;
+}
+
 Tween& Tween::SetAutoKill(bool autoKill) {
     if (core_) core_->autoKill = autoKill;
     return *this;

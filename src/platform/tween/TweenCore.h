@@ -66,6 +66,16 @@ public:
     double position = 0;
     int completedLoops = 0;
 
+    // Idle motion (Tween::IdleWhenFar): while the anchor is far down the track the tween keeps
+    // its time but is not applied; applied again, it lands where its time has got to.
+    Ref<Transform> farAnchor;
+    bool farAnchored = false;
+    bool farIdle = false;
+    float farZ = 0;        // the anchor's z when last looked at
+    uint32_t farLook = 0;  // passes until the anchor is looked at again
+    // Nothing but its value depends on when it is applied: no callbacks, here or nested.
+    virtual bool Quiet() const { return !onStart && !onUpdate && !onStepComplete && !onComplete; }
+
     virtual double LoopDuration() const = 0;
     double FullDuration() const;
     bool LinkDead() const { return linked && !link.alive(); }
@@ -222,6 +232,7 @@ public:
     void AppendInterval(double seconds);
     void AppendCallback(std::function<void()> callback);
     std::vector<std::shared_ptr<TweenBase>> Children() const;
+    bool Quiet() const override;
 
 protected:
     void ApplyLoop(int loopIndex, float fraction) override;

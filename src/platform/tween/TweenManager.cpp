@@ -4,6 +4,7 @@
 
 #include "platform/device/Log.h"
 #include "platform/loop/World.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace sl {
 
@@ -16,11 +17,33 @@ void TweenManager::Add(std::shared_ptr<tweening::TweenBase> tween) {
     (running_ ? added_ : tweens_).push_back(std::move(tween));
 }
 
+void TweenManager::Anchor(tweening::TweenBase& tween, Transform& anchor) {
+    tween.farAnchor = &anchor;
+    tween.farAnchored = true;
+    tween.farIdle = false;
+    tween.farLook = anchored_++ % kFarLookEvery;  // spread the looks over the passes
+}
+
+bool TweenManager::Idles(tweening::TweenBase& t, const PhysicsWorld& physics) {
+    if (t.farLook == 0) {
+        t.farLook = kFarLookEvery;
+        const Transform* anchor = t.farAnchor.Get();
+        // Its first step applies it, so it begins from the values of its own time.
+        t.farIdle = anchor && t.started && t.loops < 0 && t.Quiet();
+        if (t.farIdle) t.farZ = anchor->position().z;
+    }
+    --t.farLook;
+    return t.farIdle && physics.FarForPoses(t.farZ);
+}
+
 void TweenManager::Run(FramePhase, float deltaTime) {
     running_ = true;
     const double real = world().time().unscaledDeltaTime();
+    const PhysicsWorld* physics = world().FindSystem<PhysicsWorld>();
+    farIdleCount_ = 0;
+    // The list only grows between passes (tweens made meanwhile wait in added_).
     for (size_t i = 0; i < tweens_.size(); ++i) {
-        const auto t = tweens_[i];
+        tweening::TweenBase* t = tweens_[i].get();
         if (t->killed || t->inSequence) continue;
         if (t->LinkDead()) {
             t->MarkKilled(false);  // its object is gone: nothing more may run
@@ -28,6 +51,12 @@ void TweenManager::Run(FramePhase, float deltaTime) {
         }
         if (t->playing && !t->complete) {
             const double step = (t->unscaled ? real : static_cast<double>(deltaTime)) * t->speed;
+            if (physics && t->farAnchored && Idles(*t, *physics)) {
+                // Its time goes on as GoTo would move it (an endless tween has no end).
+                t->position = std::max(0.0, t->position + step);
+                ++farIdleCount_;
+                continue;
+            }
             try {
                 t->GoTo(t->position + step);
             } catch (const std::exception& e) {

@@ -9,6 +9,8 @@
 namespace sl {
 
 class Object;
+class PhysicsWorld;
+class Transform;
 class World;
 
 // Advances every running tween of one world once per frame, after the routines.
@@ -23,6 +25,10 @@ public:
     void Run(FramePhase phase, float deltaTime) override;
 
     void Add(std::shared_ptr<tweening::TweenBase> tween);
+    // See Tween::IdleWhenFar.
+    void Anchor(tweening::TweenBase& tween, Transform& anchor);
+    // Tweens idle now because their anchors are far.
+    size_t farIdleCount() const { return farIdleCount_; }
 
     // Top-level tweens (and sequences) whose target is this object; nested tweens follow their sequence.
     int KillTweensOf(const Object* target, bool complete = false);
@@ -37,12 +43,19 @@ public:
     Ease defaultEase = Ease::OutQuad;
 
 private:
+    // Far anchors are looked at again every this many passes (they seldom move); the comparison
+    // with the near stretch is made every pass.
+    static constexpr uint32_t kFarLookEvery = 16;
+    bool Idles(tweening::TweenBase& t, const PhysicsWorld& physics);
+
     template <class F>
     int ForTarget(const Object* target, F&& f);
 
     std::vector<std::shared_ptr<tweening::TweenBase>> tweens_;
     std::vector<std::shared_ptr<tweening::TweenBase>> added_;  // created while running
     bool running_ = false;
+    uint32_t anchored_ = 0;
+    size_t farIdleCount_ = 0;
 };
 
 }  // namespace sl
