@@ -24,7 +24,8 @@ void ObjectRotateControl::SimpleRotateObject() {
         if (share < applied_) {
             // Whole turns passed while it was idle far away (a sequence finishes only the pass it was in).
             const int loops = _rotateSequence.CompletedLoops();
-            if (loops - appliedLoops_ > 1) transform().Rotate(_rotateValue * static_cast<float>(loops - appliedLoops_ - 1));
+            if (loops - appliedLoops_ > 1)
+                transform().Rotate(_rotateValue * static_cast<float>(loops - appliedLoops_ - 1));
             appliedLoops_ = loops;
         }
         applied_ = share;

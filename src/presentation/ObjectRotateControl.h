@@ -21,6 +21,6 @@ public:
     void SimpleRotateObject();
 
 private:
-    float applied_ = 0;    // share of the turn given to the object in this loop
+    float applied_ = 0;     // share of the turn given to the object in this loop
     int appliedLoops_ = 0;  // the sequence's loops when the last one ended here
 };

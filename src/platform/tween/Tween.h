@@ -105,7 +105,7 @@ public:
     Tween& SetSpeed(float multiplier);
     // Ties the tween to an object: it dies quietly with it and KillTweensOf(object) finds it.
     Tween& SetLink(Object& object);
-    Tween& SetAutoKill(bool autoKill);               // false: stays alive (complete) at its end, can be restarted
+    Tween& SetAutoKill(bool autoKill);  // false: stays alive (complete) at its end, can be restarted
     // Idle motion of something on the track (an endless tween without callbacks): while anchor is
     // far down the track, as the physics world tells, it keeps its time but is not applied, and
     // once near it is applied where its time has got to. Only for values nothing else reads
@@ -141,6 +141,8 @@ public:
     static Tween Register(std::shared_ptr<tweening::TweenBase> core, const Object* target, Object* link);
 
 protected:
+    // A tween sitting out far away catches up before the handle reads or changes it.
+    void Wake() const;
     std::shared_ptr<tweening::TweenBase> core_;
 };
 

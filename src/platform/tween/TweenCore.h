@@ -70,11 +70,17 @@ public:
     // its time but is not applied; applied again, it lands where its time has got to.
     Ref<Transform> farAnchor;
     bool farAnchored = false;
-    bool farIdle = false;
-    float farZ = 0;        // the anchor's z when last looked at
-    uint32_t farLook = 0;  // passes until the anchor is looked at again
+    bool farEligible = false;  // endless, begun and quiet, when last looked at
+    bool parked = false;       // its time has moved on since it was last applied
+    bool inParkedList = false;
+    bool owesPass = false;  // woken during a pass that its turn in had passed over
+    float farZ = 0;         // the anchor's z when last looked at
+    uint32_t farLook = 0;   // passes until the anchor is looked at again
+    size_t parkSlot = 0;
+    size_t parkedFrom = 0;  // first pass it sat out
+    uint64_t order = 0;     // when it was handed to the manager: the order of the passes
     // Nothing but its value depends on when it is applied: no callbacks, here or nested.
-    virtual bool Quiet() const { return !onStart && !onUpdate && !onStepComplete && !onComplete; }
+    virtual bool Quiet() const { return !onStart && !onUpdate && !onStepComplete && !onComplete && !onKill; }
 
     virtual double LoopDuration() const = 0;
     double FullDuration() const;
