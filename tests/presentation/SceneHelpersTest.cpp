@@ -126,4 +126,41 @@ TEST(SceneHelpersFar, AFarTurningItemCatchesUpItsWholeTurnsWhenItComesNear) {
     EXPECT_NEAR(std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 1.0f, 1e-5f);
 }
 
+TEST(SceneHelpersFar, AFarSpinIsSummedAndGivenInOneTurnWhenItComesNear) {
+    struct Coin {
+        sl::World world;
+        sl::Transform* runner = nullptr;
+        sl::Transform* gfx = nullptr;
+        explicit Coin(bool far) {
+            world.scenes().SetBuildList({{"s", "", [](sl::Scene&) {}}});
+            sl::Scene* scene = world.scenes().LoadScene(0);
+            runner = &scene->CreateGameObject("runner").transform();
+            sl::GameObject& coin = scene->CreateGameObject("coin");
+            coin.transform().SetPosition(sl::Vec3(0, 0, 1000));
+            if (far) world.System<sl::PhysicsWorld>().AddFocus(*runner);
+            coin.AddComponent<ObjectRotateHelper>().rotationSpeed = 120;
+            gfx = &coin.transform();
+        }
+    };
+    Coin all(false), far(true);
+    float held = 0;
+    for (int f = 0; f < 1000; ++f) {
+        if (f == 900) {
+            all.runner->SetPosition(sl::Vec3(0, 0, 950));
+            far.runner->SetPosition(sl::Vec3(0, 0, 950));
+        }
+        // Slow motion now and then: the spin follows the game time while far too.
+        all.world.time().SetTimeScale(f % 200 < 30 ? 0.25f : 1.0f);
+        far.world.time().SetTimeScale(f % 200 < 30 ? 0.25f : 1.0f);
+        all.world.Tick(1.0 / 60.0);
+        far.world.Tick(1.0 / 60.0);
+        if (f == 100) held = Yaw(*far.gfx);
+        if (f == 800) {
+            EXPECT_EQ(Yaw(*far.gfx), held);  // not turned while far
+        }
+    }
+    EXPECT_NEAR(Yaw(*far.gfx), Yaw(*all.gfx), 0.01f);
+    EXPECT_GT(std::abs(Yaw(*all.gfx)), 1.0f);
+}
+
 }  // namespace
