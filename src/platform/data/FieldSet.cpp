@@ -42,7 +42,7 @@ JsonKind KindOf(const nlohmann::json& j) {
 
 const nlohmann::json* MemberOf(const nlohmann::json& object, const char* name) {
     if (!object.is_object()) return nullptr;
-    auto it = object.find(name);
+    auto it = object.find(std::string_view(name));  // its length once, not at every comparison
     return it == object.end() ? nullptr : &*it;
 }
 size_t SizeOf(const nlohmann::json& j) { return j.size(); }

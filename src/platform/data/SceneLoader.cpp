@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/data/BuildList.h"
@@ -229,14 +230,16 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
         kOverrides,
         kKeys
     };
-    static const char* const kKeyNames[kKeys] = {"id",       "name",  "tag",        "layer",    "active", "position",
-                                                 "rotation", "scale", "components", "children", "prefab", "overrides"};
+    static constexpr std::string_view kKeyNames[kKeys] = {"id",         "name",     "tag",      "layer",
+                                                          "active",     "position", "rotation", "scale",
+                                                          "components", "children", "prefab",   "overrides"};
     const json* member[kKeys] = {};
     const std::string* unknown = nullptr;
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         const std::string& key = it.key();
+        const std::string_view name(key);
         int k = 0;
-        while (k < kKeys && key != kKeyNames[k]) ++k;
+        while (k < kKeys && name != kKeyNames[k]) ++k;
         if (k < kKeys) {
             member[k] = &*it;
         } else if (!unknown) {
