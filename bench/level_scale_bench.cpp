@@ -1,11 +1,13 @@
 // One real level made 1, 2, 5, 10 and 20 times its length: copies of its track stretch laid end
 // to end past the duel, where the runner never goes. What the far copies cost is what the engine
 // spends on things far from the runner. Start-up (creating the game until the first frame of the
-// level), the mean frame and its 99th percentile over a fixed run with a finger.
+// level), the mean frame and its 99th percentile over a fixed run with a finger (the runner runs,
+// dies, and the level is loaded again three times), and the same over the frames that neither
+// unload nor load the level (us_run_*).
 //
 // STOMPLINE_SCALE_LEVEL picks the level (default level23). Start-up instructions are counted with
-//   valgrind --tool=callgrind --collect-atstart=no build/level_scale_bench --benchmark_filter='BM_LevelStartUp/20$'
-// (the start-up is the only stretch with instrumentation on).
+//   valgrind --tool=callgrind --instr-atstart=no build/level_scale_bench --benchmark_filter='BM_LevelStartUp/20/'
+// (the start-ups, three of them, are the only stretches with instrumentation on).
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
