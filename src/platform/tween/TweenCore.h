@@ -73,7 +73,7 @@ public:
     bool farEligible = false;  // endless, begun and quiet, when last looked at
     bool parked = false;       // its time has moved on since it was last applied
     bool inParkedList = false;
-    bool owesPass = false;  // woken during a pass that its turn in had passed over
+    bool owesPass = false;  // woken during a pass before its turn in it came
     float farZ = 0;         // the anchor's z when last looked at
     uint32_t farLook = 0;   // passes until the anchor is looked at again
     size_t parkSlot = 0;
