@@ -126,3 +126,46 @@ TEST(TweenFar, TweensWithCallbacksOrAnEndAndNearOnesAlwaysRun) {
     EXPECT_GT(other.localPosition().x, 0.5f);
     EXPECT_EQ(near.tweens().parkedCount(), 0u);
 }
+
+TEST(TweenFar, AWakeOrPauseFromAnotherTweensCallbackMidPassKeepsTheTimeAsItWouldBeNear) {
+    // The other tween runs before or after the parked swing in the pass: either way the swing's
+    // time is where it would be with nothing far.
+    for (const bool pauserFirst : {true, false}) {
+        struct World2 {
+            std::unique_ptr<SwingTrack> track;
+            Tween pauser;
+            int calls = 0;
+            float read = 0;
+        };
+        auto make = [pauserFirst](bool far) {
+            auto w = std::make_unique<World2>();
+            w->track = std::make_unique<SwingTrack>(far);
+            sl::Transform& other = w->track->scene->CreateGameObject("pauser").transform();
+            World2* self = w.get();
+            w->pauser = Tween::LocalMoveY(other, 1.0f, 5.0f).OnUpdate([self] {
+                ++self->calls;
+                if (self->calls == 60) self->read = self->track->tween.Elapsed();  // wakes it, playing
+                if (self->calls == 120) self->track->tween.Pause();
+                if (self->calls == 180) self->track->tween.Play();
+            });
+            if (pauserFirst) {
+                // Hand the swing to the manager again after the pauser, so the pauser's turn comes first.
+                w->track->tween.Kill();
+                w->track->tween = Tween::LocalRotate(*w->track->swing, Vec3(0, 0, 60), 1.1f)
+                                      .SetEase(sl::Ease::InOutSine)
+                                      .SetLoops(-1, sl::LoopType::Yoyo)
+                                      .IdleWhenFar(*w->track->swing);
+            }
+            return w;
+        };
+        auto all = make(false), far = make(true);
+        all->track->Play(100, 0);
+        far->track->Play(100, 0);
+        ASSERT_EQ(far->track->tweens().parkedCount(), 1u) << pauserFirst;
+        all->track->Play(200, 100);
+        far->track->Play(200, 100);
+        EXPECT_EQ(far->read, all->read) << pauserFirst;
+        EXPECT_EQ(far->track->tween.Elapsed(), all->track->tween.Elapsed()) << pauserFirst;
+        EXPECT_TRUE(Same(far->track->swing->localRotation(), all->track->swing->localRotation())) << pauserFirst;
+    }
+}
