@@ -1,11 +1,13 @@
 // One real level made 1, 2, 5, 10 and 20 times its length: copies of its track stretch laid end
 // to end past the duel, where the runner never goes. What the far copies cost is what the engine
 // spends on things far from the runner. Start-up (creating the game until the first frame of the
-// level), the mean frame and its 99th percentile over a fixed run with a finger.
+// level), the mean frame and its 99th percentile over a fixed run with a finger (the runner runs,
+// dies, and the level is loaded again three times), and the same over the frames that neither
+// unload nor load the level (us_run_*).
 //
 // STOMPLINE_SCALE_LEVEL picks the level (default level23). Start-up instructions are counted with
-//   valgrind --tool=callgrind --collect-atstart=no build/level_scale_bench --benchmark_filter='BM_LevelStartUp/20$'
-// (the start-up is the only stretch with instrumentation on).
+//   valgrind --tool=callgrind --instr-atstart=no build/level_scale_bench --benchmark_filter='BM_LevelStartUp/20/'
+// (the start-ups, three of them, are the only stretches with instrumentation on).
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
@@ -115,12 +117,21 @@ stompline::LaunchOptions Options(const std::string& data, const std::string& sce
     return o;
 }
 
+// The finger touches once the loading cover has lifted (which starts the run), drags left and
+// right, and lifts and touches again every four seconds, so the run starts again after each
+// death and reload of the level.
 std::vector<stompline::ScriptEvent> FingerPath(long long frames) {
+    constexpr long long kFirst = 150;
     std::vector<stompline::ScriptEvent> s;
-    s.push_back({100, sl::PointerAction::Down, 0.5f, 0.3f});
-    for (long long f = 104; f < frames - 2; f += 4) {
-        const float x = 0.5f + 0.3f * static_cast<float>(std::sin(static_cast<double>(f - 100) / 90.0));
-        s.push_back({f, sl::PointerAction::Move, x, 0.3f});
+    s.push_back({kFirst, sl::PointerAction::Down, 0.5f, 0.3f});
+    for (long long f = kFirst + 4; f < frames - 2; f += 4) {
+        const float x = 0.5f + 0.3f * static_cast<float>(std::sin(static_cast<double>(f - kFirst) / 90.0));
+        if ((f - kFirst) % 240 == 236) {
+            s.push_back({f, sl::PointerAction::Up, x, 0.3f});
+            s.push_back({f + 2, sl::PointerAction::Down, x, 0.3f});
+        } else {
+            s.push_back({f, sl::PointerAction::Move, x, 0.3f});
+        }
     }
     s.push_back({frames - 2, sl::PointerAction::Up, 0.5f, 0.3f});
     return s;
@@ -188,9 +199,10 @@ void BM_LevelFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    constexpr long long kFrames = 1500;
+    constexpr long long kFrames = 3000;
     const auto script = FingerPath(kFrames);
-    std::vector<double> times;
+    std::vector<double> times, steady;
+    long long loads = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TempDir data;
@@ -200,12 +212,28 @@ void BM_LevelFrame(benchmark::State& state) {
             break;
         }
         size_t cursor = 0;
+        const auto levelObjects = [&world] {
+            const sl::Scene* s = world->scenes().GetSceneByBuildIndex(1);
+            return s ? s->objectCount() : 0;
+        };
+        size_t objects = levelObjects();
         state.ResumeTiming();
         for (long long i = 0; i < kFrames && !world->quitRequested(); ++i) {
             stompline::FeedScript(*world, script, cursor);
             const auto t0 = std::chrono::steady_clock::now();
             world->Tick(kFrame);
-            times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            times.push_back(us);
+            // Frames that unload or load the level (its objects come or go by the thousand) are
+            // start-up work: the others are also counted on their own.
+            const size_t now = levelObjects();
+            const size_t change = now > objects ? now - objects : objects - now;
+            if (change < 100) {
+                steady.push_back(us);
+            } else if (now > objects) {
+                ++loads;
+            }
+            objects = now;
         }
         state.PauseTiming();
         world.reset();
@@ -213,11 +241,16 @@ void BM_LevelFrame(benchmark::State& state) {
     }
     sl::Log::SetConsoleEnabled(true);
     if (times.empty()) return;
-    double sum = 0;
-    for (double t : times) sum += t;
-    std::sort(times.begin(), times.end());
-    state.counters["us_frame_mean"] = sum / static_cast<double>(times.size());
-    state.counters["us_frame_p99"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    const auto report = [&state](std::vector<double>& t, const char* mean, const char* p99) {
+        double sum = 0;
+        for (double v : t) sum += v;
+        std::sort(t.begin(), t.end());
+        state.counters[mean] = sum / static_cast<double>(t.size());
+        state.counters[p99] = t[std::min(t.size() - 1, t.size() * 99 / 100)];
+    };
+    report(times, "us_frame_mean", "us_frame_p99");
+    if (!steady.empty()) report(steady, "us_run_mean", "us_run_p99");
+    state.counters["loads"] = static_cast<double>(loads) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
 

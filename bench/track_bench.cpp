@@ -2,16 +2,23 @@
 // run straight through (everything in the middle lane smashed, caught or dodged), then with every
 // wall, house, cannon, character and hand on it broken in the same frame, bricks and ragdolls
 // flying and coming to rest. The goal: under 1 ms per frame. BM_TrackObjectsMade counts the scene
-// objects the warm level makes per frame (the goal: none; effects, debris and coins are reused).
+// objects the warm level makes per frame (the goal: none; effects, debris and coins are reused);
+// BM_BotLevelsObjectsMade counts them over every level played by the bot, duel and finish included.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/HeadlessRunner.h"
+#include "app/bot/AutoPlayer.h"
+#include "app/bot/RunTally.h"
 #include "flow/GameC.h"
 #include "flow/LevelsController.h"
 #include "flow/SceneLevelsProvider.h"
@@ -213,5 +220,81 @@ void BM_TrackObjectsMade(benchmark::State& state) {
     state.counters["objects_per_frame"] = frames ? static_cast<double>(made) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_TrackObjectsMade)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// Every level of the build list played by the bot from its load to its win screen: the run, the
+// duel, the throw down the finish and the end screen. Counters: scene objects made once the level
+// had run three seconds, in the level that made most, and in all levels together.
+void BM_BotLevelsObjectsMade(benchmark::State& state) {
+    sl::Log::SetConsoleLevel(sl::LogLevel::Error);
+    constexpr long long kWarmFrames = 180, kMaxFrames = 6000, kAfterEnd = 180;
+    for (auto _ : state) {
+        uint64_t worst = 0, all = 0;
+        int worstLevel = 0, played = 0, decided = 0;
+        long long frames = 0;
+        for (int n = 1; n <= 23; ++n) {
+            char dir[] = "/tmp/track-bench-XXXXXX";
+            if (!mkdtemp(dir)) {
+                state.SkipWithError("no temporary data folder");
+                return;
+            }
+            stompline::LaunchOptions o;
+            o.headless = true;
+            o.seed = 7;
+            o.dataDir = dir;
+            o.contentDir = STOMPLINE_CONTENT_DIR;
+            char name[32];
+            std::snprintf(name, sizeof name, "/scenes/level%02d.json", n);
+            o.scenePath = std::string(STOMPLINE_CONTENT_DIR) + name;
+            o.settings["consent"] = "accept";
+            o.settings["ads"] = "always";
+            int exitCode = 0;
+            std::unique_ptr<sl::World> world = stompline::CreateGameWorld(o, exitCode);
+            if (!world) {
+                std::filesystem::remove_all(dir);
+                continue;
+            }
+            stompline::AutoPlayer bot;
+            stompline::RunTally tally(*world);
+            long long loadedAt = -1, endAt = -1;
+            uint64_t warm = 0, last = 0;
+            sl::Scene* level = nullptr;
+            for (long long f = 0; f < kMaxFrames; ++f) {
+                if (loadedAt < 0 && !tally.levels().empty()) {
+                    loadedAt = f;
+                    level = world->scenes().GetSceneAt(1);
+                }
+                // The end screen's button loads the next level: that load is not play.
+                if (level && (world->scenes().sceneCount() != 2 || world->scenes().GetSceneAt(1) != level)) break;
+                if (loadedAt >= 0 && f == loadedAt + kWarmFrames) warm = world->gameObjectsMade();
+                if (endAt < 0 && !tally.levels().empty() && tally.levels().front().decided) endAt = f;
+                if (endAt >= 0 && f >= endAt + kAfterEnd && f > loadedAt + kWarmFrames) break;
+                last = world->gameObjectsMade();
+                stompline::FeedEvents(*world, bot.Decide(*world));
+                world->Tick(kFrame);
+                ++frames;
+            }
+            if (loadedAt >= 0) {
+                // Up to the last frame that still ran on this level alone.
+                const uint64_t made = last > warm ? last - warm : 0;
+                ++played;
+                decided += endAt >= 0;
+                all += made;
+                if (made > worst || worstLevel == 0) {
+                    worst = made;
+                    worstLevel = n;
+                }
+            }
+            world.reset();
+            std::filesystem::remove_all(dir);
+        }
+        state.counters["levels"] = played;
+        state.counters["levels_ended"] = decided;
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["objects_made_warm_all"] = static_cast<double>(all);
+        state.counters["objects_made_warm_worst"] = static_cast<double>(worst);
+        state.counters["worst_level"] = worstLevel;
+    }
+}
+BENCHMARK(BM_BotLevelsObjectsMade)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include "platform/tween/Tween.h"
 
 // A tweened turn by a set of angles, once or over and over. Each step adds its share of the turn
-// to the object's rotation, so it combines with other rotations of the same object.
+// to the object's rotation, so it combines with other rotations of the same object. An endless
+// one is idle while far down the track and catches up its turn when it comes near.
 class ObjectRotateControl : public sl::Component {
 public:
     bool _isLoop = false;
@@ -20,5 +21,6 @@ public:
     void SimpleRotateObject();
 
 private:
-    float applied_ = 0;  // share of the turn given to the object in this loop
+    float applied_ = 0;     // share of the turn given to the object in this loop
+    int appliedLoops_ = 0;  // the sequence's loops when the last one ended here
 };

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "platform/camera/Camera.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/tween/TweenManager.h"
 #include "presentation/ObjectRotateControl.h"
 #include "presentation/ObjectRotateHelper.h"
 #include "presentation/UILookAtHandler.h"
@@ -81,6 +84,83 @@ TEST_F(SceneHelpersTest, ALabelTiltsTowardsTheCameraWithoutTurningAboutTheVertic
     const sl::Vec3 e = label.transform().eulerAngles();
     EXPECT_NEAR(e.y, 0.0f, 1e-3f);
     EXPECT_GT(std::abs(e.x), 10.0f) << "tilted up or down towards the camera above";
+}
+
+TEST(SceneHelpersFar, AFarTurningItemCatchesUpItsWholeTurnsWhenItComesNear) {
+    // Quarter turns, so the whole turns passed while far show in the angle.
+    struct Item {
+        sl::World world;
+        sl::Transform* runner = nullptr;
+        sl::Transform* gfx = nullptr;
+        explicit Item(bool far) {
+            world.scenes().SetBuildList({{"s", "", [](sl::Scene&) {}}});
+            sl::Scene* scene = world.scenes().LoadScene(0);
+            runner = &scene->CreateGameObject("runner").transform();
+            sl::GameObject& item = scene->CreateGameObject("item");
+            item.transform().SetPosition(sl::Vec3(0, 0, 1000));
+            if (far) world.System<sl::PhysicsWorld>().AddFocus(*runner);
+            auto rotate = std::make_unique<ObjectRotateControl>();
+            rotate->_isLoop = true;
+            rotate->_rotateValue = sl::Vec3(0, 90, 0);
+            rotate->_rotateSpeed = 0.65f;
+            item.AddComponent(std::move(rotate));
+            gfx = &item.transform();
+        }
+    };
+    Item all(false), far(true);
+    for (int f = 0; f < 1000; ++f) {
+        if (f == 900) {
+            all.runner->SetPosition(sl::Vec3(0, 0, 950));
+            far.runner->SetPosition(sl::Vec3(0, 0, 950));
+        }
+        all.world.Tick(1.0 / 60.0);
+        far.world.Tick(1.0 / 60.0);
+        if (f == 800) {
+            ASSERT_EQ(sl::TweenManager::Of(far.world).parkedCount(), 1u);
+            EXPECT_FALSE(far.gfx->localRotation() == all.gfx->localRotation());
+        }
+    }
+    EXPECT_EQ(sl::TweenManager::Of(far.world).parkedCount(), 0u);
+    // The same turn, summed in other steps.
+    const sl::Quat a = all.gfx->localRotation(), b = far.gfx->localRotation();
+    EXPECT_NEAR(std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 1.0f, 1e-5f);
+}
+
+TEST(SceneHelpersFar, AFarSpinIsSummedAndGivenInOneTurnWhenItComesNear) {
+    struct Coin {
+        sl::World world;
+        sl::Transform* runner = nullptr;
+        sl::Transform* gfx = nullptr;
+        explicit Coin(bool far) {
+            world.scenes().SetBuildList({{"s", "", [](sl::Scene&) {}}});
+            sl::Scene* scene = world.scenes().LoadScene(0);
+            runner = &scene->CreateGameObject("runner").transform();
+            sl::GameObject& coin = scene->CreateGameObject("coin");
+            coin.transform().SetPosition(sl::Vec3(0, 0, 1000));
+            if (far) world.System<sl::PhysicsWorld>().AddFocus(*runner);
+            coin.AddComponent<ObjectRotateHelper>().rotationSpeed = 120;
+            gfx = &coin.transform();
+        }
+    };
+    Coin all(false), far(true);
+    float held = 0;
+    for (int f = 0; f < 1000; ++f) {
+        if (f == 900) {
+            all.runner->SetPosition(sl::Vec3(0, 0, 950));
+            far.runner->SetPosition(sl::Vec3(0, 0, 950));
+        }
+        // Slow motion now and then: the spin follows the game time while far too.
+        all.world.time().SetTimeScale(f % 200 < 30 ? 0.25f : 1.0f);
+        far.world.time().SetTimeScale(f % 200 < 30 ? 0.25f : 1.0f);
+        all.world.Tick(1.0 / 60.0);
+        far.world.Tick(1.0 / 60.0);
+        if (f == 100) held = Yaw(*far.gfx);
+        if (f == 800) {
+            EXPECT_EQ(Yaw(*far.gfx), held);  // not turned while far
+        }
+    }
+    EXPECT_NEAR(Yaw(*far.gfx), Yaw(*all.gfx), 0.01f);
+    EXPECT_GT(std::abs(Yaw(*all.gfx)), 1.0f);
 }
 
 }  // namespace

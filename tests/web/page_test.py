@@ -15,7 +15,9 @@ with the same trace; it stands still while hidden and goes on where it was; hapt
 navigator.vibrate with the vibration setting on and none with it off; the HUD and the banner keep
 inside simulated safe-area insets at 390 x 844 and 360 x 780, and a phone turned on its side gets
 an upright column; a refused storage shows "Progress cannot be saved"; a damaged stored save is
-kept aside under its own key.
+kept aside under its own key; the developer panel's level box takes typing through the page's hidden
+input (focused inside the tap's handler, so a phone raises its keyboard), refuses letters with a
+reason and loads a typed level.
 Usage: page_test.py --page build-web/page --stompline build/stompline --script FILE [--screenshot PNG]
        [--docs DIR (keeps the safe-area and landscape screenshots there)]
 """
@@ -476,6 +478,135 @@ def check_new_version(chromium, work, page):
         server.shutdown()
 
 
+# Every focus() of the page's inputs, with the event being handled when it was asked for: a phone
+# raises its keyboard only for a box focused inside the tap's own handler.
+FOCUS_RECORDER = ("window.__focusedIn = [];"
+                  "const focusInput = HTMLInputElement.prototype.focus;"
+                  "HTMLInputElement.prototype.focus = function (o) {"
+                  " window.__focusedIn.push(window.event ? window.event.type : 'none'); return focusInput.call(this, o); };")
+
+QA_PANEL = "DeveloperTools/DeveloperPanel/QAPanel"
+
+
+def check_typing(chromium, profile, url, mouse=False):
+    """The developer panel's level box on the page: a tap raises the keyboard (the page's hidden
+    input takes the focus inside the touch's handler), keys and on-screen keyboard text reach the
+    box, letters load nothing and the panel says why, a typed number loads that level. With mouse,
+    the same in a desktop browser: clicks and the mouse's handler."""
+    browser = Browser(chromium, profile, [])
+    try:
+        browser.open_page()
+        if mouse:
+            browser.call("Emulation.setTouchEmulationEnabled", {"enabled": False})
+            browser.call("Emulation.setDeviceMetricsOverride", {
+                "width": CSS_WIDTH, "height": CSS_HEIGHT, "deviceScaleFactor": PIXEL_RATIO, "mobile": False})
+        browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": FOCUS_RECORDER})
+        browser.call("Page.navigate", {"url": url})
+        browser.wait_for("window.stompline && window.stompline.ready", "the page to load for typing")
+        frame = [240]
+        run_to(browser, frame[0])
+
+        def element(path):
+            found = [e for e in browser.evaluate("window.stompline.ui()")["elements"] if e["path"] == path]
+            check(found, "%s is not on screen" % path)
+            return found[0]
+
+        def point(path):
+            x0, y0, x1, y1 = element(path)["rect"]
+            return round((x0 + x1) / 2 * CSS_WIDTH), round((1 - (y0 + y1) / 2) * CSS_HEIGHT)
+
+        def step(frames):
+            frame[0] += frames
+            run_to(browser, frame[0])
+
+        def tap(path, hold=1):
+            x, y = point(path)
+            if mouse:
+                for kind, frames in (("mousePressed", hold), ("mouseReleased", 2)):
+                    browser.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                              "clickCount": 1})
+                    step(frames)
+                return
+            browser.touch("down", x, y)
+            step(hold)
+            browser.touch("up", x, y)
+            step(2)
+
+        def key(name, code, vk, text=None):
+            for kind in ("keyDown", "keyUp"):
+                params = {"type": kind, "key": name, "code": code, "windowsVirtualKeyCode": vk}
+                if text and kind == "keyDown":
+                    params["text"] = text
+                browser.call("Input.dispatchKeyEvent", params)
+
+        def shown(path):
+            return element(path).get("text", "")
+
+        def focused():
+            return browser.evaluate("!!document.activeElement && document.activeElement.id === 'keyboard'")
+
+        def canvas_height(window_height):
+            browser.call("Emulation.setDeviceMetricsOverride", {
+                "width": CSS_WIDTH, "height": window_height, "deviceScaleFactor": PIXEL_RATIO, "mobile": not mouse})
+            return browser.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => "
+                                    "r(canvas.style.height))))")
+
+        def loaded_levels():
+            return [e.get("level") for e in (json.loads(l) for l in browser.evaluate("window.stompline.trace()").splitlines()
+                                              if l.strip()) if e["event"] == "level_loaded"]
+
+        tap("HUD/Settings/Gear")
+        step(15)
+        tap("HUD/Settings/Vibration/DeveloperHold", hold=301)  # five seconds
+        tap("DeveloperTools/DeveloperPanel/QAConsole")
+        check(not focused(), "the page's text box has the focus before any text box of the game was tapped")
+        tap(QA_PANEL + "/LevelInput")
+        check(focused(), "a tap on the level box did not give the page's text box the focus")
+        focus_calls = browser.evaluate("window.__focusedIn")
+        handler = "mouseup" if mouse else "touchend"
+        check(focus_calls[:1] == [handler], "the page's text box was not focused inside the tap's %s handler, "
+              "so a phone would raise no keyboard (focus asked for during: %s)" % (handler, focus_calls))
+
+        # A phone's keyboard shortens the window: the game keeps its size under it while the box types.
+        check(canvas_height(540) == "960px", "with the keyboard up for the level box the game was laid out again")
+        canvas_height(CSS_HEIGHT)
+
+        # An on-screen keyboard hands over words; letters are not a level.
+        browser.call("Input.insertText", {"text": "abc"})
+        step(2)
+        check(shown(QA_PANEL + "/LevelInput/Text") == "abc", "typed text did not reach the level box: %r"
+              % shown(QA_PANEL + "/LevelInput/Text"))
+        tap(QA_PANEL + "/Load")
+        step(30)
+        said = shown(QA_PANEL + "/Message")
+        check('"abc" is not a whole number' in said, "letters in the level box were not refused with a reason: %r" % said)
+        check(focused(), "the refused text lost the keyboard, though the box is still there to mend")
+        check(loaded_levels() == [1], "letters in the level box loaded a level: %s" % loaded_levels())
+
+        # A desktop keyboard: the letters erased, a number typed, Enter leaves the box.
+        for _ in range(3):
+            key("Backspace", "Backspace", 8)
+        key("3", "Digit3", 51, "3")
+        step(2)
+        check(shown(QA_PANEL + "/LevelInput/Text") == "3", "keys did not reach the level box: %r"
+              % shown(QA_PANEL + "/LevelInput/Text"))
+        key("Enter", "Enter", 13, "\r")
+        step(2)
+        check(not focused(), "Enter left the level box but the page's text box kept the focus")
+        check(canvas_height(540) == "540px", "a shorter window no longer lays the game out again once the box is left")
+        check(canvas_height(CSS_HEIGHT) == "960px", "the game did not take the whole window back")
+        tap(QA_PANEL + "/Load")
+        for _ in range(60):
+            if loaded_levels()[-1:] == [3]:
+                break
+            step(10)
+        levels = loaded_levels()
+        check(levels[-1:] == [3], "after typing 3 and loading, the levels loaded were %s" % levels)
+        check(not browser.console_errors(), "typing on the page logged errors: %s" % browser.console_errors()[:3])
+    finally:
+        browser.close()
+
+
 def check_without_webgl2(chromium, profile, url):
     browser = Browser(chromium, profile, ["--disable-3d-apis"])
     try:
@@ -703,6 +834,9 @@ def main():
         check_refused_storage(args.chromium, os.path.join(work, "profile-full"), url)
         check_damaged_save(args.chromium, os.path.join(work, "profile-damaged"), url)
         progress("storage checked")
+        check_typing(args.chromium, os.path.join(work, "profile-typing"), url)
+        check_typing(args.chromium, os.path.join(work, "profile-typing-mouse"), url, mouse=True)
+        progress("typing in the developer panel checked")
         check_safe_area(args.chromium, work, base, args.docs)
         check_landscape(args.chromium, work, base, args.docs)
         progress("safe area and landscape checked")

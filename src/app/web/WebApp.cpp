@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 
 #include "app/Cli.h"
 #include "app/HeadlessRunner.h"
+#include "app/KeyboardBridge.h"
 #include "app/UiDump.h"
 #include "app/render/BannerStrip.h"
 #include "app/render/CanvasDrawer.h"
@@ -34,6 +36,7 @@
 #include "platform/device/Prefs.h"
 #include "platform/device/Trace.h"
 #include "platform/loop/World.h"
+#include "platform/ui/InputField.h"
 #include "save/SaveLoadSystem.h"
 
 namespace stompline {
@@ -94,6 +97,32 @@ EM_JS(void, web_audio_push, (const float* samples, int frames, int rate), {
     var start = Math.max(a.next, a.context.currentTime + 0.01);
     source.start(start);
     a.next = start + frames / rate;
+});
+// The page's hidden text box (Module.keyboard): focused, it takes the typing and raises a phone's
+// on-screen keyboard; the game's text box with the typing takes its text between frames.
+EM_JS(void, web_keyboard_show, (const char* text), {
+    if (Module.keyboard) Module.keyboard.show(UTF8ToString(text));
+});
+
+EM_JS(void, web_keyboard_hide, (), {
+    if (Module.keyboard) Module.keyboard.hide();
+});
+
+EM_JS(void, web_keyboard_set, (const char* text), {
+    if (Module.keyboard) Module.keyboard.set(UTF8ToString(text));
+});
+
+// The box's text since the last look (malloc'd, null when unchanged); *left: Enter, Escape, or the
+// player gave the box up (a phone's keyboard closed).
+EM_JS(char*, web_keyboard_take, (int* left), {
+    HEAP32[left >> 2] = 0;
+    if (!Module.keyboard) return 0;
+    var r = Module.keyboard.take();
+    HEAP32[left >> 2] = r.left ? 1 : 0;
+    if (r.text === null) return 0;
+    var n = lengthBytesUTF8(r.text) + 1, out = _malloc(n);
+    stringToUTF8(r.text, out, n);
+    return out;
 });
 // clang-format on
 
@@ -300,6 +329,7 @@ private:
                 const bool up = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
                 self->Pointer(up ? sl::PointerAction::Up : sl::PointerAction::Move, t.targetX, t.targetY);
                 if (up) self->source_ = Source::None;
+                if (type == EMSCRIPTEN_EVENT_TOUCHEND) self->KeyboardForTap(t.targetX, t.targetY);
             }
         }
         return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
@@ -324,8 +354,44 @@ private:
         } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button == 0) {
             self->Pointer(sl::PointerAction::Up, x, y);
             self->source_ = Source::None;
+            self->KeyboardForTap(x, y);
         }
         return EM_FALSE;
+    }
+
+    // A phone's browser raises its keyboard only for a box focused inside the tap's own handler,
+    // so a tap that will give a game text box the typing shows the page's box now, a frame before
+    // the game sees the tap.
+    void KeyboardForTap(long x, long y) {
+        if (!world_ || hidden_) return;
+        const sl::Vec2 screen(Fraction(x, cssWidth_) * static_cast<float>(world_->time().screenWidth()),
+                              Fraction(cssHeight_ - y, cssHeight_) * static_cast<float>(world_->time().screenHeight()));
+        sl::InputField* field = KeyboardBridge::FieldAt(*world_, screen);
+        if (!field) return;
+        web_keyboard_show(field->GetText().c_str());
+        keyboard_.ShownFor(field);
+    }
+
+    // Before a frame: what the player typed into the page's box since the last one.
+    void TakeTyping() {
+        int left = 0;
+        if (char* typed = web_keyboard_take(&left)) {
+            const std::string text(typed);
+            std::free(typed);
+            const std::string kept = keyboard_.Take(*world_, text);
+            if (kept != text) web_keyboard_set(kept.c_str());  // beyond the box's limit
+        }
+        if (left) keyboard_.Leave(*world_);
+    }
+
+    // After a frame: the page's box has the focus while a game text box has the typing.
+    void SyncKeyboard() {
+        std::string text;
+        switch (keyboard_.Sync(*world_, text)) {
+            case KeyboardBridge::Change::Show: web_keyboard_show(text.c_str()); break;
+            case KeyboardBridge::Change::Hide: web_keyboard_hide(); break;
+            case KeyboardBridge::Change::None: break;
+        }
     }
 
     void CanvasOrigin(double& left, double& top) {
@@ -375,8 +441,10 @@ private:
             input_.clear();
             inputCursor_ = 0;
         }
+        TakeTyping();
         drew_ = false;
         world_->Tick(dt);
+        SyncKeyboard();
         PumpAudio();
         storage_.Persist();
         if (drew_ && ++drawnFrames_ == 1) web_first_frame();
@@ -428,6 +496,7 @@ private:
     gfx::SceneRenderer scene_;
     gfx::UiRenderer ui_;
     gfx::UiBatch uiBatch_;
+    KeyboardBridge keyboard_;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     std::vector<ScriptEvent> input_;
     size_t inputCursor_ = 0;

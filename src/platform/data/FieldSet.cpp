@@ -1,5 +1,6 @@
 #include "platform/data/FieldSet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -41,7 +42,7 @@ JsonKind KindOf(const nlohmann::json& j) {
 
 const nlohmann::json* MemberOf(const nlohmann::json& object, const char* name) {
     if (!object.is_object()) return nullptr;
-    auto it = object.find(name);
+    auto it = object.find(std::string_view(name));  // its length once, not at every comparison
     return it == object.end() ? nullptr : &*it;
 }
 size_t SizeOf(const nlohmann::json& j) { return j.size(); }
@@ -78,11 +79,20 @@ std::string ResolveRefTarget(GameObject* object, const std::string& componentTyp
 
 }  // namespace detail
 
+const std::string& FieldWhere::str() const {
+    if (!made_) {
+        text_ = set_->where() + "." + name_;
+        made_ = true;
+    }
+    return text_;
+}
+
 void FieldSet::CheckUnknown(const std::set<std::string>& reserved) {
     if (mode_ != Mode::Read || ctx_->failed()) return;
     for (auto it = source_->begin(); it != source_->end(); ++it) {
-        if (!seen_.count(it.key()) && !reserved.count(it.key())) {
-            ctx_->Fail(where_ + "." + it.key(), "unknown field");
+        const std::string& key = it.key();
+        if (std::find(seen_.begin(), seen_.end(), key) == seen_.end() && !reserved.count(key)) {
+            ctx_->Fail(where() + "." + key, "unknown field");
             return;
         }
     }
@@ -92,7 +102,7 @@ void FieldSet::Fail(const std::string& where, const std::string& expected, const
     ctx_->Fail(where, "expected " + expected + ", got " + detail::JsonTypeName(j));
 }
 
-bool FieldSet::Floats(const nlohmann::json& j, float* out, size_t n, const std::string& where, const char* what) {
+bool FieldSet::Floats(const nlohmann::json& j, float* out, size_t n, const FieldWhere& where, const char* what) {
     if (!j.is_array() || j.size() != n) {
         Fail(where, what, j);
         return false;
@@ -107,7 +117,7 @@ bool FieldSet::Floats(const nlohmann::json& j, float* out, size_t n, const std::
     return true;
 }
 
-bool FieldSet::ReadRefText(const nlohmann::json& j, std::string& id, std::string& type, const std::string& where) {
+bool FieldSet::ReadRefText(const nlohmann::json& j, std::string& id, std::string& type, const FieldWhere& where) {
     if (j.is_string()) {
         id = j.get<std::string>();
         return true;
@@ -129,7 +139,7 @@ bool FieldSet::ReadRefText(const nlohmann::json& j, std::string& id, std::string
     return false;
 }
 
-void FieldSet::ReadColor(const nlohmann::json& j, Color& c, const std::string& where) {
+void FieldSet::ReadColor(const nlohmann::json& j, Color& c, const FieldWhere& where) {
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;

@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -107,6 +108,24 @@ struct FieldSlot {
     void (*copy)(void* to, const void* from, const ObjectMap& map) = nullptr;
 };
 
+class FieldSet;
+
+// Where a value lives in a file ("file: object: Type.field"), for the error line: put together
+// only when a line is written, since most loads write none.
+class FieldWhere {
+public:
+    FieldWhere(const FieldSet& set, const char* name) : set_(&set), name_(name) {}
+    explicit FieldWhere(std::string text) : text_(std::move(text)), made_(true) {}
+    operator const std::string&() const { return str(); }
+    const std::string& str() const;
+
+private:
+    const FieldSet* set_ = nullptr;
+    const char* name_ = nullptr;
+    mutable std::string text_;
+    mutable bool made_ = false;
+};
+
 class FieldSet {
 public:
     // Collect: records where each field of the visited instance lives (FieldSlot), in list order.
@@ -116,7 +135,10 @@ public:
 
     // Read mode over a JSON object.
     FieldSet(const nlohmann::json& source, LoadContext& ctx, std::string where)
-        : mode_(Mode::Read), source_(&source), ctx_(&ctx), where_(std::move(where)) {}
+        : mode_(Mode::Read), source_(&source), ctx_(&ctx), where_(std::move(where)), whereMade_(true) {}
+    // The same, with the place put together only for an error line.
+    FieldSet(const nlohmann::json& source, LoadContext& ctx, std::function<std::string()> where)
+        : mode_(Mode::Read), source_(&source), ctx_(&ctx), makeWhere_(std::move(where)) {}
     // Describe mode.
     FieldSet() : mode_(Mode::Describe) {}
     // Collect mode.
@@ -160,20 +182,28 @@ public:
     template <class T>
     void Field(const char* name, T& value) {
         if (mode_ == Mode::Collect) return Collect(value);
-        names_.emplace_back(name);
+        if (mode_ != Mode::Read) names_.emplace_back(name);
         if (mode_ == Mode::Inspect) return inspector_(name, Text(value));
         if (mode_ != Mode::Read || ctx_->failed()) return;
         const nlohmann::json* member = detail::MemberOf(*source_, name);
         if (!member) return;
-        seen_.insert(name);
-        Read(*member, value, where_ + "." + name);
+        seen_.push_back(name);
+        Read(*member, value, FieldWhere(*this, name));
+    }
+    // "file: object: Type" of the instance read.
+    const std::string& where() const {
+        if (!whereMade_) {
+            where_ = makeWhere_ ? makeWhere_() : std::string();
+            whereMade_ = true;
+        }
+        return where_;
     }
 
     // An enum written as one of the given names or as its number.
     template <class E>
     void Enum(const char* name, E& value, std::initializer_list<std::pair<const char*, E>> table) {
         if (mode_ == Mode::Collect) return Collect(value);
-        names_.emplace_back(name);
+        if (mode_ != Mode::Read) names_.emplace_back(name);
         if (mode_ == Mode::Inspect) {
             for (const auto& [n, v] : table) {
                 if (v == value) return inspector_(name, n);
@@ -183,8 +213,8 @@ public:
         if (mode_ != Mode::Read || ctx_->failed()) return;
         const nlohmann::json* member = detail::MemberOf(*source_, name);
         if (!member) return;
-        seen_.insert(name);
-        const std::string where = where_ + "." + name;
+        seen_.push_back(name);
+        const FieldWhere where(*this, name);
         const detail::JsonKind kind = detail::KindOf(*member);
         if (kind == detail::JsonKind::String) {
             const std::string text = detail::StringOf(*member);
@@ -235,12 +265,12 @@ private:
         }
     }
     void Fail(const std::string& where, const std::string& expected, const nlohmann::json& j);
-    bool Floats(const nlohmann::json& j, float* out, size_t n, const std::string& where, const char* what);
+    bool Floats(const nlohmann::json& j, float* out, size_t n, const FieldWhere& where, const char* what);
     // Reads a reference's object id and optional component type; false after failing.
-    bool ReadRefText(const nlohmann::json& j, std::string& id, std::string& type, const std::string& where);
+    bool ReadRefText(const nlohmann::json& j, std::string& id, std::string& type, const FieldWhere& where);
 
     template <class T>
-    void Read(const nlohmann::json& j, T& value, const std::string& where) {
+    void Read(const nlohmann::json& j, T& value, const FieldWhere& where) {
         using detail::JsonKind;
         const JsonKind kind = detail::KindOf(j);
         if constexpr (std::is_same_v<T, bool>) {
@@ -299,11 +329,11 @@ private:
             value.clear();
             value.resize(n);
             for (size_t i = 0; i < n && !ctx_->failed(); ++i) {
-                Read(detail::ElementOf(j, i), value[i], where + "[" + std::to_string(i) + "]");
+                Read(detail::ElementOf(j, i), value[i], FieldWhere(where.str() + "[" + std::to_string(i) + "]"));
             }
         } else if constexpr (detail::HasFields<T>::value) {
             if (kind != JsonKind::Object) return Fail(where, "an object", j);
-            FieldSet nested(j, *ctx_, where);
+            FieldSet nested(j, *ctx_, where.str());
             value.Fields(nested);
             nested.CheckUnknown();
         } else {
@@ -311,7 +341,7 @@ private:
         }
     }
 
-    void ReadColor(const nlohmann::json& j, Color& c, const std::string& where);
+    void ReadColor(const nlohmann::json& j, Color& c, const FieldWhere& where);
 
     static std::string Number(double v);
     template <class T>
@@ -377,7 +407,7 @@ private:
     }
 
     template <class T>
-    void ReadRef(const nlohmann::json& j, Ref<T>& ref, const std::string& where) {
+    void ReadRef(const nlohmann::json& j, Ref<T>& ref, const FieldWhere& where) {
         ctx_->DropRefsInto(&ref, &ref + 1);
         if (detail::KindOf(j) == detail::JsonKind::Null) {
             ref.Reset();
@@ -389,7 +419,7 @@ private:
         PendingRef p;
         p.objectId = id;
         p.componentType = type;
-        p.where = where;
+        p.where = where.str();
         p.scope = ctx_->scope;
         p.target = target;
         p.apply = [target, type](GameObject* o) {
@@ -414,8 +444,10 @@ private:
     Mode mode_;
     const nlohmann::json* source_ = nullptr;
     LoadContext* ctx_ = nullptr;
-    std::string where_;
-    std::set<std::string> seen_;
+    mutable std::string where_;
+    mutable bool whereMade_ = false;
+    std::function<std::string()> makeWhere_;
+    std::vector<std::string_view> seen_;  // names of the fields read (the names are literals)
     std::vector<std::string> names_;
     std::vector<FieldSlot>* slots_ = nullptr;
     Inspector inspector_;

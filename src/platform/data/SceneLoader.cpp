@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/data/BuildList.h"
@@ -46,8 +47,6 @@ const json* JsonFileCache::Get(const std::string& path, std::string* error) {
 }
 
 namespace {
-const std::set<std::string> kObjectKeys = {"id",       "name",  "tag",        "layer",    "active", "position",
-                                           "rotation", "scale", "components", "children", "prefab", "overrides"};
 const std::set<std::string> kComponentReserved = {"type", "enabled"};
 
 // Prefab paths in content files stay in the content folder: no absolute path, no "..".
@@ -99,34 +98,35 @@ bool ReadVec3(const json& j, Vec3& out) {
 }
 }  // namespace
 
-bool SceneLoader::ApplyComponents(const json& list, GameObject& object, LoadContext& ctx, const std::string& where) {
+bool SceneLoader::ApplyComponents(const json& list, GameObject& object, LoadContext& ctx, const Where& where) {
     if (!list.is_array()) {
-        ctx.Fail(where + ": components", "expected a list");
+        ctx.Fail(where() + ": components", "expected a list");
         return false;
     }
     for (size_t i = 0; i < list.size(); ++i) {
         const json& entry = list[i];
-        const std::string at = where + ": components[" + std::to_string(i) + "]";
-        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
-            ctx.Fail(at, "expected {\"type\": name, ...fields}");
+        const auto at = [&] { return where() + ": components[" + std::to_string(i) + "]"; };
+        const auto typeAt = entry.is_object() ? entry.find("type") : entry.end();
+        if (!entry.is_object() || typeAt == entry.end() || !typeAt->is_string()) {
+            ctx.Fail(at(), "expected {\"type\": name, ...fields}");
             return false;
         }
-        const std::string type = entry["type"].get<std::string>();
+        const std::string& type = typeAt->get_ref<const std::string&>();
         auto component = ComponentRegistry::Get().Create(type);
         if (!component) {
-            ctx.Fail(at, "unknown component type \"" + type + "\"");
+            ctx.Fail(at(), "unknown component type \"" + type + "\"");
             return false;
         }
-        if (entry.contains("enabled")) {
-            if (!entry["enabled"].is_boolean()) {
-                ctx.Fail(where + ": " + type + ".enabled",
-                         std::string("expected true or false, got ") + detail::JsonTypeName(entry["enabled"]));
+        if (const auto enabled = entry.find("enabled"); enabled != entry.end()) {
+            if (!enabled->is_boolean()) {
+                ctx.Fail(where() + ": " + type + ".enabled",
+                         std::string("expected true or false, got ") + detail::JsonTypeName(*enabled));
                 return false;
             }
-            component->SetEnabled(entry["enabled"].get<bool>());
+            component->SetEnabled(enabled->get<bool>());
         }
         Component& c = object.AddComponent(std::move(component));
-        FieldSet fields(entry, ctx, where + ": " + type);
+        FieldSet fields(entry, ctx, std::function<std::string()>([&where, &type] { return where() + ": " + type; }));
         c.Fields(fields);
         fields.CheckUnknown(kComponentReserved);
         if (ctx.failed()) return false;
@@ -134,10 +134,10 @@ bool SceneLoader::ApplyComponents(const json& list, GameObject& object, LoadCont
     return true;
 }
 
-bool SceneLoader::ApplyOverrides(const json& overrides, GameObject& root, LoadContext& ctx, const std::string& where) {
+bool SceneLoader::ApplyOverrides(const json& overrides, GameObject& root, LoadContext& ctx, const Where& where) {
     // {"Child/Path" or "": {"ComponentType": {field: value}}}
     if (!overrides.is_object()) {
-        ctx.Fail(where + ": overrides", "expected an object {path: {type: {fields}}}");
+        ctx.Fail(where() + ": overrides", "expected an object {path: {type: {fields}}}");
         return false;
     }
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
@@ -145,13 +145,13 @@ bool SceneLoader::ApplyOverrides(const json& overrides, GameObject& root, LoadCo
         if (!it.key().empty()) {
             Transform* t = root.transform().Find(it.key());
             if (!t) {
-                ctx.Fail(where + ": overrides." + it.key(), "no such child in the prefab");
+                ctx.Fail(where() + ": overrides." + it.key(), "no such child in the prefab");
                 return false;
             }
             target = &t->gameObject();
         }
         if (!it->is_object()) {
-            ctx.Fail(where + ": overrides." + it.key(), "expected an object {type: {fields}}");
+            ctx.Fail(where() + ": overrides." + it.key(), "expected an object {type: {fields}}");
             return false;
         }
         for (auto ct = it->begin(); ct != it->end(); ++ct) {
@@ -198,56 +198,89 @@ bool SceneLoader::ApplyOverrides(const json& overrides, GameObject& root, LoadCo
 GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform* parent, Scope& scope, LoadContext& ctx,
                                      std::vector<GameObject*>& created, const std::string& file,
                                      std::vector<std::string>& prefabStack, const std::string* rootName) {
-    const std::string parentPath = parent ? parent->gameObject().Path() : std::string();
+    // Places for error lines are put together only for one: most loads write none.
+    const auto parentPath = [parent] { return parent ? parent->gameObject().Path() : std::string(); };
     if (!entry.is_object()) {
-        ctx.Fail(ObjectWhere(file, parentPath), "expected an object entry");
+        ctx.Fail(ObjectWhere(file, parentPath()), "expected an object entry");
         return nullptr;
     }
-    const std::string entryWhere =
-        ObjectWhere(file, rootName ? (parentPath.empty() ? *rootName : parentPath + "/" + *rootName)
-                                   : EntryPath(entry, parentPath));
+    const auto entryWhere = [&] {
+        const std::string up = parentPath();
+        return ObjectWhere(file, rootName ? (up.empty() ? *rootName : up + "/" + *rootName) : EntryPath(entry, up));
+    };
     // Deeper trees are surely broken files; refusing them keeps the recursion off the stack's end.
     if (Depth(parent) >= kMaxDepth) {
-        ctx.Fail(entryWhere, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        ctx.Fail(entryWhere(), "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
         return nullptr;
     }
-    if (entry.contains("name") && !entry["name"].is_string()) {
-        ctx.Fail(entryWhere + ": name", "expected a string");
+    // One walk over the entry's members finds every known one (a lookup each would compare
+    // strings all over again) and the first unknown one.
+    enum Key {
+        kId,
+        kName,
+        kTag,
+        kLayer,
+        kActive,
+        kPosition,
+        kRotation,
+        kScale,
+        kComponents,
+        kChildren,
+        kPrefab,
+        kOverrides,
+        kKeys
+    };
+    static constexpr std::string_view kKeyNames[kKeys] = {"id",         "name",     "tag",      "layer",
+                                                          "active",     "position", "rotation", "scale",
+                                                          "components", "children", "prefab",   "overrides"};
+    const json* member[kKeys] = {};
+    const std::string* unknown = nullptr;
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const std::string& key = it.key();
+        const std::string_view name(key);
+        int k = 0;
+        while (k < kKeys && name != kKeyNames[k]) ++k;
+        if (k < kKeys) {
+            member[k] = &*it;
+        } else if (!unknown) {
+            unknown = &key;
+        }
+    }
+    if (member[kName] && !member[kName]->is_string()) {
+        ctx.Fail(entryWhere() + ": name", "expected a string");
         return nullptr;
     }
     // The name an instance gives its prefab's root (the outermost instance wins).
     std::string ownName;
-    if (entry.contains("name")) ownName = entry["name"].get<std::string>();
+    if (member[kName]) ownName = member[kName]->get<std::string>();
     if (rootName) ownName = *rootName;
-    for (auto it = entry.begin(); it != entry.end(); ++it) {
-        if (!kObjectKeys.count(it.key())) {
-            ctx.Fail(entryWhere + ": " + it.key(), "unknown field");
-            return nullptr;
-        }
+    if (unknown) {
+        ctx.Fail(entryWhere() + ": " + *unknown, "unknown field");
+        return nullptr;
     }
     std::string id;
-    if (entry.contains("id")) {
-        if (!entry["id"].is_string() || entry["id"].get<std::string>().empty()) {
-            ctx.Fail(entryWhere + ": id", "expected a non-empty string");
+    if (member[kId]) {
+        if (!(*member[kId]).is_string() || (*member[kId]).get<std::string>().empty()) {
+            ctx.Fail(entryWhere() + ": id", "expected a non-empty string");
             return nullptr;
         }
-        id = entry["id"].get<std::string>();
+        id = (*member[kId]).get<std::string>();
         if (scope.ids.count(id)) {
-            ctx.Fail(entryWhere + ": id", "duplicate id \"" + id + "\"");
+            ctx.Fail(entryWhere() + ": id", "duplicate id \"" + id + "\"");
             return nullptr;
         }
     }
 
     GameObject* object = nullptr;
     const std::string prevFile = ctx.file;
-    if (entry.contains("prefab")) {
-        if (!entry["prefab"].is_string()) {
-            ctx.Fail(entryWhere + ": prefab", "expected a prefab path");
+    if (member[kPrefab]) {
+        if (!(*member[kPrefab]).is_string()) {
+            ctx.Fail(entryWhere() + ": prefab", "expected a prefab path");
             return nullptr;
         }
-        const std::string written = entry["prefab"].get<std::string>();
+        const std::string written = (*member[kPrefab]).get<std::string>();
         if (!ctx.codePrefab && !InsideContent(written)) {
-            ctx.Fail(entryWhere + ": prefab",
+            ctx.Fail(entryWhere() + ": prefab",
                      "expected a path inside the content folder, got " + QuoteOutside(written));
             return nullptr;
         }
@@ -256,17 +289,17 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
         if (std::find(prefabStack.begin(), prefabStack.end(), prefabPath) != prefabStack.end()) {
             std::string chain;
             for (const auto& p : prefabStack) chain += p + " -> ";
-            ctx.Fail(entryWhere + ": prefab", "prefab loop: " + chain + prefabPath);
+            ctx.Fail(entryWhere() + ": prefab", "prefab loop: " + chain + prefabPath);
             return nullptr;
         }
         std::string err;
         const json* prefab = world_.System<JsonFileCache>().Get(prefabPath, &err);
         if (!prefab) {
-            ctx.Fail(entryWhere + ": prefab", err);
+            ctx.Fail(entryWhere() + ": prefab", err);
             return nullptr;
         }
         if (!prefab->is_object() || !prefab->contains("root")) {
-            ctx.Fail(entryWhere + ": prefab", prefabPath + ": a prefab file holds {\"root\": object}");
+            ctx.Fail(entryWhere() + ": prefab", prefabPath + ": a prefab file holds {\"root\": object}");
             return nullptr;
         }
         scopes_.push_back(std::make_unique<Scope>());
@@ -278,7 +311,7 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
         ctx.scope = &inner;
         ctx.file = prefabPath;
         object = BuildObject((*prefab)["root"], scene, parent, inner, ctx, created, prefabPath, prefabStack,
-                             entry.contains("name") || rootName ? &ownName : nullptr);
+                             member[kName] || rootName ? &ownName : nullptr);
         ctx.scope = prevScope;
         ctx.file = prevFile;
         prefabStack.pop_back();
@@ -288,69 +321,69 @@ GameObject* SceneLoader::BuildObject(const json& entry, Scene& scene, Transform*
             for (const auto& [k, v] : inner.ids) scope.ids[inner.prefix + k] = v;
         }
     } else {
-        object = &scene.CreateDormant(entry.contains("name") || rootName ? ownName : "GameObject", parent);
+        object = &scene.CreateDormant(member[kName] || rootName ? ownName : "GameObject", parent);
         created.push_back(object);
     }
     if (!id.empty()) scope.ids[id] = object;
-    const std::string where = ObjectWhere(file, object->Path());
-    if (entry.contains("tag")) {
-        if (!entry["tag"].is_string()) {
-            ctx.Fail(where + ": tag", "expected a string");
+    const Where where = [&file, object] { return ObjectWhere(file, object->Path()); };
+    if (member[kTag]) {
+        if (!(*member[kTag]).is_string()) {
+            ctx.Fail(where() + ": tag", "expected a string");
             return nullptr;
         }
-        object->SetTag(entry["tag"].get<std::string>());
+        object->SetTag((*member[kTag]).get<std::string>());
     }
-    if (entry.contains("layer")) {
-        const json& l = entry["layer"];
+    if (member[kLayer]) {
+        const json& l = (*member[kLayer]);
         if (l.is_string()) {
             const int layer = world_.System<Layers>().NameToLayer(l.get<std::string>());
             if (layer < 0) {
-                ctx.Fail(where + ": layer", "unknown layer \"" + l.get<std::string>() + "\"");
+                ctx.Fail(where() + ": layer", "unknown layer \"" + l.get<std::string>() + "\"");
                 return nullptr;
             }
             object->SetLayer(layer);
         } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
             object->SetLayer(l.get<int>());
         } else {
-            ctx.Fail(where + ": layer", "expected a layer name or a number 0..31");
+            ctx.Fail(where() + ": layer", "expected a layer name or a number 0..31");
             return nullptr;
         }
     }
-    if (entry.contains("active")) {
-        if (!entry["active"].is_boolean()) {
-            ctx.Fail(where + ": active", "expected true or false");
+    if (member[kActive]) {
+        if (!(*member[kActive]).is_boolean()) {
+            ctx.Fail(where() + ": active", "expected true or false");
             return nullptr;
         }
-        object->SetActive(entry["active"].get<bool>());
+        object->SetActive((*member[kActive]).get<bool>());
     }
     Vec3 v;
-    if (entry.contains("position")) {
-        if (!ReadVec3(entry["position"], v)) {
-            ctx.Fail(where + ": position", "expected [x, y, z]");
+    if (member[kPosition]) {
+        if (!ReadVec3((*member[kPosition]), v)) {
+            ctx.Fail(where() + ": position", "expected [x, y, z]");
             return nullptr;
         }
         object->transform().SetLocalPosition(v);
     }
-    if (entry.contains("rotation")) {
-        if (!ReadVec3(entry["rotation"], v)) {
-            ctx.Fail(where + ": rotation", "expected Euler angles [x, y, z] in degrees");
+    if (member[kRotation]) {
+        if (!ReadVec3((*member[kRotation]), v)) {
+            ctx.Fail(where() + ": rotation", "expected Euler angles [x, y, z] in degrees");
             return nullptr;
         }
         object->transform().SetLocalEulerAngles(v);
     }
-    if (entry.contains("scale")) {
-        if (!ReadVec3(entry["scale"], v)) {
-            ctx.Fail(where + ": scale", "expected [x, y, z] or a number");
+    if (member[kScale]) {
+        if (!ReadVec3((*member[kScale]), v)) {
+            ctx.Fail(where() + ": scale", "expected [x, y, z] or a number");
             return nullptr;
         }
         object->transform().SetLocalScale(v);
     }
-    if (entry.contains("components") && !ApplyComponents(entry["components"], *object, ctx, where)) return nullptr;
-    if (entry.contains("overrides") && !ApplyOverrides(entry["overrides"], *object, ctx, where)) return nullptr;
-    if (entry.contains("children")) {
-        const json& children = entry["children"];
+    if (member[kComponents] && !ApplyComponents((*member[kComponents]), *object, ctx, where)) return nullptr;
+    if (member[kOverrides] && !ApplyOverrides((*member[kOverrides]), *object, ctx, where)) return nullptr;
+    if (member[kChildren]) {
+        const json& children = (*member[kChildren]);
         if (!children.is_array()) {
-            ctx.Fail(where + ": children", "expected a list");
+            ctx.Fail(where() + ": children", "expected a list");
             return nullptr;
         }
         for (const json& child : children) {

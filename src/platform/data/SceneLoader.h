@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -57,8 +58,10 @@ private:
     GameObject* BuildObject(const nlohmann::json& entry, Scene& scene, Transform* parent, Scope& scope,
                             LoadContext& ctx, std::vector<GameObject*>& created, const std::string& file,
                             std::vector<std::string>& prefabStack, const std::string* rootName);
-    bool ApplyComponents(const nlohmann::json& list, GameObject& object, LoadContext& ctx, const std::string& where);
-    bool ApplyOverrides(const nlohmann::json& overrides, GameObject& root, LoadContext& ctx, const std::string& where);
+    // "file: object path" of the object built, put together for an error line only.
+    using Where = std::function<std::string()>;
+    bool ApplyComponents(const nlohmann::json& list, GameObject& object, LoadContext& ctx, const Where& where);
+    bool ApplyOverrides(const nlohmann::json& overrides, GameObject& root, LoadContext& ctx, const Where& where);
     bool ResolveRefs(LoadContext& ctx);
     // Asks every loaded component whether its level-critical links are set.
     void CheckWiring(LoadContext& ctx, const std::string& path, const std::vector<GameObject*>& created);

@@ -32,6 +32,7 @@ void PhysicsWorld::AddFocus(const Transform& t) {
     if (std::find(foci_.begin(), foci_.end(), &t) != foci_.end()) return;
     foci_.push_back(&t);
     farActive_ = false;  // the next step looks at everything once
+    nearKnown_ = false;
 }
 
 void PhysicsWorld::RemoveFocus(const Transform& t) {
@@ -42,6 +43,7 @@ void PhysicsWorld::SetFarDistances(float behind, float ahead) {
     farBehind_ = std::max(behind, 0.0f);
     farAhead_ = std::max(ahead, 0.0f);
     farActive_ = false;
+    nearKnown_ = false;
 }
 
 bool PhysicsWorld::Near(float z) const { return z >= nearLo_ && z <= nearHi_; }
@@ -87,6 +89,7 @@ void PhysicsWorld::UpdateFar() {
             }
         }
         farActive_ = false;
+        nearKnown_ = false;
         return;
     }
     if (!farActive_) {
@@ -112,6 +115,7 @@ void PhysicsWorld::UpdateFar() {
     }
     nearLo_ = lo - farBehind_;
     nearHi_ = hi + farAhead_;
+    nearKnown_ = true;
     if (parkables_.empty()) return;
     size_t count = std::max<size_t>(64, parkables_.size() / kReviewSteps + 1);
     if (!farActive_) {

@@ -130,8 +130,9 @@ public:
     void SetFarDistances(float behind, float ahead);
     size_t awayCount() const { return awayCount_; }
     // Far enough that even what is about to come back need not look right yet: animators leave
-    // their bones as they are there, and pose them well before the bodies on them return.
-    bool FarForPoses(float z) const { return farActive_ && (z < nearLo_ - kPoseMargin || z > nearHi_ + kPoseMargin); }
+    // their bones as they are there, and pose them well before the bodies on them return; idle
+    // tweens sit out. False until a step has seen a focus.
+    bool FarForPoses(float z) const { return nearKnown_ && (z < nearLo_ - kPoseMargin || z > nearHi_ + kPoseMargin); }
     static constexpr float kPoseMargin = 48.0f;
     // Rebuilds the shapes of bodies whose colliders changed; steps and queries call it.
     void FlushShapes();
@@ -295,6 +296,7 @@ private:
     size_t reviewCursor_ = 0;
     float farBehind_ = 80.0f, farAhead_ = 160.0f;
     float nearLo_ = 0, nearHi_ = 0;  // the stretch of z that is near, this step
+    bool nearKnown_ = false;         // since the last step with a focus
     bool farActive_ = false;
     float awakeLo_ = 0, awakeHi_ = 0;  // z of the awake dynamic bodies after the last step
     bool anyAwake_ = false;

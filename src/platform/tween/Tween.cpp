@@ -251,7 +251,12 @@ bool Tween::IsTweening(Component& target) { return tweening::ManagerOf(target).I
 
 // --- settings ---------------------------------------------------------------------------------
 
+void Tween::Wake() const {
+    if (core_ && core_->parked) core_->manager->Wake(*core_);
+}
+
 Tween& Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
+    Wake();
     if (core_) {
         core_->ease = ease;
         core_->easeParam = overshootOrAmplitude;
@@ -262,16 +267,19 @@ Tween& Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
 }
 
 Tween& Tween::SetEase(const Curve& curve) {
+    Wake();
     if (core_) core_->easeCurve = curve.empty() ? nullptr : std::make_shared<const Curve>(curve);
     return *this;
 }
 
 Tween& Tween::SetDelay(float seconds) {
+    Wake();
     if (core_ && !core_->started) core_->delay = std::max(0.0f, seconds);
     return *this;
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
+    Wake();
     if (core_) {
         core_->loops = loops < 0 ? -1 : std::max(1, loops);
         core_->loopType = type;
@@ -280,26 +288,31 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 }
 
 Tween& Tween::SetUnscaled(bool unscaled) {
+    Wake();
     if (core_) core_->unscaled = unscaled;
     return *this;
 }
 
 Tween& Tween::SetRelative(bool relative) {
+    Wake();
     if (core_ && !core_->started) core_->relative = relative;
     return *this;
 }
 
 Tween& Tween::From(bool relative) {
+    Wake();
     if (core_) core_->MakeFrom(relative);
     return *this;
 }
 
 Tween& Tween::SetSpeed(float multiplier) {
+    Wake();
     if (core_) core_->speed = std::max(0.0f, multiplier);
     return *this;
 }
 
 Tween& Tween::SetLink(Object& object) {
+    Wake();
     if (core_) {
         core_->target = &object;
         core_->link = object.handle();
@@ -308,32 +321,44 @@ Tween& Tween::SetLink(Object& object) {
     return *this;
 }
 
+Tween& Tween::IdleWhenFar(Transform& anchor) {
+    Wake();
+    if (core_) core_->manager->Anchor(*core_, anchor);
+    return *this;
+}
+
 Tween& Tween::SetAutoKill(bool autoKill) {
+    Wake();
     if (core_) core_->autoKill = autoKill;
     return *this;
 }
 
 Tween& Tween::OnStart(std::function<void()> f) {
+    Wake();
     if (core_) core_->onStart = std::move(f);
     return *this;
 }
 
 Tween& Tween::OnUpdate(std::function<void()> f) {
+    Wake();
     if (core_) core_->onUpdate = std::move(f);
     return *this;
 }
 
 Tween& Tween::OnStepComplete(std::function<void()> f) {
+    Wake();
     if (core_) core_->onStepComplete = std::move(f);
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> f) {
+    Wake();
     if (core_) core_->onComplete = std::move(f);
     return *this;
 }
 
 Tween& Tween::OnKill(std::function<void()> f) {
+    Wake();
     if (core_) core_->onKill = std::move(f);
     return *this;
 }
@@ -341,36 +366,45 @@ Tween& Tween::OnKill(std::function<void()> f) {
 // --- control -----------------------------------------------------------------------------------
 
 void Tween::Play() {
+    Wake();
     if (core_) core_->playing = true;
 }
 
 void Tween::Pause() {
+    Wake();
     if (core_) core_->playing = false;
 }
 
 void Tween::TogglePause() {
+    Wake();
     if (core_) core_->playing = !core_->playing;
 }
 
 void Tween::Restart() {
+    Wake();
     if (core_) core_->Restart();
 }
 
 void Tween::Complete() {
+    Wake();
     if (core_) core_->Complete();
 }
 
 void Tween::Kill(bool complete) {
+    Wake();
     if (core_) core_->Kill(complete);
 }
 
 void Tween::Goto(float seconds, bool andPlay) {
+    Wake();
     if (!core_ || !core_->Active()) return;
     core_->GoTo(core_->delay + std::max(0.0f, seconds));
     if (andPlay) core_->playing = true;
 }
 
 // --- queries -----------------------------------------------------------------------------------
+
+// A tween sitting out is endless, playing and not complete: these need no catching up.
 
 bool Tween::IsActive() const { return core_ && core_->Active() && !(core_->complete && core_->autoKill); }
 
@@ -379,16 +413,23 @@ bool Tween::IsPlaying() const { return IsActive() && core_->playing && !core_->c
 bool Tween::IsComplete() const { return core_ && core_->complete; }
 
 float Tween::Elapsed() const {
+    Wake();
     return core_ ? static_cast<float>(std::max(0.0, core_->position - core_->delay)) : 0.0f;
 }
 
 float Tween::Duration() const { return core_ ? static_cast<float>(core_->LoopDuration()) : 0.0f; }
 
-int Tween::CompletedLoops() const { return core_ ? core_->completedLoops : 0; }
+int Tween::CompletedLoops() const {
+    Wake();
+    return core_ ? core_->completedLoops : 0;
+}
 
 // --- sequences ----------------------------------------------------------------------------------
 
-tweening::SequenceCore* Sequence::seq() const { return static_cast<tweening::SequenceCore*>(core_.get()); }
+tweening::SequenceCore* Sequence::seq() const {
+    Wake();
+    return static_cast<tweening::SequenceCore*>(core_.get());
+}
 
 Sequence& Sequence::Append(const Tween& tween) {
     if (seq()) seq()->Append(tween.core());

@@ -105,7 +105,12 @@ public:
     Tween& SetSpeed(float multiplier);
     // Ties the tween to an object: it dies quietly with it and KillTweensOf(object) finds it.
     Tween& SetLink(Object& object);
-    Tween& SetAutoKill(bool autoKill);               // false: stays alive (complete) at its end, can be restarted
+    Tween& SetAutoKill(bool autoKill);  // false: stays alive (complete) at its end, can be restarted
+    // Idle motion of something on the track (an endless tween without callbacks): while anchor is
+    // far down the track, as the physics world tells, it keeps its time but is not applied, and
+    // once near it is applied where its time has got to. Only for values nothing else reads
+    // meanwhile and that are a function of the tween's time.
+    Tween& IdleWhenFar(Transform& anchor);
     Tween& OnStart(std::function<void()> f);         // when it begins, after the delay
     Tween& OnUpdate(std::function<void()> f);        // every step it is applied
     Tween& OnStepComplete(std::function<void()> f);  // at the end of every loop
@@ -136,6 +141,8 @@ public:
     static Tween Register(std::shared_ptr<tweening::TweenBase> core, const Object* target, Object* link);
 
 protected:
+    // A tween sitting out far away catches up before the handle reads or changes it.
+    void Wake() const;
     std::shared_ptr<tweening::TweenBase> core_;
 };
 
@@ -185,6 +192,10 @@ public:
     }
     Sequence& SetAutoKill(bool a) {
         Tween::SetAutoKill(a);
+        return *this;
+    }
+    Sequence& IdleWhenFar(Transform& anchor) {
+        Tween::IdleWhenFar(anchor);
         return *this;
     }
     Sequence& OnStart(std::function<void()> f) {

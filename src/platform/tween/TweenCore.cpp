@@ -297,6 +297,14 @@ std::vector<std::shared_ptr<TweenBase>> SequenceCore::Children() const {
     return out;
 }
 
+bool SequenceCore::Quiet() const {
+    if (!TweenBase::Quiet()) return false;
+    for (const Item& i : items_) {
+        if (i.callback || (i.tween && !i.tween->Quiet())) return false;
+    }
+    return true;
+}
+
 void SequenceCore::MoveTo(double to) {
     const double from = local_;
     if (to >= from) {

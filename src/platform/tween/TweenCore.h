@@ -66,6 +66,22 @@ public:
     double position = 0;
     int completedLoops = 0;
 
+    // Idle motion (Tween::IdleWhenFar): while the anchor is far down the track the tween keeps
+    // its time but is not applied; applied again, it lands where its time has got to.
+    Ref<Transform> farAnchor;
+    bool farAnchored = false;
+    bool farEligible = false;  // endless, begun and quiet, when last looked at
+    bool parked = false;       // its time has moved on since it was last applied
+    bool inParkedList = false;
+    bool owesPass = false;  // woken during a pass before its turn in it came
+    float farZ = 0;         // the anchor's z when last looked at
+    uint32_t farLook = 0;   // passes until the anchor is looked at again
+    size_t parkSlot = 0;
+    size_t parkedFrom = 0;  // first pass it sat out
+    uint64_t order = 0;     // when it was handed to the manager: the order of the passes
+    // Nothing but its value depends on when it is applied: no callbacks, here or nested.
+    virtual bool Quiet() const { return !onStart && !onUpdate && !onStepComplete && !onComplete && !onKill; }
+
     virtual double LoopDuration() const = 0;
     double FullDuration() const;
     bool LinkDead() const { return linked && !link.alive(); }
@@ -222,6 +238,7 @@ public:
     void AppendInterval(double seconds);
     void AppendCallback(std::function<void()> callback);
     std::vector<std::shared_ptr<TweenBase>> Children() const;
+    bool Quiet() const override;
 
 protected:
     void ApplyLoop(int loopIndex, float fraction) override;

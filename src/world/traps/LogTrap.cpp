@@ -39,8 +39,12 @@ void LogTrap::RunClock_RunStarted() {
 void LogTrap::Move() {
     sl::Transform* log = movableMechanism.Get();
     if (!log) return;
-    swing_ =
-        sl::Tween::LocalRotate(*log, targetRotateAngle, moveDuration).SetLoops(-1, sl::LoopType::Yoyo).SetLink(*this);
+    // Far down the track the swing keeps its time only: a swing is a function of it, and the
+    // trap's trigger is out of the physics world there anyway.
+    swing_ = sl::Tween::LocalRotate(*log, targetRotateAngle, moveDuration)
+                 .SetLoops(-1, sl::LoopType::Yoyo)
+                 .SetLink(*this)
+                 .IdleWhenFar(*log);
     if (moveCurve.empty()) {
         swing_.SetEase(sl::Ease::InOutSine);
     } else {
