@@ -244,6 +244,8 @@ void BM_PhysicsFrameVsBareABBA(benchmark::State& state) {
     const double heard = static_cast<double>(ours.Enters() + ours.Exits());
     state.counters["calls_per_frame"] = heard / (frames + kWarmup);
     state.counters["same_events"] = ours.Enters() == bare.Enters() && ours.Exits() == bare.Exits() ? 1 : 0;
+    // Bullet shapes behind our colliders: one, as on the bare side, since every sphere is alike.
+    state.counters["shapes"] = static_cast<double>(ours.world.System<sl::PhysicsWorld>().shapeCount());
 }
 
 }  // namespace

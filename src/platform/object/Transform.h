@@ -86,15 +86,16 @@ private:
     void MarkDirty();
     void DetachFromParent();
 
+    // What the physics step reads of every collider's transform comes first, side by side.
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    unsigned version_ = 0;
+    mutable bool dirty_ = true;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    std::vector<Transform*> children_;
     mutable Mat4 world_{1.0f};
-    mutable bool dirty_ = true;
-    unsigned version_ = 0;
     inline static unsigned hierarchyVersion_ = 0;
 };
 

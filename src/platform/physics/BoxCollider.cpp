@@ -5,7 +5,6 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
-#include "platform/physics/BulletMath.h"
 
 namespace sl {
 
@@ -22,17 +21,9 @@ void BoxCollider::SetSize(const Vec3& s) {
     DimensionsChanged();
 }
 
-btCollisionShape* BoxCollider::CreateShape(PhysicsWorld& world) const {
-    return NewShape<btBoxShape>(world, btVector3(0.5f, 0.5f, 0.5f));
-}
-
-void BoxCollider::ApplyDimensions(btCollisionShape& shape, const Vec3& lossyScale) const {
-    auto& box = static_cast<btBoxShape&>(shape);
-    const btVector3 scaling(Extent(size_.x * lossyScale.x), Extent(size_.y * lossyScale.y),
-                            Extent(size_.z * lossyScale.z));
-    box.setLocalScaling(scaling);
-    // The margin lies inside the box; keep it well below the smallest half extent.
-    box.setMargin(std::min(0.04f, 0.25f * 0.5f * scaling.minAxis()));
+ShapeGeometry BoxCollider::Geometry(const Vec3& lossyScale) const {
+    return {ShapeGeometry::Box,
+            {Extent(size_.x * lossyScale.x), Extent(size_.y * lossyScale.y), Extent(size_.z * lossyScale.z)}};
 }
 
 void BoxCollider::Fields(FieldSet& f) {

@@ -11,8 +11,7 @@ public:
     void Fields(FieldSet& f) override;
 
 protected:
-    btCollisionShape* CreateShape(PhysicsWorld& world) const override;
-    void ApplyDimensions(btCollisionShape& shape, const Vec3& lossyScale) const override;
+    ShapeGeometry Geometry(const Vec3& lossyScale) const override;
 
 private:
     Vec3 size_{1.0f};

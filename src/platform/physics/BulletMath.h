@@ -6,9 +6,10 @@
 
 namespace sl::bullet {
 
-// What a Bullet object's user pointer points at.
-constexpr int kUserCollider = 1;
-constexpr int kUserBody = 2;
+// What a Bullet object's user pointer points at: a collider, whose slot in the world is the
+// object's user index (0 or more), or a body, whose object's user index is kUserBody.
+constexpr int kUserBody = -2;
+inline bool IsColliderObject(const btCollisionObject& o) { return o.getUserIndex() >= 0; }
 
 inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }

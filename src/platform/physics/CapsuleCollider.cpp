@@ -5,7 +5,6 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
-#include "platform/physics/BulletMath.h"
 
 namespace sl {
 
@@ -29,25 +28,19 @@ void CapsuleCollider::SetDirection(Direction d) {
     ShapeKindChanged();  // another Bullet class
 }
 
-btCollisionShape* CapsuleCollider::CreateShape(PhysicsWorld& world) const {
-    // Unit capsule (radius 1, straight part 1) scaled to size; the axis decides the Bullet class.
-    switch (direction_) {
-        case Direction::X: return NewShape<btCapsuleShapeX>(world, 1.0f, 1.0f);
-        case Direction::Z: return NewShape<btCapsuleShapeZ>(world, 1.0f, 1.0f);
-        case Direction::Y: break;
-    }
-    return NewShape<btCapsuleShape>(world, 1.0f, 1.0f);
-}
-
-void CapsuleCollider::ApplyDimensions(btCollisionShape& shape, const Vec3& s) const {
+ShapeGeometry CapsuleCollider::Geometry(const Vec3& s) const {
+    // A unit capsule (radius 1, straight part 1) scaled to size; the axis decides the Bullet class.
     const int axis = static_cast<int>(direction_);
     const Vec3 a(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
     const float across = std::max(a[(axis + 1) % 3], a[(axis + 2) % 3]);
     const float r = std::max(std::fabs(radius_) * across, 1e-4f);
     const float straight = std::max(std::fabs(height_) * a[axis] - 2.0f * r, 1e-4f);
-    btVector3 scaling(r, r, r);
-    scaling[axis] = straight;
-    shape.setLocalScaling(scaling);
+    ShapeGeometry g{direction_ == Direction::X   ? ShapeGeometry::CapsuleX
+                    : direction_ == Direction::Z ? ShapeGeometry::CapsuleZ
+                                                 : ShapeGeometry::CapsuleY,
+                    {r, r, r}};
+    g.size[axis] = straight;
+    return g;
 }
 
 void CapsuleCollider::Fields(FieldSet& f) {

@@ -42,8 +42,6 @@ void Collider::ShapeKindChanged() {
     if (inWorld()) physics_->Reattach(*this, false);
 }
 
-void* Collider::AllocateShape(PhysicsWorld& world, size_t size) { return world.AllocateShape(size); }
-
 void Collider::GetBounds(Vec3& min, Vec3& max) const {
     min = max = Vec3(0.0f);
     if (!inWorld()) return;

@@ -1,8 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <new>
-#include <utility>
 
 #include "platform/object/Component.h"
 #include "platform/object/Math.h"
@@ -15,6 +13,16 @@ namespace sl {
 class PhysicsWorld;
 class Rigidbody;
 class Transform;
+
+// What a collider's Bullet shape is: its kind and its dimensions at the object's world scale.
+// Colliders of equal geometry share one shape.
+struct ShapeGeometry {
+    enum Kind : uint8_t { Box, Sphere, CapsuleX, CapsuleY, CapsuleZ };
+    Kind kind = Box;
+    // Box: the scaling of a unit box (its size); sphere: the radius; capsule: the scaling of a
+    // capsule of radius 1 and straight part 1 (its axis holds the straight length).
+    float size[3] = {0, 0, 0};
+};
 
 // A collision volume on a game object. Without a Rigidbody on the object or above it the collider
 // is static scenery (it may still be moved through its transform); with one it is part of that
@@ -41,14 +49,8 @@ public:
     void Fields(FieldSet& f) override;
 
 protected:
-    // Builds the shape in memory from the physics world, which keeps shapes together.
-    virtual btCollisionShape* CreateShape(PhysicsWorld& world) const = 0;
-    template <class S, class... A>
-    static S* NewShape(PhysicsWorld& world, A&&... args) {
-        return new (AllocateShape(world, sizeof(S))) S(std::forward<A>(args)...);
-    }
-    // Sets the shape's dimensions for the given world scale of the object.
-    virtual void ApplyDimensions(btCollisionShape& shape, const Vec3& lossyScale) const = 0;
+    // The shape for the given world scale of the object.
+    virtual ShapeGeometry Geometry(const Vec3& lossyScale) const = 0;
     // A size field changed at run time.
     void DimensionsChanged();
     // The shape's kind changed (capsule axis): the collider re-enters the world.
@@ -58,28 +60,31 @@ private:
     friend class PhysicsWorld;
     friend class Rigidbody;
     static constexpr uint32_t kNoSlot = 0xffffffffu;
-    static void* AllocateShape(PhysicsWorld& world, size_t size);
 
-    bool isTrigger_ = false;
-    Vec3 center_{0.0f};
-
-    // Physics world state.
-    PhysicsWorld* physics_ = nullptr;
-    btCollisionShape* shape_ = nullptr;    // while in the world
+    // What the step reads of every collider each frame comes first, side by side.
+    Transform* transform_ = nullptr;       // while in the world: the step reads it without a detour
     btCollisionObject* object_ = nullptr;  // own object (from the world's pool) when static or a trigger of a body
     Rigidbody* body_ = nullptr;
     Transform* parentSeen_ = nullptr;  // parent when registered: a change re-attaches
-    uint32_t slot_ = kNoSlot;
-    uint32_t serial_ = 0;
     unsigned syncedVersion_ = 0;
     int layer_ = 0;
-    int partIndex_ = -1;  // child index in the body's compound shape
+    unsigned layerSeen_ = 0;  // GameObject::layerVersion() when layer_ was last compared
     Vec3 appliedScale_{0.0f};
+    Vec3 center_{0.0f};
+    Quat placedRotation_{0.0f, 0.0f, 0.0f, 0.0f};  // what its own object's basis was made from
+    bool isTrigger_ = false;
     bool standalone_ = false;
+    bool away_ = false;  // out of the simulation, far from every focus
+
+    // Physics world state.
+    PhysicsWorld* physics_ = nullptr;
+    btCollisionShape* shape_ = nullptr;  // while in the world; shared with colliders of its geometry
+    uint32_t slot_ = kNoSlot;
+    uint32_t serial_ = 0;
+    int partIndex_ = -1;                          // child index in the body's compound shape
     size_t listIndex_ = 0;                        // in the world's list of own objects
     size_t bodyIndex_ = 0;                        // in its body's list of parts or of triggers
     size_t parkIndex_ = static_cast<size_t>(-1);  // in the world's list of what may go away
-    bool away_ = false;                           // out of the simulation, far from every focus
     int awayState_ = 0;                           // its activation state when it went
 };
 

@@ -2,7 +2,7 @@
 // Bullet's hashed pair cache, which also knows each proxy's partners (physics folder only).
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 namespace sl::physics_detail {
@@ -23,8 +23,23 @@ private:
     void Link(btBroadphaseProxy* a, btBroadphaseProxy* b);
     void Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b);
     int IndexOf(btBroadphaseProxy* a, btBroadphaseProxy* b);
+    // The partner list of a proxy, found by its unique id in an open-addressed table: a world in
+    // motion adds and removes pairs every step, and this allocates nothing once lists have grown.
+    std::vector<btBroadphaseProxy*>* Find(const btBroadphaseProxy* proxy);
+    std::vector<btBroadphaseProxy*>& FindOrAdd(const btBroadphaseProxy* proxy);
+    void Forget(const btBroadphaseProxy* proxy);
+    size_t SlotOf(int id) const;
+    void Grow();
 
-    std::unordered_map<btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+    static constexpr uint32_t kEmpty = 0xffffffffu;
+    struct Entry {
+        int id = 0;              // the proxy's unique id
+        uint32_t list = kEmpty;  // index into lists_; kEmpty: a free entry
+    };
+    std::vector<Entry> table_;  // a power of two long, at most half full
+    size_t used_ = 0;
+    std::vector<std::vector<btBroadphaseProxy*>> lists_;
+    std::vector<uint32_t> freeLists_;  // emptied lists, kept with their capacity
     std::vector<std::pair<int, btBroadphaseProxy*>> scratch_;
 };
 

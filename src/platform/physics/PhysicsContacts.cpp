@@ -20,6 +20,20 @@ Collider* PhysicsWorld::Live(uint32_t slot, uint32_t serial) const {
     return slots_[slot].collider;
 }
 
+// The slot of the collider behind a Bullet object (and child of its shape).
+bool PhysicsWorld::SlotOf(const btCollisionObject* object, int childIndex, uint32_t& slot) const {
+    const int index = object->getUserIndex();
+    if (index >= 0) {
+        slot = static_cast<uint32_t>(index);
+        return slot < slots_.size() && slots_[slot].collider;
+    }
+    if (index != kUserBody) return false;
+    const Collider* c = static_cast<const Rigidbody*>(object->getUserPointer())->PartAt(childIndex);
+    if (!c || c->slot_ == Collider::kNoSlot) return false;
+    slot = c->slot_;
+    return true;
+}
+
 bool PhysicsWorld::PrevTouching(uint64_t key) const {
     auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
                                [](const Contact& c, uint64_t k) { return c.key < k; });
@@ -43,31 +57,31 @@ void PhysicsWorld::CollectContacts() {
         const btManifoldPoint& first = m->getContactPoint(0);
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        const btCollisionShape* s0 = ShapeOfObject(o0, first.m_index0);
-        const btCollisionShape* s1 = ShapeOfObject(o1, first.m_index1);
-        if (!s0 || !s1 || s0->getUserIndex() < 0 || s1->getUserIndex() < 0 || s0 == s1) continue;
+        uint32_t slot0, slot1;
+        if (!SlotOf(o0, first.m_index0, slot0) || !SlotOf(o1, first.m_index1, slot1) || slot0 == slot1) continue;
         btScalar nearest = first.getDistance();
         for (int k = 1; k < points; ++k) nearest = std::min(nearest, m->getContactPoint(k).getDistance());
-        const auto serial0 = static_cast<uint32_t>(s0->getUserIndex2());
-        const auto serial1 = static_cast<uint32_t>(s1->getUserIndex2());
+        // Slots hold the colliders that are in Bullet now: nothing has left since the step.
+        const uint32_t serial0 = slots_[slot0].serial;
+        const uint32_t serial1 = slots_[slot1].serial;
         const bool aIsBody0 = serial0 < serial1;
         const uint32_t serialA = aIsBody0 ? serial0 : serial1;
         const uint32_t serialB = aIsBody0 ? serial1 : serial0;
-        const auto slotA = static_cast<uint32_t>((aIsBody0 ? s0 : s1)->getUserIndex());
-        const auto slotB = static_cast<uint32_t>((aIsBody0 ? s1 : s0)->getUserIndex());
+        const uint32_t slotA = aIsBody0 ? slot0 : slot1;
+        const uint32_t slotB = aIsBody0 ? slot1 : slot0;
         const uint64_t key = (static_cast<uint64_t>(serialA) << 32) | serialB;
         // Points linger a little beyond touch; only a real overlap begins a contact.
         if (nearest > 0 && !PrevTouching(key)) continue;
         // Only triggers have their own objects without contact response.
         const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
-        newContacts_.push_back({key, slotA, serialA, slotB, serialB, trigger, m, aIsBody0});
+        newContacts_.push_back({key, slotA, slotB, m, trigger, aIsBody0});
     }
     if (awayCount_ > 0) {
         // What went away keeps its contacts as they were until it comes back.
         auto away = [](const Collider* c) { return c->standalone_ ? c->away_ : (c->body_ && c->body_->away_); };
         for (const Contact& o : contacts_) {
-            const Collider* a = Live(o.slotA, o.serialA);
-            const Collider* b = Live(o.slotB, o.serialB);
+            const Collider* a = Live(o.slotA, o.serialA());
+            const Collider* b = Live(o.slotB, o.serialB());
             if (!a || !b || !(away(a) || away(b))) continue;
             Contact kept = o;
             kept.manifold = nullptr;
@@ -86,8 +100,8 @@ void PhysicsWorld::CollectContacts() {
     while (i < contacts_.size() || j < newContacts_.size()) {
         if (j == newContacts_.size() || (i < contacts_.size() && contacts_[i].key < newContacts_[j].key)) {
             const Contact& o = contacts_[i++];
-            const Collider* a = Live(o.slotA, o.serialA);
-            const Collider* b = Live(o.slotB, o.serialB);
+            const Collider* a = Live(o.slotA, o.serialA());
+            const Collider* b = Live(o.slotB, o.serialB());
             if (a && b && StillPaired(*a, *b)) {
                 // Nothing between two sleepers was looked at (a pair formed anew when one came
                 // back from far away): what touched still does.
@@ -96,12 +110,12 @@ void PhysicsWorld::CollectContacts() {
                 continue;
             }
             if (o.trigger && a && b) {
-                events_.push_back({EventType::TriggerExit, o.slotA, o.serialA, o.slotB, o.serialB, 0});
+                events_.push_back({EventType::TriggerExit, o.slotA, o.serialA(), o.slotB, o.serialB(), 0});
             }
         } else if (i == contacts_.size() || newContacts_[j].key < contacts_[i].key) {
             const Contact& c = newContacts_[j++];
             if (c.trigger) {
-                events_.push_back({EventType::TriggerEnter, c.slotA, c.serialA, c.slotB, c.serialB, 0});
+                events_.push_back({EventType::TriggerEnter, c.slotA, c.serialA(), c.slotB, c.serialB(), 0});
                 continue;
             }
             // Read the manifold now: callbacks may destroy what it belongs to.
@@ -127,7 +141,7 @@ void PhysicsWorld::CollectContacts() {
             const Collider* b = slots_[c.slotB].collider;
             d.relativeVelocityOfB = velocityOf(b) - velocityOf(a);
             collisionData_.push_back(d);
-            events_.push_back({EventType::CollisionEnter, c.slotA, c.serialA, c.slotB, c.serialB,
+            events_.push_back({EventType::CollisionEnter, c.slotA, c.serialA(), c.slotB, c.serialB(),
                                static_cast<uint32_t>(collisionData_.size() - 1)});
         } else {
             ++i;

@@ -5,6 +5,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace sl::physics_detail {
 
@@ -29,23 +30,12 @@ inline btTransform VolumePose(const Transform& t, const Vec3& center, const Vec3
 
 inline bool InMask(unsigned mask, int layer) { return ((mask >> (static_cast<unsigned>(layer) & 31u)) & 1u) != 0; }
 
-// The shape of a collider behind a Bullet object (the child's for a body of several colliders).
-// Its user pointer is the collider; its user indices hold the collider's slot and serial, so
-// contacts need not touch the collider itself.
-inline const btCollisionShape* ShapeOfObject(const btCollisionObject* object, int childIndex) {
-    const btCollisionShape* shape = object->getCollisionShape();
-    if (shape && shape->isCompound()) {
-        const auto* compound = static_cast<const btCompoundShape*>(shape);
-        if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
-        shape = compound->getChildShape(childIndex);
-    }
-    return shape;
-}
-
+// The collider behind a Bullet object (the child's for a body of several colliders). Shapes are
+// shared, so it is the object that knows.
 inline Collider* ColliderOfObject(const btCollisionObject* object, int childIndex) {
-    if (object->getUserIndex() != kUserCollider && object->getUserIndex() != kUserBody) return nullptr;
-    const btCollisionShape* shape = ShapeOfObject(object, childIndex);
-    return shape ? static_cast<Collider*>(shape->getUserPointer()) : nullptr;
+    if (IsColliderObject(*object)) return static_cast<Collider*>(object->getUserPointer());
+    if (object->getUserIndex() != kUserBody) return nullptr;
+    return static_cast<const Rigidbody*>(object->getUserPointer())->PartAt(childIndex);
 }
 
 // Destroy() marks only the object asked for; its children go with it at the end of the frame.

@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/ShapeLibrary.h"
 
 namespace sl {
 
@@ -45,16 +46,14 @@ void PhysicsWorld::Register(Collider& c) {
 }
 
 void PhysicsWorld::Attach(Collider& c) {
-    c.shape_ = c.CreateShape(*this);
-    c.shape_->setUserPointer(&c);
-    c.shape_->setUserIndex(static_cast<int>(c.slot_));
-    c.shape_->setUserIndex2(static_cast<int>(c.serial_));
-    const Transform& t = c.transform();
+    Transform& t = c.transform();
+    c.transform_ = &t;
     c.layer_ = c.gameObject().layer();
+    c.layerSeen_ = GameObject::layerVersion();
     c.parentSeen_ = t.parent();
     c.syncedVersion_ = t.version();
     c.appliedScale_ = WorldScale(t);
-    c.ApplyDimensions(*c.shape_, c.appliedScale_);
+    c.shape_ = shapes_->Share(c.Geometry(c.appliedScale_));
     c.partIndex_ = -1;
 
     Rigidbody* rb = FindBody(c);
@@ -69,10 +68,11 @@ void PhysicsWorld::Attach(Collider& c) {
     }
     c.standalone_ = true;
     c.object_ = AcquireObject();
+    c.placedRotation_ = Quat(0.0f, 0.0f, 0.0f, 0.0f);  // a fresh object: its basis is made anew
     btCollisionObject& o = *c.object_;
     o.setCollisionShape(c.shape_);
     o.setUserPointer(&c);
-    o.setUserIndex(kUserCollider);
+    o.setUserIndex(static_cast<int>(c.slot_));
     int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (rb) {
@@ -112,6 +112,12 @@ void PhysicsWorld::ReleaseSlot(Collider& c) {
 void PhysicsWorld::Detach(Collider& c) {
     Rigidbody* rb = c.body_;
     c.body_ = nullptr;
+    if (rb && c.partIndex_ >= 0 && static_cast<size_t>(c.partIndex_) < rb->children_.size() &&
+        rb->children_[c.partIndex_] == &c) {
+        rb->children_[c.partIndex_] = nullptr;
+    } else if (rb && !rb->partsCompound_ && !rb->children_.empty() && rb->children_[0] == &c) {
+        rb->children_.clear();
+    }
     c.partIndex_ = -1;
     if (c.standalone_) {
         c.standalone_ = false;
@@ -141,9 +147,10 @@ void PhysicsWorld::Detach(Collider& c) {
         ++rb->partHoles_;
         MarkShapeDirty(*rb);
     }
-    // Nothing in Bullet refers to the shape any more.
-    DestroyShape(c.shape_);
+    // Nothing in Bullet refers to the shape for this collider any more.
+    shapes_->Release(c.shape_);
     c.shape_ = nullptr;
+    c.transform_ = nullptr;
 }
 
 void PhysicsWorld::Reattach(Collider& c, bool freshContacts) {
@@ -171,6 +178,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     rb.listIndex_ = bodies_.size();
     bodies_.push_back(&rb);
     rb.layer_ = rb.gameObject().layer();
+    rb.layerSeen_ = GameObject::layerVersion();
     rb.awake_ = false;
     // Colliders below that now ride on this body rather than on one further up, or on none.
     for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
@@ -203,6 +211,8 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     rb.partHoles_ = 0;
     orphans.insert(orphans.end(), rb.triggers_.begin(), rb.triggers_.end());
     rb.triggers_.clear();
+    rb.children_.clear();
+    rb.partsCompound_ = false;
     for (Collider* c : orphans) {
         Detach(*c);
         if (c->isActiveAndEnabled() && !Dying(c->gameObject()) && !c->IsDestroyPending()) {
@@ -234,6 +244,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     const btTransform pose = WorldPose(rb.transform());
     body.setWorldTransform(pose);
     btCollisionShape* shape = nullptr;
+    rb.children_.clear();
+    rb.partsCompound_ = false;
     const bool single =
         rb.parts_.size() == 1 && &rb.parts_[0]->gameObject() == &rb.gameObject() && rb.parts_[0]->center_ == Vec3(0.0f);
     if (rb.parts_.empty()) {
@@ -242,6 +254,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     } else if (single) {
         shape = rb.parts_[0]->shape_;
         rb.parts_[0]->partIndex_ = -1;
+        rb.children_.push_back(rb.parts_[0]);
     } else {
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rb.parts_.size()));
         const btTransform inverse = pose.inverse();
@@ -272,7 +285,9 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
             compound->addChildShape(local, p->shape_);
             ++compoundPartsBuilt_;
             p->partIndex_ = static_cast<int>(i);
+            rb.children_.push_back(p);
         }
+        rb.partsCompound_ = true;
         shape = compound.get();
         body.setCollisionShape(shape);  // before the old compound goes
         rb.compound_ = std::move(compound);
@@ -290,6 +305,7 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody& rb) {
     body.setInterpolationWorldTransform(pose);
     rb.syncedVersion_ = rb.transform().version();
     rb.layer_ = rb.gameObject().layer();
+    rb.layerSeen_ = GameObject::layerVersion();
     int group, mask;
     FilterFor(rb.layer_, rb.detectCollisions_ && !rb.parts_.empty(), group, mask);
     body.setUserIndex2(rb.id_);
@@ -347,40 +363,6 @@ btCollisionObject* PhysicsWorld::AcquireObject() {
     return o;
 }
 
-void* PhysicsWorld::AllocateShape(size_t size) {
-    // A block of the size, with its size in front so it can go back to the right list.
-    const size_t block = (size + 16 + 15) & ~size_t(15);
-    for (auto& [s, list] : freeShapes_) {
-        if (s != block || list.empty()) continue;
-        void* p = list.back();
-        list.pop_back();
-        return static_cast<unsigned char*>(p) + 16;
-    }
-    static_assert(sizeof(btCapsuleShapeZ) + 32 < sizeof(ShapeChunk));  // every shape fits a chunk
-    if (shapeChunkUsed_ + block > sizeof(ShapeChunk)) {
-        shapeChunks_.push_back(std::make_unique<ShapeChunk>());
-        shapeChunkUsed_ = 0;
-    }
-    unsigned char* p = shapeChunks_.back()->bytes + shapeChunkUsed_;
-    shapeChunkUsed_ += block;
-    *reinterpret_cast<size_t*>(p) = block;
-    return p + 16;
-}
-
-void PhysicsWorld::DestroyShape(btCollisionShape* shape) {
-    if (!shape) return;
-    shape->~btCollisionShape();
-    unsigned char* p = reinterpret_cast<unsigned char*>(shape) - 16;
-    const size_t block = *reinterpret_cast<size_t*>(p);
-    for (auto& [s, list] : freeShapes_) {
-        if (s == block) {
-            list.push_back(p);
-            return;
-        }
-    }
-    freeShapes_.push_back({block, {p}});
-}
-
 void PhysicsWorld::ReleaseObject(btCollisionObject* o) {
     // Back to a fresh object for the next collider.
     o->~btCollisionObject();
@@ -413,14 +395,42 @@ void PhysicsWorld::RefilterBody(Rigidbody& rb, bool withTriggers) {
 void PhysicsWorld::ColliderDimensionsChanged(Collider& c) {
     if (!c.inWorld()) return;
     if (!c.standalone_) {
+        // The part's shape takes its new size before its body is built anew around it.
+        Reshape(c, c.appliedScale_);
         if (c.body_) MarkShapeDirty(*c.body_);
         return;
     }
     Unpark(c);
-    c.ApplyDimensions(*c.shape_, c.appliedScale_);
+    Reshape(c, c.appliedScale_);
     PlaceStandalone(c);
     dynamics_->updateSingleAabb(c.object_);
     if (!c.body_) WakeBodiesAround(*c.object_);
+}
+
+void PhysicsWorld::Reshape(Collider& c, const Vec3& scale) {
+    btCollisionShape* old = c.shape_;
+    c.shape_ = shapes_->Own(old);
+    if (c.shape_ != old) ReplaceShape(c, old, c.shape_);
+    ShapeLibrary::Apply(*c.shape_, c.Geometry(scale));
+}
+
+void PhysicsWorld::ReplaceShape(Collider& c, btCollisionShape* old, btCollisionShape* shape) {
+    if (c.standalone_) {
+        c.object_->setCollisionShape(shape);
+        return;
+    }
+    Rigidbody* rb = c.body_;
+    if (!rb || !rb->body_) return;  // its body is built later, with the collider's shape
+    btCollisionShape* bodyShape = rb->body_->getCollisionShape();
+    if (bodyShape == old) {
+        rb->body_->setCollisionShape(shape);
+    } else if (rb->partsCompound_ && bodyShape == rb->compound_.get() && c.partIndex_ >= 0) {
+        auto* compound = static_cast<btCompoundShape*>(bodyShape);
+        if (c.partIndex_ < compound->getNumChildShapes()) {
+            btCompoundShapeChild& child = compound->getChildList()[c.partIndex_];
+            if (child.m_childShape == old) child.m_childShape = shape;  // an equal copy: nothing else to update
+        }
+    }
 }
 
 }  // namespace sl

@@ -36,9 +36,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kUserCollider) {
-            return Accepts(mask, triggers, *static_cast<const Collider*>(o->getUserPointer()));
-        }
+        if (IsColliderObject(*o)) return Accepts(mask, triggers, *static_cast<const Collider*>(o->getUserPointer()));
         return o->getUserIndex() == kUserBody;  // each part is checked when hit
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -132,16 +130,15 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Co
         std::vector<Collider*>* out = nullptr;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o->getUserIndex() == kUserCollider) {
+            if (IsColliderObject(*o))
                 return Accepts(mask, triggers, *static_cast<const Collider*>(o->getUserPointer()));
-            }
             return o->getUserIndex() == kUserBody;
         }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                  const btCollisionObjectWrapper* w1, int, int) override {
             if (cp.getDistance() > 0) return 0;
             const btCollisionObjectWrapper* other = w0->getCollisionObject() == probe ? w1 : w0;
-            auto* c = static_cast<Collider*>(other->getCollisionShape()->getUserPointer());
+            Collider* c = ColliderOfObject(other->getCollisionObject(), other->m_index);
             if (!c || !Accepts(mask, triggers, *c)) return 0;
             if (std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
             return 0;

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/loop/World.h"
 #include "platform/physics/Rigidbody.h"
@@ -35,11 +36,16 @@ void PhysicsWorld::Sync(bool refreshBoxes) {
     FlushShapes();
     reattach_.clear();
     refilter_.clear();
+    // A layer is looked at only when some object's layer changed since it was last looked at.
+    const unsigned layers = GameObject::layerVersion();
     // Only bodies with a Bullet body; one that carries nothing but triggers has none.
     for (size_t i = 0; i < worldBodies_.size(); ++i) {
         Rigidbody* rb = worldBodies_[i];
         // A new layer means new pairs; done after the loop, which re-adding would reorder.
-        if (rb->gameObject().layer() != rb->layer_) refilter_.push_back(rb);
+        if (rb->layerSeen_ != layers) {
+            rb->layerSeen_ = layers;
+            if (rb->gameObject().layer() != rb->layer_) refilter_.push_back(rb);
+        }
         btRigidBody& body = *rb->body_;
         if (!rb->isKinematic_) rb->preStepVelocity_ = FromBt(body.getLinearVelocity());
         const Transform& t = rb->transform();
@@ -62,14 +68,16 @@ void PhysicsWorld::Sync(bool refreshBoxes) {
     const size_t own = standalone_.size();
     for (size_t i = 0; i < own; ++i) {
         // The colliders and their objects lie all over the heap: ask for them a few ahead.
-        if (i + 8 < own) __builtin_prefetch(standalone_[i + 8]);
+        if (i + 8 < own) {
+            const char* c = reinterpret_cast<const char*>(&standalone_[i + 8]->transform_);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);  // the step's fields of a collider may straddle two lines
+        }
         if (i + 4 < own) {
             const Collider* ahead = standalone_[i + 4];
-            const char* t = reinterpret_cast<const char*>(&ahead->transform());
+            const char* t = reinterpret_cast<const char*>(ahead->transform_);
             __builtin_prefetch(t);
             __builtin_prefetch(t + 64);
-            __builtin_prefetch(t + 128);
-            __builtin_prefetch(t + 192);
             const char* o = reinterpret_cast<const char*>(ahead->object_);
             __builtin_prefetch(o, 1);
             __builtin_prefetch(o + 64, 1);
@@ -77,12 +85,15 @@ void PhysicsWorld::Sync(bool refreshBoxes) {
             __builtin_prefetch(o + 384, 1);
         }
         Collider* c = standalone_[i];
-        const int layer = c->gameObject().layer();
-        if (layer != c->layer_) {
-            c->layer_ = layer;
-            Refilter(*c);
+        if (c->layerSeen_ != layers) {
+            c->layerSeen_ = layers;
+            const int layer = c->gameObject().layer();
+            if (layer != c->layer_) {
+                c->layer_ = layer;
+                Refilter(*c);
+            }
         }
-        const Transform& t = c->transform();
+        const Transform& t = *c->transform_;
         const unsigned v = t.version();
         if (v == c->syncedVersion_) continue;
         c->syncedVersion_ = v;
@@ -167,7 +178,7 @@ void PhysicsWorld::UpdateBodyParts(Rigidbody& rb, bool bodyMoved) {
         const Vec3 scale = WorldScale(pt);
         const bool resized = scale != p->appliedScale_;
         if (resized) {
-            p->ApplyDimensions(*p->shape_, scale);
+            Reshape(*p, scale);
             p->appliedScale_ = scale;
             changed = true;
         }
@@ -196,13 +207,26 @@ void PhysicsWorld::UpdateBodyParts(Rigidbody& rb, bool bodyMoved) {
 }
 
 void PhysicsWorld::PlaceStandalone(Collider& c) {
-    const Transform& t = c.transform();
+    const Transform& t = *c.transform_;
     const Vec3 scale = WorldScale(t);
     if (scale != c.appliedScale_) {
-        c.ApplyDimensions(*c.shape_, scale);
+        Reshape(c, scale);
         c.appliedScale_ = scale;
     }
-    c.object_->setWorldTransform(VolumePose(t, c.center_, scale));
+    // Written in place: the numbers a new pose would hold (VolumePose), without the copies; most
+    // things that move do not turn, and the same rotation makes the same basis.
+    btTransform& pose = c.object_->getWorldTransform();
+    const Quat r = WorldRotation(t);
+    if (std::memcmp(&r, &c.placedRotation_, sizeof(Quat)) != 0) {
+        pose.getBasis().setRotation(ToBt(r));
+        c.placedRotation_ = r;
+    }
+    const Vec3& center = c.center_;
+    if (center.x == 0 && center.y == 0 && center.z == 0) {
+        pose.setOrigin(ToBt(WorldPosition(t)));
+    } else {
+        pose.setOrigin(ToBt(WorldPosition(t) + r * (scale * center)));
+    }
 }
 
 void PhysicsWorld::WakeBodiesAround(const btCollisionObject& object) {

@@ -12,6 +12,7 @@
 
 #include "platform/physics/PairCache.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/ShapeLibrary.h"
 
 namespace sl {
 
@@ -21,7 +22,7 @@ using namespace physics_detail;
 namespace {
 
 const GameObject* OwnerOf(const btCollisionObject* o) {
-    if (o->getUserIndex() == kUserCollider) return &static_cast<const Collider*>(o->getUserPointer())->gameObject();
+    if (IsColliderObject(*o)) return &static_cast<const Collider*>(o->getUserPointer())->gameObject();
     if (o->getUserIndex() == kUserBody) return &static_cast<const Rigidbody*>(o->getUserPointer())->gameObject();
     return nullptr;
 }
@@ -67,6 +68,7 @@ PhysicsWorld::PhysicsWorld(World& world) : WorldSystem(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     pairCache_ = std::make_unique<physics_detail::PairCache>();
+    shapes_ = std::make_unique<physics_detail::ShapeLibrary>();
     broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ =
@@ -108,8 +110,9 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (Slot& s : slots_) {
         if (!s.collider) continue;
-        DestroyShape(s.collider->shape_);
+        shapes_->Release(s.collider->shape_);
         s.collider->shape_ = nullptr;
+        s.collider->transform_ = nullptr;
         s.collider->slot_ = Collider::kNoSlot;
         s.collider->body_ = nullptr;
         s.collider->physics_ = nullptr;
@@ -190,6 +193,8 @@ unsigned PhysicsWorld::collisionMask(int layer) const {
 }
 
 size_t PhysicsWorld::colliderCount() const { return slots_.size() - freeSlots_.size(); }
+
+size_t PhysicsWorld::shapeCount() const { return shapes_->liveCount(); }
 
 size_t PhysicsWorld::awakeBodyCount() const {
     size_t n = 0;

@@ -25,7 +25,8 @@ struct btOverlapFilterCallback;
 namespace sl {
 namespace physics_detail {
 class PairCache;
-}
+class ShapeLibrary;
+}  // namespace physics_detail
 
 class Collider;
 class Rigidbody;
@@ -115,6 +116,9 @@ public:
     // Child shapes put into bodies' compound shapes so far: loading n colliders onto one body
     // costs n of them, not n * n.
     size_t compoundPartsBuilt() const { return compoundPartsBuilt_; }
+    // Bullet shapes behind the colliders: one for all colliders of one geometry, and one of its
+    // own for each collider resized or rescaled since it entered the world.
+    size_t shapeCount() const;
     // What lies far along the track (world z) from every focus costs nothing: colliders and
     // bodies more than `behind` behind the rearmost focus or `ahead` ahead of the foremost leave
     // the simulation, queries included, and come back, where their transforms have put them,
@@ -145,11 +149,13 @@ private:
         uint32_t serial = 0;
     };
     struct Contact {
-        uint64_t key;
-        uint32_t slotA, serialA, slotB, serialB;
-        bool trigger;
+        uint64_t key;  // the serials of A (the lower) and B
+        uint32_t slotA, slotB;
         const btPersistentManifold* manifold;  // valid until the next step (enters read it at once)
+        bool trigger;
         bool aIsBody0;
+        uint32_t serialA() const { return static_cast<uint32_t>(key >> 32); }
+        uint32_t serialB() const { return static_cast<uint32_t>(key); }
     };
     enum class EventType : uint8_t { TriggerExit, TriggerEnter, CollisionEnter };
     struct Event {
@@ -189,6 +195,7 @@ private:
                  QueryTriggerInteraction triggers, RaycastHit* closest, std::vector<RaycastHit>* all);
     bool HitsTriggers(QueryTriggerInteraction q) const;
     bool PrevTouching(uint64_t key) const;
+    bool SlotOf(const btCollisionObject* object, int childIndex, uint32_t& slot) const;
     // Both asleep and still a pair in the broadphase: their contact cannot have ended.
     bool StillPaired(const Collider& a, const Collider& b) const;
 
@@ -209,8 +216,9 @@ private:
     void AddObject(btCollisionObject& object, int layer, const Rigidbody* rb, bool collides);
     void Refilter(Collider& c);
     btCollisionObject* AcquireObject();
-    void* AllocateShape(size_t size);
-    void DestroyShape(btCollisionShape* shape);
+    // The collider's shape at the given scale and its current size.
+    void Reshape(Collider& c, const Vec3& scale);
+    void ReplaceShape(Collider& c, btCollisionShape* old, btCollisionShape* shape);
     void ReleaseObject(btCollisionObject* o);
     void RefilterBody(Rigidbody& rb, bool withTriggers = true);
     void ColliderDimensionsChanged(Collider& c);
@@ -248,6 +256,7 @@ private:
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<physics_detail::PairCache> pairCache_;  // outlives the broadphase that uses it
+    std::unique_ptr<physics_detail::ShapeLibrary> shapes_;  // outlives the world that uses them
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
@@ -263,12 +272,6 @@ private:
     // Colliders' own Bullet objects, kept together in memory: every step walks them all.
     std::vector<std::unique_ptr<btCollisionObject[]>> objectChunks_;
     std::vector<btCollisionObject*> freeObjects_;
-    struct alignas(16) ShapeChunk {
-        unsigned char bytes[64 * 1024];
-    };
-    std::vector<std::unique_ptr<ShapeChunk>> shapeChunks_;
-    size_t shapeChunkUsed_ = sizeof(ShapeChunk);
-    std::vector<std::pair<size_t, std::vector<void*>>> freeShapes_;  // by block size
     std::vector<Joint> joints_;
     int nextJointId_ = 0;
     uint32_t nextRagdollKey_ = 0;

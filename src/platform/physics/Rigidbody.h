@@ -86,6 +86,14 @@ public:
     void OnDisable() override;
     void Fields(FieldSet& f) override;
 
+    // The collider behind a child of the body's Bullet shape (any child when it has one collider);
+    // null for none. For the physics world's contacts and queries.
+    Collider* PartAt(int child) const {
+        if (partsCompound_)
+            return child >= 0 && static_cast<size_t>(child) < children_.size() ? children_[child] : nullptr;
+        return children_.empty() ? nullptr : children_[0];
+    }
+
 private:
     friend class PhysicsWorld;
     friend class Ragdoll;
@@ -112,12 +120,15 @@ private:
     std::vector<Collider*> parts_;                // solid colliders that make the body's shape (null: left)
     size_t partHoles_ = 0;                        // nulls in parts_, gone at the next rebuild
     bool shapeDirty_ = false;                     // parts came or went: rebuilt before the next use
+    std::vector<Collider*> children_;             // parts in the order of the Bullet shape's children
+    bool partsCompound_ = false;                  // the Bullet shape is a compound of children_
     std::vector<Collider*> triggers_;             // triggers that ride on the body
     bool registered_ = false;
     bool inWorld_ = false;
     bool awake_ = false;  // was simulated in the last step: its pose goes back to the transform
     unsigned syncedVersion_ = 0;
     int layer_ = 0;
+    unsigned layerSeen_ = 0;   // GameObject::layerVersion() when layer_ was last compared
     uint32_t ragdollKey_ = 0;  // bodies of one ragdoll never collide with each other
     int id_ = 0;               // non-zero once registered: what the pair filter compares
     Vec3 preStepVelocity_{0.0f};

@@ -5,7 +5,6 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/FieldSet.h"
-#include "platform/physics/BulletMath.h"
 
 namespace sl {
 
@@ -17,13 +16,9 @@ void SphereCollider::SetRadius(float r) {
     DimensionsChanged();
 }
 
-btCollisionShape* SphereCollider::CreateShape(PhysicsWorld& world) const {
-    return NewShape<btSphereShape>(world, 0.5f);
-}
-
-void SphereCollider::ApplyDimensions(btCollisionShape& shape, const Vec3& s) const {
+ShapeGeometry SphereCollider::Geometry(const Vec3& s) const {
     const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-    static_cast<btSphereShape&>(shape).setUnscaledRadius(std::max(std::fabs(radius_) * scale, 1e-4f));
+    return {ShapeGeometry::Sphere, {std::max(std::fabs(radius_) * scale, 1e-4f), 0.0f, 0.0f}};
 }
 
 void SphereCollider::Fields(FieldSet& f) {
