@@ -5,13 +5,19 @@ with the page's CPU slowed down (DevTools Emulation.setCPUThrottlingRate, 4x by 
 middling phone next to this machine).
 
     python3 bench/web_page_bench.py --page build-web/page [--cpu-slowdown 4] [--seconds 5]
-        [--width 540 --height 960] [--runs 3] [--plain-server]
+        [--width 540 --height 960] [--runs 3] [--plain-server] [--quality low|high]
+        [--no-frame-rate-limit] [--trace FILE]
 
 The download is counted as scripts/web's server sends it to a browser that accepts brotli and
 gzip (--plain-server: a server that sends every file as it is, as scripts/web did before it
 sent the pre-compressed files). The frame rate is taken with the page's bench switch (one fixed
-game step on every animation frame) and with Chromium's frame-rate limit off, after the level has
-loaded and the run started, like the window's --bench.
+game step on every animation frame) after the level has loaded, the run started and the page's
+quality decision settled, like the window's --bench. Chromium keeps its frame clock (60 Hz, as a
+browser on a 60 Hz display) unless --no-frame-rate-limit; either way the frames the display
+compositor drew are counted from a trace, since without the limit Chromium runs animation
+frames far faster than it composites them when the page is cheap. Also printed: what the page
+drew (its own figures), and the CPU time of Chromium's processes and busiest threads per frame
+(SwiftShader's workers spin while they wait, so that is an upper bound).
 """
 import argparse
 import base64
@@ -210,8 +216,10 @@ def main():
     parser.add_argument("--quality", default="", help="low, high or auto (default: the page's own decision)")
     parser.add_argument("--scale", default="", help="render scale, as the page's scale= (default: none)")
     parser.add_argument("--trace", default="", help="also write a Chromium trace of 2 s of the run here (JSON)")
-    parser.add_argument("--frame-rate-limit", action="store_true",
-                        help="keep Chromium's frame-rate limit (the display's 60 Hz), as a browser does")
+    parser.add_argument("--no-frame-rate-limit", dest="frame_rate_limit", action="store_false",
+                        help="switch Chromium's frame-rate limit off (animation frames as fast as the page runs; "
+                        "the compositor may then show only a few of them)")
+    parser.add_argument("--screenshot", default="", help="also save the page as drawn after the measurement (PNG)")
     parser.add_argument("--extra", default="", help="more of the page's address settings, as a=b&c=d")
     parser.add_argument("--pixel-ratio", type=float, default=1.0, help="device pixels per CSS pixel")
     parser.add_argument("--draw", default="", help="expanded or instanced (default: the page's own choice)")
@@ -312,13 +320,16 @@ def main():
                      args.draw or "the page's choice", "on" if args.frame_rate_limit else "off", f1 - f0, t1 - t0,
                      renderer))
             if stats:
-                print("page: quality %s, canvas %dx%d, scene %dx%d, %d draw calls, %d triangles, shadow pass %s; "
+                print("page: quality %s (decided on %.1f fps), canvas %dx%d, scene %dx%d, %d draw calls, %d triangles, shadow pass %s; "
                       "the game's code %.2f ms a frame on the page's thread, of which drawing %.2f (the scene %.2f)"
-                      % (stats["quality"], stats["canvas"][0], stats["canvas"][1], stats["scene"][0],
+                      % (stats["quality"], stats.get("decidedOn", 0), stats["canvas"][0], stats["canvas"][1], stats["scene"][0],
                          stats["scene"][1], stats["drawCalls"], stats["triangles"],
                          "%d" % stats["shadowMap"] if stats["shadowPass"] else "off", stats["frameMs"],
                          stats["drawMs"], stats["sceneMs"]))
             print(cpu_report(ticks0, ticks1, t1 - t0, f1 - f0))
+            if args.screenshot:
+                with open(args.screenshot, "wb") as out:
+                    out.write(browser.screenshot())
             if args.trace:
                 start_trace(browser, TRACE_CATEGORIES)
                 time.sleep(2.0)

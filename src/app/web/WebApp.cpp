@@ -196,10 +196,11 @@ public:
         std::snprintf(text, sizeof text,
                       "{\"frames\":%lld,\"frameMs\":%.3f,\"drawMs\":%.3f,\"sceneMs\":%.3f,\"canvas\":[%d,%d],"
                       "\"scene\":[%d,%d],\"drawCalls\":%d,\"triangles\":%lld,\"instances\":%d,\"casters\":%d,"
-                      "\"shadowPass\":%s,\"shadowMap\":%d,\"fxVertices\":%d,\"quality\":\"%s\"}",
+                      "\"shadowPass\":%s,\"shadowMap\":%d,\"fxVertices\":%d,\"quality\":\"%s\",\"decidedOn\":%.1f}",
                       statFrames_, statFrameMs_ / n, statDrawMs_ / n, statSceneMs_ / n, drawableWidth_, drawableHeight_,
                       s.sceneWidth, s.sceneHeight, s.drawCalls, s.triangles, s.instances, s.casters,
-                      s.shadowPass ? "true" : "false", s.shadowMapSize, s.fxVertices, quality);
+                      s.shadowPass ? "true" : "false", s.shadowMapSize, s.fxVertices, quality,
+                      perf ? static_cast<double>(perf->averageFramerate()) : 0.0);
         statsText_ = text;
         statFrames_ = 0;
         statFrameMs_ = statDrawMs_ = statSceneMs_ = 0;
