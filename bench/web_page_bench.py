@@ -5,19 +5,29 @@ with the page's CPU slowed down (DevTools Emulation.setCPUThrottlingRate, 4x by 
 middling phone next to this machine).
 
     python3 bench/web_page_bench.py --page build-web/page [--cpu-slowdown 4] [--seconds 5]
-        [--width 540 --height 960] [--runs 3] [--plain-server]
+        [--width 540 --height 960] [--runs 3] [--plain-server] [--quality low|high]
+        [--no-frame-rate-limit] [--trace FILE]
 
 The download is counted as scripts/web's server sends it to a browser that accepts brotli and
 gzip (--plain-server: a server that sends every file as it is, as scripts/web did before it
 sent the pre-compressed files). The frame rate is taken with the page's bench switch (one fixed
-game step on every animation frame) and with Chromium's frame-rate limit off, after the level has
-loaded and the run started, like the window's --bench.
+game step on every animation frame) after the level has loaded, the run started and the page's
+quality decision settled, like the window's --bench. Chromium keeps its frame clock (60 Hz, as a
+browser on a 60 Hz display) unless --no-frame-rate-limit; either way the frames the display
+compositor drew are counted from a trace, since without the limit Chromium runs animation
+frames far faster than it composites them when the page is cheap. Also printed: what the page
+drew (its own figures), and the CPU time of Chromium's processes and busiest threads per frame
+(SwiftShader's workers spin while they wait, so that is an upper bound).
 """
 import argparse
+import base64
+import collections
 import functools
 import gzip
+import json
 import http.server
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -63,6 +73,122 @@ class PlainServer:
         self.httpd.server_close()
 
 
+def process_tree(root):
+    """The pid of root and of every process below it."""
+    children = collections.defaultdict(list)
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            stat = open("/proc/%s/stat" % entry).read()
+        except OSError:
+            continue
+        children[int(stat.rsplit(")", 1)[1].split()[1])].append(int(entry))
+    found, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        found.append(pid)
+        todo += children.get(pid, [])
+    return found
+
+
+def process_kind(pid):
+    """Chromium's name for a process: browser, renderer, gpu-process, utility:NetworkService, ..."""
+    try:
+        # Chromium rewrites its command line into one string with spaces.
+        argv = open("/proc/%d/cmdline" % pid).read().replace("\0", " ")
+    except OSError:
+        return "?"
+    kind = re.search(r"--type=(\S+)", argv)
+    sub = re.search(r"--utility-sub-type=(\S+)", argv)
+    return (kind.group(1) if kind else "browser") + (":" + sub.group(1).split(".")[-1] if sub else "")
+
+
+def cpu_times(root):
+    """CPU clock ticks (user + system) under root: by process (its kind, pid), and by thread (kind, name, tid)."""
+    processes, threads = {}, {}
+    for pid in process_tree(root):
+        kind = process_kind(pid)
+        try:
+            # A process's own line counts the threads that have ended too.
+            fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+            processes[(kind, pid)] = int(fields[11]) + int(fields[12])
+            tids = os.listdir("/proc/%d/task" % pid)
+        except OSError:
+            continue
+        for tid in tids:
+            try:
+                stat = open("/proc/%d/task/%s/stat" % (pid, tid)).read()
+            except OSError:
+                continue
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            fields = stat.rsplit(")", 1)[1].split()
+            threads[(kind, name, tid)] = int(fields[11]) + int(fields[12])
+    return processes, threads
+
+
+def cpu_report(before, after, seconds, frames):
+    """Where the browser's CPU went over the measurement: cores in use, and ms per drawn frame by
+    process and by thread (SwiftShader's workers spin while they wait, so this is an upper bound)."""
+    hz = os.sysconf("SC_CLK_TCK")
+    per_frame = 1000.0 / hz / max(frames, 1)
+    by_process = collections.Counter()
+    for key, t in after[0].items():
+        if key in before[0]:
+            by_process[key[0]] += t - before[0][key]
+    by_thread = collections.Counter()
+    for key, t in after[1].items():
+        if key in before[1]:
+            # Numbered pools (SwiftShader's workers, ThreadPoolForegroundWorker) count as one.
+            by_thread[(key[0], re.sub(r"[0-9<>/ ]+$", "", key[1]) or key[1])] += t - before[1][key]
+    total = sum(by_process.values())
+    lines = ["cpu: %.2f cores busy, %.1f ms of CPU per drawn frame (%s)"
+             % (total / hz / seconds, total * per_frame,
+                ", ".join("%s %.1f" % (k, t * per_frame) for k, t in by_process.most_common(4)))]
+    for (kind, name), t in by_thread.most_common(6):
+        lines.append("cpu:   %-22s %-28s %6.2f ms a frame" % (kind, name, t * per_frame))
+    return "\n".join(lines)
+
+
+TRACE_CATEGORIES = ("toplevel,gpu,gpu.angle,cc,viz,blink,benchmark,devtools.timeline,v8,"
+                    "disabled-by-default-gpu.service,disabled-by-default-devtools.timeline")
+
+
+def start_trace(browser, categories):
+    browser.call("Tracing.start", {"traceConfig": {"includedCategories": categories.split(",")},
+                                   "transferMode": "ReturnAsStream"}, session=False)
+
+
+def end_trace(browser):
+    """The events of the trace started last, as a list."""
+    browser.call("Tracing.end", session=False)
+    deadline = time.monotonic() + 120
+    handle = None
+    while handle is None:
+        for e in browser.events:
+            if e.get("method") == "Tracing.tracingComplete":
+                handle = e["params"]["stream"]
+                browser.events.remove(e)
+                break
+        if handle is None:
+            browser.events.append(browser._read_message(deadline))
+    data = b""
+    while True:
+        chunk = browser.call("IO.read", {"handle": handle, "size": 1 << 20}, session=False)
+        text = chunk.get("data", "")
+        data += base64.b64decode(text) if chunk.get("base64Encoded") else text.encode()
+        if chunk.get("eof"):
+            break
+    browser.call("IO.close", {"handle": handle}, session=False)
+    events = json.loads(data)
+    return events["traceEvents"] if isinstance(events, dict) else events
+
+
+def presented_frames(events):
+    """Frames the browser's display compositor drew and swapped (what reaches the screen)."""
+    return sum(1 for e in events if e.get("name") == "Display::DrawAndSwap" and e.get("ph") in ("X", "B"))
+
+
 def open_page(browser, url, slowdown, mbit=0.0):
     browser.open_page()
     browser.call("Network.enable")
@@ -88,6 +214,14 @@ def main():
     parser.add_argument("--seconds", type=float, default=5.0)
     parser.add_argument("--shadows", default="1")
     parser.add_argument("--quality", default="", help="low, high or auto (default: the page's own decision)")
+    parser.add_argument("--scale", default="", help="render scale, as the page's scale= (default: none)")
+    parser.add_argument("--trace", default="", help="also write a Chromium trace of 2 s of the run here (JSON)")
+    parser.add_argument("--no-frame-rate-limit", dest="frame_rate_limit", action="store_false",
+                        help="switch Chromium's frame-rate limit off (animation frames as fast as the page runs; "
+                        "the compositor may then show only a few of them)")
+    parser.add_argument("--screenshot", default="", help="also save the page as drawn after the measurement (PNG)")
+    parser.add_argument("--extra", default="", help="more of the page's address settings, as a=b&c=d")
+    parser.add_argument("--pixel-ratio", type=float, default=1.0, help="device pixels per CSS pixel")
     parser.add_argument("--draw", default="", help="expanded or instanced (default: the page's own choice)")
     parser.add_argument("--runs", type=int, default=3, help="page openings for the first-frame time")
     parser.add_argument("--cpu-slowdown", type=float, default=4.0, help="DevTools CPU throttling rate (1: none)")
@@ -115,7 +249,7 @@ def main():
         print("download: code and data     %9d bytes, %9d gzip -9, %9d brotli -q 11, %9d as served"
               % (totals["raw"], totals["gzip"], totals["br"], totals["served"]))
 
-        page_test.CSS_WIDTH, page_test.CSS_HEIGHT, page_test.PIXEL_RATIO = args.width, args.height, 1
+        page_test.CSS_WIDTH, page_test.CSS_HEIGHT, page_test.PIXEL_RATIO = args.width, args.height, args.pixel_ratio
         firsts, agains = [], []
         for i in range(args.runs):
             browser = page_test.Browser(args.chromium, os.path.join(work, "profile%d" % i), [])
@@ -146,11 +280,13 @@ def main():
             print("first frame over %g Mbit/s: %s ms (CPU slowed %gx, fresh profile)"
                   % (args.network_mbit, ", ".join("%.0f" % f for f in slow), args.cpu_slowdown))
 
-        flags = ["--disable-frame-rate-limit", "--disable-gpu-vsync"]
+        flags = [] if args.frame_rate_limit else ["--disable-frame-rate-limit", "--disable-gpu-vsync"]
         browser = page_test.Browser(args.chromium, os.path.join(work, "profile-bench"), flags)
         try:
             extra = ("" if args.shadows == "1" else "&shadows=0") + ("&draw=" + args.draw if args.draw else "")
             extra += "&quality=" + args.quality if args.quality else ""
+            extra += "&scale=" + args.scale if args.scale else ""
+            extra += "&" + args.extra if args.extra else ""
             open_page(browser, base + "?consent=accept&bench=1" + extra, args.cpu_slowdown)
             renderer = browser.evaluate("window.stompline.renderer")
             # The level fades in, then the first touch starts the run and the runner is steered a little.
@@ -159,14 +295,48 @@ def main():
             browser.touch("down", x, y)
             browser.touch("up", x, y)
             browser.wait_for("window.stompline.frame() >= 240", "the run", timeout=300)
+            # Measured once the quality is decided and its render scale has settled (a second).
+            has_stats = browser.evaluate("typeof window.stompline.stats === 'function'")
+            if has_stats:
+                browser.wait_for("window.stompline.stats().quality !== ''", "the quality decision", timeout=300)
+                time.sleep(1.2)
+                browser.evaluate("window.stompline.stats()")
+            # The display compositor's frames are counted from a trace of its own category: with
+            # the frame-rate limit off, Chromium may run the page's animation frames much faster than
+            # it composites them, and only the composited ones reach the screen.
+            start_trace(browser, "viz")
+            ticks0 = cpu_times(browser.process.pid)
             f0, t0 = browser.evaluate("window.stompline.drawn()"), time.monotonic()
             time.sleep(args.seconds)
             f1, t1 = browser.evaluate("window.stompline.drawn()"), time.monotonic()
+            ticks1 = cpu_times(browser.process.pid)
+            stats = browser.evaluate("window.stompline.stats()") if has_stats else None
+            shown = presented_frames(end_trace(browser))
             fps = (f1 - f0) / (t1 - t0)
-            print("frames: %.1f fps at %dx%d, CPU slowed %gx, shadows %s, quality %s, draw path %s (%d frames in %.1f s; %s)"
-                  % (fps, args.width, args.height, args.cpu_slowdown, "on" if args.shadows == "1" else "off",
+            print("frames: %.1f fps drawn, %.1f fps presented at %dx%d, CPU slowed %gx, shadows %s, quality %s, "
+                  "draw path %s, frame-rate limit %s (%d frames in %.1f s; %s)"
+                  % (fps, shown / (t1 - t0), args.width, args.height, args.cpu_slowdown, "on" if args.shadows == "1" else "off",
                      args.quality or "the page's decision",
-                     args.draw or "the page's choice", f1 - f0, t1 - t0, renderer))
+                     args.draw or "the page's choice", "on" if args.frame_rate_limit else "off", f1 - f0, t1 - t0,
+                     renderer))
+            if stats:
+                print("page: quality %s (decided on %.1f fps), canvas %dx%d, scene %dx%d, %d draw calls, %d triangles, shadow pass %s; "
+                      "the game's code %.2f ms a frame on the page's thread, of which drawing %.2f (the scene %.2f)"
+                      % (stats["quality"], stats.get("decidedOn", 0), stats["canvas"][0], stats["canvas"][1], stats["scene"][0],
+                         stats["scene"][1], stats["drawCalls"], stats["triangles"],
+                         "%d" % stats["shadowMap"] if stats["shadowPass"] else "off", stats["frameMs"],
+                         stats["drawMs"], stats["sceneMs"]))
+            print(cpu_report(ticks0, ticks1, t1 - t0, f1 - f0))
+            if args.screenshot:
+                with open(args.screenshot, "wb") as out:
+                    out.write(browser.screenshot())
+            if args.trace:
+                start_trace(browser, TRACE_CATEGORIES)
+                time.sleep(2.0)
+                with open(args.trace, "w") as out:
+                    json.dump(end_trace(browser), out)
+                print("trace: %s" % args.trace)
+            print("load average: %.1f %.1f %.1f" % os.getloadavg())
         finally:
             browser.close()
     finally:

@@ -12,7 +12,8 @@ on the frame a pointer script names. Checks:
   - the coins saved in the browser's storage are there again after a reload.
 Further: the page is kept by its service worker and, with the server stopped, plays level 1 again
 with the same trace; it stands still while hidden and goes on where it was; haptic pulses reach
-navigator.vibrate with the vibration setting on and none with it off; the HUD and the banner keep
+navigator.vibrate with the vibration setting on and none with it off; low quality's smaller canvas
+still shows the whole picture with the HUD where high quality has it; the HUD and the banner keep
 inside simulated safe-area insets at 390 x 844 and 360 x 780, and a phone turned on its side gets
 an upright column; a refused storage shows "Progress cannot be saved"; a damaged stored save is
 kept aside under its own key; the developer panel's level box takes typing through the page's hidden
@@ -364,6 +365,35 @@ def open_phone(chromium, profile, url, width, height, ratio, mobile=True):
     browser.call("Page.navigate", {"url": url})
     browser.wait_for("window.stompline && window.stompline.ready", "the page to load at %dx%d" % (width, height))
     return browser
+
+
+def check_low_quality(chromium, work, base):
+    """Low quality draws the page's canvas at three quarters of its pixels, which the browser
+    stretches: the picture is still whole and the HUD lies where high quality puts it."""
+    rects, canvas = {}, {}
+    for quality in ("high", "low"):
+        browser = open_phone(chromium, os.path.join(work, "profile-quality-" + quality),
+                             base + "?seed=7&consent=accept&step=1&quality=" + quality, CSS_WIDTH, CSS_HEIGHT,
+                             PIXEL_RATIO)
+        try:
+            run_to(browser, 600)
+            stats = browser.evaluate("window.stompline.stats()")
+            check(stats["quality"] == quality, "?quality=%s: the page decided %s" % (quality, stats["quality"]))
+            canvas[quality] = stats["canvas"]
+            rects[quality] = ui_rects(browser, "HUD/")
+            if quality == "low":
+                check_picture(decode_png(browser.screenshot()))
+        finally:
+            browser.close()
+    full = [CSS_WIDTH * PIXEL_RATIO, CSS_HEIGHT * PIXEL_RATIO]
+    check(canvas["high"] == full, "high quality: the canvas has %s pixels, not the screen's %s" % (canvas["high"], full))
+    check(canvas["low"] == [round(full[0] * 0.75), round(full[1] * 0.75)],
+          "low quality: the canvas has %s pixels, not three quarters of %s" % (canvas["low"], full))
+    check(rects["low"] and set(rects["low"]) == set(rects["high"]),
+          "low and high quality show different HUD elements: %s" % sorted(set(rects["low"]) ^ set(rects["high"])))
+    for path, rect in rects["low"].items():
+        apart = max(abs(a - b) for a, b in zip(rect, rects["high"][path]))
+        check(apart < 0.004, "low quality moves %s to %s (high: %s)" % (path, rect, rects["high"][path]))
 
 
 def check_safe_area(chromium, work, base, docs):
@@ -840,6 +870,8 @@ def main():
         check_safe_area(args.chromium, work, base, args.docs)
         check_landscape(args.chromium, work, base, args.docs)
         progress("safe area and landscape checked")
+        check_low_quality(args.chromium, work, base)
+        progress("low quality checked")
         check_new_version(args.chromium, work, args.page)
         check_without_webgl2(args.chromium, os.path.join(work, "profile-nogl"), url)
         print("web test: level 1 played in headless Chromium: its %d trace lines as headless, through the duel to the "

@@ -57,6 +57,10 @@ GLuint Compile(GLenum type, const char* source, const char* name, std::string& e
 }
 }  // namespace
 
+void BufferData(GLenum target, size_t bytes, const void* data, GLenum usage) {
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), bytes ? data : nullptr, usage);
+}
+
 const char* ShaderHeader() {
 #ifdef __EMSCRIPTEN__
     return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"

@@ -58,6 +58,11 @@ Texture MakeTexture();
 Framebuffer MakeFramebuffer();
 Renderbuffer MakeRenderbuffer();
 
+// Fills the buffer bound to target with bytes of data (none: an empty store). WebGL 2, which
+// Emscripten hands its whole memory with an offset, reads a length of 0 as "up to the end": an
+// empty upload there would copy the rest of the program's memory to the GPU process every frame.
+void BufferData(GLenum target, size_t bytes, const void* data, GLenum usage);
+
 // The first lines of every shader: GLSL 3.30 core on the desktop, GLSL ES 3.00 in the browser.
 const char* ShaderHeader();
 

@@ -432,18 +432,15 @@ void SceneRenderer::UploadExpanded(const ExpandView& view) {
     const ExpandedBatches& e = expandedBatches_;
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, expandedVertices_.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.vertices.size() * sizeof(BatchVertex)), e.vertices.data(),
-                 GL_STREAM_DRAW);
+    BufferData(GL_ARRAY_BUFFER, e.vertices.size() * sizeof(BatchVertex), e.vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, casterVertices_.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.casterPositions.size() * sizeof(sl::Vec3)),
-                 e.casterPositions.data(), GL_STREAM_DRAW);
+    BufferData(GL_ARRAY_BUFFER, e.casterPositions.size() * sizeof(sl::Vec3), e.casterPositions.data(), GL_STREAM_DRAW);
     // Element buffers belong to the vertex array that is bound while they are filled.
     glBindVertexArray(expandedVao_.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.indices.size() * sizeof(uint32_t)),
-                 e.indices.data(), GL_STREAM_DRAW);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, e.indices.size() * sizeof(uint32_t), e.indices.data(), GL_STREAM_DRAW);
     glBindVertexArray(casterVao_.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.casterIndices.size() * sizeof(uint32_t)),
-                 e.casterIndices.data(), GL_STREAM_DRAW);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, e.casterIndices.size() * sizeof(uint32_t), e.casterIndices.data(),
+               GL_STREAM_DRAW);
     glBindVertexArray(0);
 }
 
@@ -513,11 +510,16 @@ void SceneRenderer::DrawSky(const sl::Mat4& inverseViewProjection, const sl::Vec
     glDepthFunc(GL_LESS);
 }
 
+float SceneRenderer::EffectiveScale(sl::World& world, const SceneRenderOptions& options) {
+    const float pipelineScale = sl::RenderPipeline::Of(world).renderScale();
+    return std::clamp(options.renderScale * sl::RenderSettings::Current(world).renderScale * pipelineScale, 0.1f, 1.0f);
+}
+
 void SceneRenderer::Render(sl::World& world, GLuint target, int width, int height, const SceneRenderOptions& options) {
     stats_ = {};
     const sl::RenderSettingsData& settings = sl::RenderSettings::Current(world);
     const sl::RenderPipeline& pipeline = sl::RenderPipeline::Of(world);
-    const float scale = std::clamp(options.renderScale * settings.renderScale * pipeline.renderScale(), 0.1f, 1.0f);
+    const float scale = options.targetScaled ? 1.0f : EffectiveScale(world, options);
     const bool sky = settings.extraPasses && pipeline.FeatureActive(sl::kFeatureSky);
     const bool fillLights = settings.extraPasses && pipeline.FeatureActive(sl::kFeatureFillLights);
     const bool rollOff = settings.extraPasses && pipeline.FeatureActive(sl::kFeatureHighlightRollOff);

@@ -21,6 +21,9 @@ struct SceneRenderOptions {
     // Below full scale, show the scene drawn the frame before (one frame later on screen, but the
     // drawing of this frame's scene overlaps the rest of the frame). Screenshots leave it off.
     bool upscalePreviousFrame = false;
+    // The caller already made the target smaller by the render scale (the page's canvas, which the
+    // browser stretches to the screen as it composites the page): draw the whole target.
+    bool targetScaled = false;
 };
 
 struct SceneRenderStats {
@@ -45,6 +48,10 @@ public:
     const SceneRenderStats& stats() const { return stats_; }
     // True when meshes are drawn as pre-transformed triangles rather than instanced.
     bool expanded() const { return expanded_; }
+
+    // The fraction of the screen's resolution the scene is drawn at: the options', the scene
+    // settings' and the render pipeline's scales together (the adaptive quality sets the last).
+    static float EffectiveScale(sl::World& world, const SceneRenderOptions& options);
 
     // Shadow-map size for a scene target of this height: a little over half of it, in steps of 128
     // (the shadow pass costs the software rasterizer by the texel).

@@ -81,7 +81,7 @@ target_link_options(stompline PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=['_main','_stompline_trace','_stompline_frame','_stompline_hold','_stompline_drawn','_stompline_flush','_stompline_hidden','_stompline_time','_stompline_ui']"
+  "-sEXPORTED_FUNCTIONS=['_main','_stompline_trace','_stompline_frame','_stompline_hold','_stompline_drawn','_stompline_flush','_stompline_hidden','_stompline_time','_stompline_ui','_stompline_stats']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','ENV']"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${WEB_FONT_CUT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"

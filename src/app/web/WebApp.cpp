@@ -30,6 +30,7 @@
 #include "app/render/UiBatch.h"
 #include "app/render/UiRenderer.h"
 #include "app/web/WebStorage.h"
+#include "perf/PerfomanceOptimizator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Haptics.h"
 #include "platform/device/Log.h"
@@ -213,6 +214,28 @@ public:
     long long drawn() const { return drawnFrames_; }
     void Hold(long long frame) { holdAt_ = frame; }
 
+    // What the frames drew since the last call, and how long the game's code took on the page's
+    // thread (the browser's GPU process rasterizes afterwards, outside these times).
+    const std::string& Stats() {
+        const gfx::SceneRenderStats& s = scene_.stats();
+        const double n = static_cast<double>(std::max<long long>(1, statFrames_));
+        const PerfomanceOptimizator* perf = PerfomanceOptimizator::InstanceOrNull();
+        const char* quality = !perf || !perf->isPerfomanceCheked ? "" : perf->isHighQuality ? "high" : "low";
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "{\"frames\":%lld,\"frameMs\":%.3f,\"drawMs\":%.3f,\"sceneMs\":%.3f,\"canvas\":[%d,%d],"
+                      "\"scene\":[%d,%d],\"drawCalls\":%d,\"triangles\":%lld,\"instances\":%d,\"casters\":%d,"
+                      "\"shadowPass\":%s,\"shadowMap\":%d,\"fxVertices\":%d,\"quality\":\"%s\",\"decidedOn\":%.1f}",
+                      statFrames_, statFrameMs_ / n, statDrawMs_ / n, statSceneMs_ / n, drawableWidth_, drawableHeight_,
+                      s.sceneWidth, s.sceneHeight, s.drawCalls, s.triangles, s.instances, s.casters,
+                      s.shadowPass ? "true" : "false", s.shadowMapSize, s.fxVertices, quality,
+                      perf ? static_cast<double>(perf->averageFramerate()) : 0.0);
+        statsText_ = text;
+        statFrames_ = 0;
+        statFrameMs_ = statDrawMs_ = statSceneMs_ = 0;
+        return statsText_;
+    }
+
     // The trace as written so far (empty unless the page asked for one).
     const std::string& Trace() {
         traceText_.clear();
@@ -274,7 +297,7 @@ private:
         cssHeight_ = std::max(1, static_cast<int>(std::lround(cssH)));
         double ratio = emscripten_get_device_pixel_ratio();
         if (!(ratio > 0)) ratio = 1;
-        ratio = std::min(ratio, static_cast<double>(kMaxDrawableWidth) / cssWidth_);
+        ratio = std::min(ratio, static_cast<double>(kMaxDrawableWidth) / cssWidth_) * CanvasScale();
         const int w = std::max(1, static_cast<int>(std::lround(cssWidth_ * ratio)));
         const int h = std::max(1, static_cast<int>(std::lround(cssHeight_ * ratio)));
         if (w != drawableWidth_ || h != drawableHeight_) {
@@ -285,6 +308,25 @@ private:
         world_->time().SetScreenSize(drawableWidth_, drawableHeight_);
         const auto px = [&](int side) { return static_cast<int>(std::lround(web_safe_inset(side) * ratio)); };
         world_->time().SetSafeAreaInsets({px(0), px(1), px(2), px(3)});
+    }
+
+    gfx::SceneRenderOptions RenderOptions() const {
+        gfx::SceneRenderOptions so;
+        so.shadows = options_.shadows;
+        so.renderScale = options_.renderScale;
+        so.upscalePreviousFrame = !stepMode_;  // the test compares its own frame's picture
+        so.targetScaled = true;                // see CanvasScale
+        return so;
+    }
+
+    // Below full scale the canvas itself gets fewer pixels, and the browser stretches it as it
+    // composites the page anyway: on SwiftShader a scene target of its own, stretched onto the
+    // canvas, cost more than the pixels it saved. The HUD is drawn at the same scale.
+    float CanvasScale() const {
+        const float scale = gfx::SceneRenderer::EffectiveScale(*world_, RenderOptions());
+        // In steps of a twentieth: the quality eases its scale in over a second, and every new
+        // canvas size makes the browser allocate a new drawing buffer.
+        return scale >= 1.0f ? 1.0f : std::ceil(scale * 20.0f - 1e-3f) / 20.0f;
     }
 
     // The first finger only, and the left mouse button while no finger is down. Positions become
@@ -443,26 +485,28 @@ private:
         }
         TakeTyping();
         drew_ = false;
+        const double start = emscripten_get_now();
         world_->Tick(dt);
         SyncKeyboard();
         PumpAudio();
         storage_.Persist();
+        statFrameMs_ += emscripten_get_now() - start;
+        ++statFrames_;
         if (drew_ && ++drawnFrames_ == 1) web_first_frame();
         return EM_TRUE;
     }
 
     void Draw() {
-        gfx::SceneRenderOptions so;
-        so.shadows = options_.shadows;
-        so.renderScale = options_.renderScale;
-        so.upscalePreviousFrame = !stepMode_;  // the test compares its own frame's picture
-        scene_.Render(*world_, 0, drawableWidth_, drawableHeight_, so);
+        const double start = emscripten_get_now();
+        scene_.Render(*world_, 0, drawableWidth_, drawableHeight_, RenderOptions());
+        statSceneMs_ += emscripten_get_now() - start;
         uiBatch_.Clear();
         canvas_.Draw(*world_, uiBatch_);
         DrawBannerStrip(*world_, sprites_, uiBatch_);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         ui_.Draw(atlas_, uiBatch_, drawableWidth_, drawableHeight_);
         drew_ = true;
+        statDrawMs_ += emscripten_get_now() - start;
     }
 
     // The browser keeps sound off until the first touch; until then the world plays its voices silently.
@@ -503,6 +547,9 @@ private:
     std::vector<float> audioBuffer_;
     std::string traceText_;
     std::string uiText_;
+    std::string statsText_;
+    long long statFrames_ = 0;
+    double statFrameMs_ = 0, statDrawMs_ = 0, statSceneMs_ = 0;
     Source source_ = Source::None;
     int finger_ = -1;
     long lastX_ = 0, lastY_ = 0;
@@ -544,6 +591,10 @@ EMSCRIPTEN_KEEPALIVE void stompline_hidden(int hidden) {
     if (stompline::front) stompline::front->SetHidden(hidden != 0);
 }
 EMSCRIPTEN_KEEPALIVE double stompline_time() { return stompline::front ? stompline::front->gameTime() : 0; }
+// What the frames since the last call drew and cost, for measuring.
+EMSCRIPTEN_KEEPALIVE const char* stompline_stats() {
+    return stompline::front ? stompline::front->Stats().c_str() : "{}";
+}
 // Every active UI element, as --ui-dump writes them.
 EMSCRIPTEN_KEEPALIVE const char* stompline_ui() { return stompline::front ? stompline::front->Ui().c_str() : "{}"; }
 }
