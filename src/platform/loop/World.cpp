@@ -158,7 +158,21 @@ void World::RunCalls(size_t list, const char* what, F&& call) {
     auto& items = calls_[list].items;
     const size_t n = items.size();  // components made during the loop wait for the next frame
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) __builtin_prefetch(items[i + 8]);  // components lie all over the heap
+        // Components lie all over the heap; a type's own fields start on the line after the
+        // base's, and most calls move their object, whose transform is asked for once the
+        // component has arrived.
+        if (i + 8 < n) {
+            const char* ahead = reinterpret_cast<const char*>(items[i + 8]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        if (i + 4 < n) {
+            if (const Component* ahead = items[i + 4]) {
+                const char* t = reinterpret_cast<const char*>(&ahead->owner_->transform_);
+                __builtin_prefetch(t, 1);
+                __builtin_prefetch(t + 63, 1);
+            }
+        }
         Component* c = items[i];
         if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, what, [c, &call] { call(c); });
     }

@@ -76,6 +76,9 @@ public:
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
 
+    // Whether this component's type has the call (see FrameCallsOf); an unknown type has all.
+    bool Hears(FrameCall call) const { return (frameCalls_ & call) != 0; }
+
     bool started() const { return started_; }
     bool awoken() const { return awoken_; }
 
@@ -128,6 +131,23 @@ constexpr uint8_t Component::FrameCallsOf() {
         if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) calls |= kCallsLateUpdate;
     } else {
         calls |= kCallsLateUpdate;
+    }
+    if constexpr (requires { &T::OnTriggerEnter; }) {
+        if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>) calls |= kCallsTriggerEnter;
+    } else {
+        calls |= kCallsTriggerEnter;
+    }
+    if constexpr (requires { &T::OnTriggerExit; }) {
+        if (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>) calls |= kCallsTriggerExit;
+    } else {
+        calls |= kCallsTriggerExit;
+    }
+    if constexpr (requires { &T::OnCollisionEnter; }) {
+        if (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>) {
+            calls |= kCallsCollisionEnter;
+        }
+    } else {
+        calls |= kCallsCollisionEnter;
     }
     return calls;
 }

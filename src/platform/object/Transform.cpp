@@ -10,8 +10,9 @@ namespace sl {
 
 void Transform::MarkDirty() {
     ++version_;
-    if (dirty_ && children_.empty()) return;
+    if (dirty_ && !hasChildren_) return;
     dirty_ = true;
+    if (!hasChildren_) return;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -78,6 +79,7 @@ void Transform::DetachFromParent() {
     HierarchyChanged();
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_->hasChildren_ = !siblings.empty();
     parent_ = nullptr;
 }
 
@@ -92,6 +94,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent_ = newParent;
     if (parent_) {
         parent_->children_.push_back(this);
+        parent_->hasChildren_ = true;
         // A scene owns whole trees: a child under an object of another scene moves there with it.
         Scene& target = parent_->gameObject().scene();
         if (&target != &owner_->scene()) target.Adopt(*owner_);

@@ -91,6 +91,10 @@ private:
     Transform* parent_ = nullptr;
     unsigned version_ = 0;
     mutable bool dirty_ = true;
+    // Set once a child is added and cleared when the last one leaves through DetachFromParent;
+    // a tree torn down by clearing children_ directly may leave it set, which only costs a look.
+    // Beside version_ so a move does not read children_ on another line.
+    bool hasChildren_ = false;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};

@@ -175,7 +175,33 @@ bool PhysicsWorld::StillPaired(const Collider& a, const Collider& b) const {
 void PhysicsWorld::Dispatch() {
     if (events_.empty()) return;
     dispatching_ = true;
+    // Each call walks collider, object, component list and components, which lie all over the
+    // heap: each is asked for a few events ahead, once the one before it has arrived.
+    auto fetchAhead = [this](size_t i) {
+        auto colliders = [this](size_t j, auto&& f) {
+            if (j >= events_.size()) return;
+            const Event& e = events_[j];
+            if (const Collider* a = Live(e.slotA, e.serialA)) f(*a);
+            if (const Collider* b = Live(e.slotB, e.serialB)) f(*b);
+        };
+        colliders(i + 6, [](const Collider& c) { __builtin_prefetch(&c); });
+        colliders(i + 4, [](const Collider& c) {
+            const GameObject& go = c.gameObject();
+            __builtin_prefetch(&go);
+            __builtin_prefetch(&go.components());
+            __builtin_prefetch(&go.transform());
+        });
+        colliders(i + 2, [](const Collider& c) {
+            const auto& components = c.gameObject().components();
+            for (size_t k = 0; k < components.size() && k < 4; ++k) {
+                const char* comp = reinterpret_cast<const char*>(components[k].get());
+                __builtin_prefetch(comp);
+                __builtin_prefetch(comp + 63);
+            }
+        });
+    };
     for (size_t i = 0; i < events_.size(); ++i) {
+        fetchAhead(i);
         const Event e = events_[i];
         Collider* a = Live(e.slotA, e.serialA);
         Collider* b = Live(e.slotB, e.serialB);
@@ -195,6 +221,9 @@ void PhysicsWorld::Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSeria
     const char* what = e.type == EventType::TriggerEnter  ? "OnTriggerEnter"
                        : e.type == EventType::TriggerExit ? "OnTriggerExit"
                                                           : "OnCollisionEnter";
+    const FrameCall call = e.type == EventType::TriggerEnter  ? kCallsTriggerEnter
+                           : e.type == EventType::TriggerExit ? kCallsTriggerExit
+                                                              : kCallsCollisionEnter;
     // Both the collider's object and, when it rides on a body elsewhere, the body's object hear it.
     for (int target = 0; target < 2; ++target) {
         for (size_t k = 0;; ++k) {
@@ -211,7 +240,8 @@ void PhysicsWorld::Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSeria
             const auto& components = go->components();
             if (k >= components.size()) break;
             Component* comp = components[k].get();
-            if (!comp->awoken() || comp->IsDestroyPending()) continue;
+            // One that does not listen would do nothing, so nothing can have changed either.
+            if (!comp->Hears(call) || !comp->awoken() || comp->IsDestroyPending()) continue;
             switch (e.type) {
                 case EventType::TriggerEnter:
                     world().Guard(comp, what, [comp, other] { comp->OnTriggerEnter(*other); });

@@ -264,3 +264,63 @@ TEST(PhysicsTrigger, ReparentingKeepsAContactChangingTheTriggerFlagBeginsANewOne
     s.Frames(1);
     EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter item", "enter item"}));
 }
+
+namespace {
+struct EnterCounter : sl::Component {
+    int enters = 0;
+    void OnTriggerEnter(sl::Collider&) override { ++enters; }
+};
+struct InheritsEnter : EnterCounter {};  // listens through its base
+struct ExitOnly : sl::Component {
+    int exits = 0;
+    void OnTriggerExit(sl::Collider&) override { ++exits; }
+};
+class HiddenEnter : public sl::Component {
+public:
+    int enters = 0;
+
+private:
+    void OnTriggerEnter(sl::Collider&) override { ++enters; }
+};
+struct Deaf : sl::Component {};
+}  // namespace
+
+TEST(PhysicsTrigger, ContactCallsReachEveryTypeThatListens) {
+    using C = sl::Component;
+    struct Case {
+        uint8_t calls;
+        bool enter, exit, collision;
+    };
+    for (const Case& c :
+         {Case{C::FrameCallsOf<Deaf>(), false, false, false}, Case{C::FrameCallsOf<EnterCounter>(), true, false, false},
+          Case{C::FrameCallsOf<InheritsEnter>(), true, false, false},
+          Case{C::FrameCallsOf<ExitOnly>(), false, true, false},
+          Case{C::FrameCallsOf<HiddenEnter>(), true, false, false},
+          Case{C::FrameCallsOf<Recorder>(), true, true, true}}) {
+        EXPECT_EQ((c.calls & sl::kCallsTriggerEnter) != 0, c.enter);
+        EXPECT_EQ((c.calls & sl::kCallsTriggerExit) != 0, c.exit);
+        EXPECT_EQ((c.calls & sl::kCallsCollisionEnter) != 0, c.collision);
+    }
+
+    Stage s;
+    Runner runner = MakeRunner(s, Vec3(0, 0, 0));
+    runner.object->AddComponent<Deaf>();
+    auto& inherits = runner.object->AddComponent<InheritsEnter>();
+    auto& exitOnly = runner.object->AddComponent<ExitOnly>();
+    auto& hidden = runner.object->AddComponent<HiddenEnter>();
+    // Made without its static type, as a plugin would: it hears everything.
+    auto* plugin = new EnterCounter();
+    runner.object->AddComponent(std::unique_ptr<sl::Component>(plugin));
+    sl::GameObject& item = s.Object("item", Vec3(0, 0, 3));
+    s.Box(item, Vec3(1), true);
+    s.Frames(1);
+    for (float z : {0.5f, 3.0f, 3.0f, 6.0f}) {
+        runner.object->transform().SetPosition(Vec3(0, 0, z));
+        s.Frames(1);
+    }
+    EXPECT_EQ(runner.rec->calls, (std::vector<std::string>{"enter item", "exit item"}));
+    EXPECT_EQ(inherits.enters, 1);
+    EXPECT_EQ(hidden.enters, 1);
+    EXPECT_EQ(plugin->enters, 1);
+    EXPECT_EQ(exitOnly.exits, 1);
+}
