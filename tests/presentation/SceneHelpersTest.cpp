@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "platform/camera/Camera.h"
@@ -86,28 +87,34 @@ TEST_F(SceneHelpersTest, ALabelTiltsTowardsTheCameraWithoutTurningAboutTheVertic
     EXPECT_GT(std::abs(e.x), 10.0f) << "tilted up or down towards the camera above";
 }
 
+// One thing 1,000 units down the track and a runner at the start; with far on, the physics
+// world follows the runner, so the thing counts as far until the runner comes near.
+struct FarStage {
+    sl::World world;
+    sl::Transform* runner = nullptr;
+    sl::Transform* gfx = nullptr;
+    FarStage(bool far, const std::function<void(sl::GameObject&)>& add) {
+        world.scenes().SetBuildList({{"s", "", [](sl::Scene&) {}}});
+        sl::Scene* scene = world.scenes().LoadScene(0);
+        runner = &scene->CreateGameObject("runner").transform();
+        sl::GameObject& thing = scene->CreateGameObject("thing");
+        thing.transform().SetPosition(sl::Vec3(0, 0, 1000));
+        if (far) world.System<sl::PhysicsWorld>().AddFocus(*runner);
+        add(thing);
+        gfx = &thing.transform();
+    }
+};
+
 TEST(SceneHelpersFar, AFarTurningItemCatchesUpItsWholeTurnsWhenItComesNear) {
     // Quarter turns, so the whole turns passed while far show in the angle.
-    struct Item {
-        sl::World world;
-        sl::Transform* runner = nullptr;
-        sl::Transform* gfx = nullptr;
-        explicit Item(bool far) {
-            world.scenes().SetBuildList({{"s", "", [](sl::Scene&) {}}});
-            sl::Scene* scene = world.scenes().LoadScene(0);
-            runner = &scene->CreateGameObject("runner").transform();
-            sl::GameObject& item = scene->CreateGameObject("item");
-            item.transform().SetPosition(sl::Vec3(0, 0, 1000));
-            if (far) world.System<sl::PhysicsWorld>().AddFocus(*runner);
-            auto rotate = std::make_unique<ObjectRotateControl>();
-            rotate->_isLoop = true;
-            rotate->_rotateValue = sl::Vec3(0, 90, 0);
-            rotate->_rotateSpeed = 0.65f;
-            item.AddComponent(std::move(rotate));
-            gfx = &item.transform();
-        }
+    const auto add = [](sl::GameObject& item) {
+        auto rotate = std::make_unique<ObjectRotateControl>();
+        rotate->_isLoop = true;
+        rotate->_rotateValue = sl::Vec3(0, 90, 0);
+        rotate->_rotateSpeed = 0.65f;
+        item.AddComponent(std::move(rotate));
     };
-    Item all(false), far(true);
+    FarStage all(false, add), far(true, add);
     for (int f = 0; f < 1000; ++f) {
         if (f == 900) {
             all.runner->SetPosition(sl::Vec3(0, 0, 950));
@@ -127,22 +134,8 @@ TEST(SceneHelpersFar, AFarTurningItemCatchesUpItsWholeTurnsWhenItComesNear) {
 }
 
 TEST(SceneHelpersFar, AFarSpinIsSummedAndGivenInOneTurnWhenItComesNear) {
-    struct Coin {
-        sl::World world;
-        sl::Transform* runner = nullptr;
-        sl::Transform* gfx = nullptr;
-        explicit Coin(bool far) {
-            world.scenes().SetBuildList({{"s", "", [](sl::Scene&) {}}});
-            sl::Scene* scene = world.scenes().LoadScene(0);
-            runner = &scene->CreateGameObject("runner").transform();
-            sl::GameObject& coin = scene->CreateGameObject("coin");
-            coin.transform().SetPosition(sl::Vec3(0, 0, 1000));
-            if (far) world.System<sl::PhysicsWorld>().AddFocus(*runner);
-            coin.AddComponent<ObjectRotateHelper>().rotationSpeed = 120;
-            gfx = &coin.transform();
-        }
-    };
-    Coin all(false), far(true);
+    const auto add = [](sl::GameObject& coin) { coin.AddComponent<ObjectRotateHelper>().rotationSpeed = 120; };
+    FarStage all(false, add), far(true, add);
     float held = 0;
     for (int f = 0; f < 1000; ++f) {
         if (f == 900) {

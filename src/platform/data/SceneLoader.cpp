@@ -419,17 +419,16 @@ bool SceneLoader::ResolveRefs(LoadContext& ctx) {
 void SceneLoader::Discard(Scene& scene, const std::vector<GameObject*>& created) {
     std::unordered_set<GameObject*> dead(created.begin(), created.end());
     Transform::HierarchyChanged();
-    for (GameObject* o : created) {
-        o->transform().children_.clear();
-        o->transform().parent_ = nullptr;
-    }
+    for (GameObject* o : created) o->transform().Unlink();
     auto& objs = scene.objects_;
     // Objects of the load hanging under an existing parent must let go of it too.
     for (auto& p : objs) {
         if (dead.count(p.get())) continue;
-        auto& ch = p->transform().children_;
-        ch.erase(std::remove_if(ch.begin(), ch.end(), [&](Transform* t) { return dead.count(&t->gameObject()) > 0; }),
+        Transform& t = p->transform();
+        auto& ch = t.children_;
+        ch.erase(std::remove_if(ch.begin(), ch.end(), [&](Transform* c) { return dead.count(&c->gameObject()) > 0; }),
                  ch.end());
+        t.hasChildren_ = !ch.empty();
     }
     objs.erase(std::remove_if(objs.begin(), objs.end(), [&](const auto& p) { return dead.count(p.get()) > 0; }),
                objs.end());

@@ -378,10 +378,7 @@ void World::ProcessDestroy() {
             auto& objs = s->objects_;
             // Children before parents do not matter: every link inside the set dies together.
             for (auto& p : objs) {
-                if (dead.count(p.get())) {
-                    p->transform_.children_.clear();
-                    p->transform_.parent_ = nullptr;
-                }
+                if (dead.count(p.get())) p->transform_.Unlink();
             }
             objs.erase(std::remove_if(objs.begin(), objs.end(), [&](const auto& p) { return dead.count(p.get()) > 0; }),
                        objs.end());

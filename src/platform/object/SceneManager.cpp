@@ -152,10 +152,7 @@ void SceneManager::Unload(Scene* scene) {
     if (active_ == scene) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
     // Break links inside the scene first so objects die in any order.
     Transform::HierarchyChanged();
-    for (const auto& o : dead->objects_) {
-        o->transform().children_.clear();
-        o->transform().parent_ = nullptr;
-    }
+    for (const auto& o : dead->objects_) o->transform().Unlink();
     dead->objects_.clear();
 }
 

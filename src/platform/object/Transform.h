@@ -85,15 +85,19 @@ private:
     friend class SceneLoader;
     void MarkDirty();
     void DetachFromParent();
+    // For a tree that dies together: drops every link without telling the other side.
+    void Unlink() {
+        children_.clear();
+        hasChildren_ = false;
+        parent_ = nullptr;
+    }
 
     // What the physics step reads of every collider's transform comes first, side by side.
     GameObject* owner_;
     Transform* parent_ = nullptr;
     unsigned version_ = 0;
     mutable bool dirty_ = true;
-    // Set once a child is added and cleared when the last one leaves through DetachFromParent;
-    // a tree torn down by clearing children_ directly may leave it set, which only costs a look.
-    // Beside version_ so a move does not read children_ on another line.
+    // !children_.empty(), kept beside version_ so a move does not read children_ on another line.
     bool hasChildren_ = false;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};

@@ -56,6 +56,8 @@ void Send(World& world, GameObject* target, const char* what, F&& call) {
 
 }  // namespace
 
+GameObject* EventSystem::PressTargetAt(const Vec2& screen) const { return FindPressHandler(Raycast(screen).object); }
+
 bool EventSystem::Accepts(const Component& c) {
     if (!c.isActiveAndEnabled() || c.IsDestroyPending()) return false;
     if (const auto* s = dynamic_cast<const Selectable*>(&c); s && !s->interactable) return false;

@@ -37,6 +37,9 @@ public:
 
     // Topmost raycast target under a screen point (pixels, origin bottom-left).
     RaycastResult Raycast(const Vec2& screen) const;
+    // The element a press at this screen point would go to (the raycast hit or the first parent
+    // with a press handler), or null.
+    GameObject* PressTargetAt(const Vec2& screen) const;
     // Whether the event system hands events to this component now (active, enabled, interactable).
     static bool Accepts(const Component& c);
 
