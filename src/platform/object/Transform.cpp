@@ -16,8 +16,8 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
-unsigned Transform::version() const {
-    unsigned v = version_;
+unsigned Transform::AncestorVersions() const {
+    unsigned v = 0;
     for (const Transform* p = parent_; p; p = p->parent_) v += p->version_;
     return v;
 }

@@ -67,7 +67,7 @@ public:
     Transform* root();
 
     // Bumped on every change of this transform or an ancestor; lets colliders skip unmoved bodies.
-    unsigned version() const;
+    unsigned version() const { return parent_ ? version_ + AncestorVersions() : version_; }
     // This transform's own count, which its ancestors' changes bump too (no walk up).
     unsigned ownVersion() const { return version_; }
 
@@ -84,6 +84,7 @@ private:
     friend class SceneManager;
     friend class SceneLoader;
     void MarkDirty();
+    unsigned AncestorVersions() const;
     void DetachFromParent();
     // For a tree that dies together: drops every link without telling the other side.
     void Unlink() {

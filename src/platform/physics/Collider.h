@@ -61,16 +61,16 @@ private:
     friend class Rigidbody;
     static constexpr uint32_t kNoSlot = 0xffffffffu;
 
-    // What the step reads of every collider each frame comes first, side by side.
-    Transform* transform_ = nullptr;       // while in the world: the step reads it without a detour
+    // What the step reads of a body's parts comes first, side by side. A collider with its own
+    // object that is in the world's list has the last three in its record there instead.
     btCollisionObject* object_ = nullptr;  // own object (from the world's pool) when static or a trigger of a body
     Rigidbody* body_ = nullptr;
     Transform* parentSeen_ = nullptr;  // parent when registered: a change re-attaches
-    unsigned syncedVersion_ = 0;
     int layer_ = 0;
     unsigned layerSeen_ = 0;  // GameObject::layerVersion() when layer_ was last compared
-    Vec3 appliedScale_{0.0f};
     Vec3 center_{0.0f};
+    unsigned syncedVersion_ = 0;
+    Vec3 appliedScale_{0.0f};
     Quat placedRotation_{0.0f, 0.0f, 0.0f, 0.0f};  // what its own object's basis was made from
     bool isTrigger_ = false;
     bool standalone_ = false;

@@ -165,10 +165,7 @@ void PhysicsWorld::Park(Collider& c) {
     if (HoldsAwakeBody(o)) return;
     c.awayState_ = o.getActivationState();
     dynamics_->removeCollisionObject(&o);
-    Collider* last = standalone_.back();
-    standalone_[c.listIndex_] = last;
-    last->listIndex_ = c.listIndex_;
-    standalone_.pop_back();
+    LeaveOwnObjects(c);
     c.away_ = true;
     ++awayCount_;
 }
@@ -178,12 +175,11 @@ void PhysicsWorld::Unpark(Collider& c) {
     c.away_ = false;
     --awayCount_;
     btCollisionObject& o = *c.object_;
-    PlaceStandalone(c);
+    // Its synced version stays as it was: a move while away reaches the next step as a move.
+    JoinOwnObjects(c);
+    PlaceStandalone(ownObjects_[c.listIndex_]);
     AddObject(o, c.layer_, c.body_, c.body_ ? c.body_->detectCollisions_ : true);
     o.forceActivationState(c.awayState_);
-    c.listIndex_ = standalone_.size();
-    standalone_.push_back(&c);
-    // Its synced version stays as it was: a move while away reaches the next step as a move.
 }
 
 void PhysicsWorld::Park(Rigidbody& rb) {

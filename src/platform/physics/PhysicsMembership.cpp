@@ -47,7 +47,6 @@ void PhysicsWorld::Register(Collider& c) {
 
 void PhysicsWorld::Attach(Collider& c) {
     Transform& t = c.transform();
-    c.transform_ = &t;
     c.layer_ = c.gameObject().layer();
     c.layerSeen_ = GameObject::layerVersion();
     c.parentSeen_ = t.parent();
@@ -83,15 +82,14 @@ void PhysicsWorld::Attach(Collider& c) {
         if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     }
     o.setCollisionFlags(flags);
-    PlaceStandalone(c);
+    JoinOwnObjects(c);
+    PlaceStandalone(ownObjects_[c.listIndex_]);
     AddObject(o, c.layer_, rb, rb ? rb->detectCollisions_ : true);
     o.forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (rb) {
         c.bodyIndex_ = rb->triggers_.size();
         rb->triggers_.push_back(&c);
     }
-    c.listIndex_ = standalone_.size();
-    standalone_.push_back(&c);
     if (!rb) WakeBodiesAround(o);
     EnterParkables(c);
 }
@@ -128,10 +126,7 @@ void PhysicsWorld::Detach(Collider& c) {
             --awayCount_;
         } else {
             dynamics_->removeCollisionObject(c.object_);
-            Collider* last = standalone_.back();
-            standalone_[c.listIndex_] = last;
-            last->listIndex_ = c.listIndex_;
-            standalone_.pop_back();
+            LeaveOwnObjects(c);
         }
         ReleaseObject(c.object_);
         c.object_ = nullptr;
@@ -150,7 +145,6 @@ void PhysicsWorld::Detach(Collider& c) {
     // Nothing in Bullet refers to the shape for this collider any more.
     shapes_->Release(c.shape_);
     c.shape_ = nullptr;
-    c.transform_ = nullptr;
 }
 
 void PhysicsWorld::Reattach(Collider& c, bool freshContacts) {
@@ -401,8 +395,10 @@ void PhysicsWorld::ColliderDimensionsChanged(Collider& c) {
         return;
     }
     Unpark(c);
-    Reshape(c, c.appliedScale_);
-    PlaceStandalone(c);
+    OwnObject& r = ownObjects_[c.listIndex_];
+    r.offCentre = !(c.center_.x == 0 && c.center_.y == 0 && c.center_.z == 0);
+    Reshape(c, r.appliedScale);
+    PlaceStandalone(r);
     dynamics_->updateSingleAabb(c.object_);
     if (!c.body_) WakeBodiesAround(*c.object_);
 }

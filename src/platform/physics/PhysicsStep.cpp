@@ -65,48 +65,51 @@ void PhysicsWorld::Sync(bool refreshBoxes) {
         // The step refreshes the boxes of awake objects itself; a query between steps cannot wait.
         if (moved && refreshBoxes) dynamics_->updateSingleAabb(&body);
     }
-    const size_t own = standalone_.size();
+    // Layers of own objects, too, only after a change; then one by one in walk order as they go,
+    // since a refilter makes pairs against what is already placed.
+    const bool lookAtLayers = ownLayersStale_ || ownLayersSeen_ != layers;
+    ownLayersSeen_ = layers;
+    ownLayersStale_ = false;
+    OwnObject* const records = ownObjects_.data();
+    const size_t own = ownObjects_.size();
     for (size_t i = 0; i < own; ++i) {
-        // The colliders and their objects lie all over the heap: ask for them a few ahead.
-        if (i + 8 < own) {
-            const char* c = reinterpret_cast<const char*>(&standalone_[i + 8]->transform_);
-            __builtin_prefetch(c);
-            __builtin_prefetch(c + 64);  // the step's fields of a collider may straddle two lines
-        }
+        // The records stream in order; their transforms and objects lie elsewhere: ask ahead.
         if (i + 4 < own) {
-            const Collider* ahead = standalone_[i + 4];
-            const char* t = reinterpret_cast<const char*>(ahead->transform_);
-            __builtin_prefetch(t);
-            __builtin_prefetch(t + 64);
-            const char* o = reinterpret_cast<const char*>(ahead->object_);
-            __builtin_prefetch(o, 1);
-            __builtin_prefetch(o + 64, 1);
-            __builtin_prefetch(o + 320, 1);
-            __builtin_prefetch(o + 384, 1);
+            const OwnObject& ahead = records[i + 4];
+            // The transform's parent to scale, the object's pose: each may straddle two lines.
+            const char* t = reinterpret_cast<const char*>(ahead.transform);
+            __builtin_prefetch(t + 24);
+            __builtin_prefetch(t + 87);
+            const char* o = reinterpret_cast<const char*>(ahead.object);
+            __builtin_prefetch(o + 8, 1);
+            __builtin_prefetch(o + 71, 1);
         }
-        Collider* c = standalone_[i];
-        if (c->layerSeen_ != layers) {
-            c->layerSeen_ = layers;
-            const int layer = c->gameObject().layer();
-            if (layer != c->layer_) {
-                c->layer_ = layer;
-                Refilter(*c);
+        OwnObject& r = records[i];
+        if (lookAtLayers) {
+            Collider& c = *slots_[r.slot].collider;
+            if (c.layerSeen_ != layers) {
+                c.layerSeen_ = layers;
+                const int layer = c.gameObject().layer();
+                if (layer != c.layer_) {
+                    c.layer_ = layer;
+                    Refilter(c);
+                }
             }
         }
-        const Transform& t = *c->transform_;
+        const Transform& t = *r.transform;
         const unsigned v = t.version();
-        if (v == c->syncedVersion_) continue;
-        c->syncedVersion_ = v;
-        if (t.parent() != c->parentSeen_) {
-            reattach_.push_back(c);
+        if (v == r.syncedVersion) continue;
+        r.syncedVersion = v;
+        if (t.parent() != r.parentSeen) {
+            reattach_.push_back(slots_[r.slot].collider);
             continue;
         }
-        PlaceStandalone(*c);
-        if (!c->body_) {
-            dynamics_->updateSingleAabb(c->object_);
-            WakeBodiesAround(*c->object_);
+        PlaceStandalone(r);
+        if (!r.ridesBody) {
+            dynamics_->updateSingleAabb(r.object);
+            WakeBodiesAround(*r.object);
         } else if (refreshBoxes) {
-            dynamics_->updateSingleAabb(c->object_);
+            dynamics_->updateSingleAabb(r.object);
         }
     }
     for (Rigidbody* rb : refilter_) {
@@ -206,27 +209,57 @@ void PhysicsWorld::UpdateBodyParts(Rigidbody& rb, bool bodyMoved) {
     dynamics_->updateSingleAabb(rb.body_.get());
 }
 
-void PhysicsWorld::PlaceStandalone(Collider& c) {
-    const Transform& t = *c.transform_;
+void PhysicsWorld::PlaceStandalone(OwnObject& r) {
+    const Transform& t = *r.transform;
     const Vec3 scale = WorldScale(t);
-    if (scale != c.appliedScale_) {
-        Reshape(c, scale);
-        c.appliedScale_ = scale;
+    if (scale != r.appliedScale) {
+        Reshape(*slots_[r.slot].collider, scale);
+        r.appliedScale = scale;
     }
     // Written in place: the numbers a new pose would hold (VolumePose), without the copies; most
     // things that move do not turn, and the same rotation makes the same basis.
-    btTransform& pose = c.object_->getWorldTransform();
-    const Quat r = WorldRotation(t);
-    if (std::memcmp(&r, &c.placedRotation_, sizeof(Quat)) != 0) {
-        pose.getBasis().setRotation(ToBt(r));
-        c.placedRotation_ = r;
+    btTransform& pose = r.object->getWorldTransform();
+    const Quat q = WorldRotation(t);
+    if (std::memcmp(&q, &r.placedRotation, sizeof(Quat)) != 0) {
+        pose.getBasis().setRotation(ToBt(q));
+        r.placedRotation = q;
     }
-    const Vec3& center = c.center_;
-    if (center.x == 0 && center.y == 0 && center.z == 0) {
+    if (!r.offCentre) {
         pose.setOrigin(ToBt(WorldPosition(t)));
     } else {
-        pose.setOrigin(ToBt(WorldPosition(t) + r * (scale * center)));
+        const Vec3& center = slots_[r.slot].collider->center_;
+        pose.setOrigin(ToBt(WorldPosition(t) + q * (scale * center)));
     }
+}
+
+void PhysicsWorld::JoinOwnObjects(Collider& c) {
+    c.listIndex_ = ownObjects_.size();
+    OwnObject& r = ownObjects_.emplace_back();
+    r.transform = &c.transform();
+    r.object = c.object_;
+    r.parentSeen = c.parentSeen_;
+    r.slot = c.slot_;
+    r.syncedVersion = c.syncedVersion_;
+    r.placedRotation = c.placedRotation_;
+    r.appliedScale = c.appliedScale_;
+    r.ridesBody = c.body_ != nullptr;
+    const Vec3& center = c.center_;
+    r.offCentre = !(center.x == 0 && center.y == 0 && center.z == 0);
+    // Back from away after a layer change it did not see: the next walk compares layers.
+    if (c.layerSeen_ != GameObject::layerVersion()) ownLayersStale_ = true;
+}
+
+void PhysicsWorld::LeaveOwnObjects(Collider& c) {
+    const size_t i = c.listIndex_;
+    OwnObject& r = ownObjects_[i];
+    c.syncedVersion_ = r.syncedVersion;
+    c.placedRotation_ = r.placedRotation;
+    c.appliedScale_ = r.appliedScale;
+    if (i + 1 < ownObjects_.size()) {
+        r = ownObjects_.back();
+        slots_[r.slot].collider->listIndex_ = i;
+    }
+    ownObjects_.pop_back();
 }
 
 void PhysicsWorld::WakeBodiesAround(const btCollisionObject& object) {

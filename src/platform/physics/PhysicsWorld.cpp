@@ -104,15 +104,14 @@ PhysicsWorld::~PhysicsWorld() {
         rb->parts_.clear();
         rb->triggers_.clear();
     }
-    for (Collider* c : standalone_) {
-        dynamics_->removeCollisionObject(c->object_);
-        c->object_ = nullptr;
+    for (const OwnObject& r : ownObjects_) {
+        dynamics_->removeCollisionObject(r.object);
+        slots_[r.slot].collider->object_ = nullptr;
     }
     for (Slot& s : slots_) {
         if (!s.collider) continue;
         shapes_->Release(s.collider->shape_);
         s.collider->shape_ = nullptr;
-        s.collider->transform_ = nullptr;
         s.collider->slot_ = Collider::kNoSlot;
         s.collider->body_ = nullptr;
         s.collider->physics_ = nullptr;
@@ -179,7 +178,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     }
     // Pairs are filtered when they form: everything meets the broadphase again.
     for (Rigidbody* rb : bodies_) RefilterBody(*rb, false);
-    for (Collider* c : standalone_) Refilter(*c);
+    for (const OwnObject& r : ownObjects_) Refilter(*slots_[r.slot].collider);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {

@@ -223,7 +223,25 @@ private:
     void RefilterBody(Rigidbody& rb, bool withTriggers = true);
     void ColliderDimensionsChanged(Collider& c);
     Rigidbody* FindBody(const Collider& c) const;
-    void PlaceStandalone(Collider& c);
+    // A collider with its own Bullet object as the step's walk reads it: one line each, in walk
+    // order, so a collider that only moved is not read itself. While the collider is in the list
+    // its record holds the values below (the collider's copies are stale); away, or a part of a
+    // body, the collider holds them.
+    struct alignas(64) OwnObject {
+        Transform* transform;
+        btCollisionObject* object;
+        Transform* parentSeen;  // a change re-attaches
+        uint32_t slot;          // of its collider
+        unsigned syncedVersion;
+        Quat placedRotation;  // what the object's basis was made from
+        Vec3 appliedScale;
+        bool ridesBody;  // a trigger of a body: Bullet refreshes its box in the step
+        bool offCentre;  // the collider's center is not zero
+    };
+    static_assert(sizeof(OwnObject) == 64, "a record is one cache line");
+    void JoinOwnObjects(Collider& c);
+    void LeaveOwnObjects(Collider& c);
+    void PlaceStandalone(OwnObject& r);
     void UpdateBodyParts(Rigidbody& rb, bool bodyMoved);
     void WakeBodiesAround(const btCollisionObject& object);
     void RemoveJointsOf(Rigidbody& rb, bool destroy);
@@ -265,7 +283,9 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     uint32_t nextSerial_ = 0;
-    std::vector<Collider*> standalone_;    // colliders with their own Bullet object
+    std::vector<OwnObject> ownObjects_;    // colliders with their own Bullet object, but those away
+    unsigned ownLayersSeen_ = 0;           // GameObject::layerVersion() when the walk last compared layers
+    bool ownLayersStale_ = false;          // one came back that missed a layer change meanwhile
     std::vector<Rigidbody*> bodies_;       // registered bodies
     std::vector<Rigidbody*> worldBodies_;  // those with a Bullet body in the world
     std::unordered_map<const GameObject*, Rigidbody*> bodyByObject_;
