@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/device/Log.h"
 #include "platform/loop/World.h"
@@ -88,11 +89,7 @@ void PhysicsWorld::CollectContacts() {
             newContacts_.push_back(kept);
         }
     }
-    std::sort(newContacts_.begin(), newContacts_.end(),
-              [](const Contact& x, const Contact& y) { return x.key < y.key; });
-    newContacts_.erase(std::unique(newContacts_.begin(), newContacts_.end(),
-                                   [](const Contact& x, const Contact& y) { return x.key == y.key; }),
-                       newContacts_.end());
+    SortNewContacts();
 
     events_.clear();
     collisionData_.clear();
@@ -156,6 +153,79 @@ void PhysicsWorld::CollectContacts() {
         kept_.clear();
     }
     contacts_.swap(newContacts_);
+}
+
+// By key, each key once. The order depends on the keys alone, so sorting them beside an index
+// gives what sorting the records would; only a repeated key (two manifolds naming one pair, which
+// keeps the first the comparison sort leaves in front) takes the comparison sort.
+void PhysicsWorld::SortNewContacts() {
+    constexpr size_t kRadixFrom = 64;
+    if (newContacts_.size() >= kRadixFrom && RadixSortNewContacts()) return;
+    std::sort(newContacts_.begin(), newContacts_.end(),
+              [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    newContacts_.erase(std::unique(newContacts_.begin(), newContacts_.end(),
+                                   [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+                       newContacts_.end());
+}
+
+// Least significant digit first, on a key cut down to the bits in which some keys differ:
+// serials are small and close together, so two serials fit in about thirty bits, three passes.
+// Leaves newContacts_ as it was and returns false when a key repeats.
+bool PhysicsWorld::RadixSortNewContacts() {
+    const size_t n = newContacts_.size();
+    const uint32_t firstA = newContacts_[0].serialA(), firstB = newContacts_[0].serialB();
+    uint32_t differA = 0, differB = 0;
+    for (const Contact& c : newContacts_) {
+        differA |= c.serialA() ^ firstA;
+        differB |= c.serialB() ^ firstB;
+    }
+    // Bits above these are the same in every key, so the cut keys sort as the whole ones.
+    const int bitsA = std::bit_width(differA), bitsB = std::bit_width(differB);
+    const int keyBits = bitsA + bitsB;
+    const int indexBits = std::bit_width(n - 1);
+    if (keyBits == 0 || keyBits + indexBits > 64) return false;
+    const uint64_t maskA = (uint64_t{1} << bitsA) - 1, maskB = (uint64_t{1} << bitsB) - 1;
+    order_.resize(n);
+    orderScratch_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Contact& c = newContacts_[i];
+        const uint64_t key = ((c.serialA() & maskA) << bitsB) | (c.serialB() & maskB);
+        order_[i] = (key << indexBits) | i;
+    }
+    constexpr int kMaxDigitBits = 11;  // a pass's counts stay within the first-level cache
+    const int passes = (keyBits + kMaxDigitBits - 1) / kMaxDigitBits;
+    const int digitBits = (keyBits + passes - 1) / passes;
+    const size_t buckets = size_t{1} << digitBits;
+    const uint64_t digitMask = buckets - 1;
+    radixCounts_.assign(buckets * static_cast<size_t>(passes), 0);
+    uint32_t* counts = radixCounts_.data();
+    for (int p = 0; p < passes; ++p) {
+        uint32_t* count = counts + buckets * p;
+        const int shift = indexBits + digitBits * p;
+        for (const uint64_t v : order_) ++count[(v >> shift) & digitMask];
+        uint32_t sum = 0;
+        for (size_t d = 0; d < buckets; ++d) {
+            const uint32_t here = count[d];
+            count[d] = sum;
+            sum += here;
+        }
+    }
+    uint64_t* from = order_.data();
+    uint64_t* to = orderScratch_.data();
+    for (int p = 0; p < passes; ++p) {
+        uint32_t* next = counts + buckets * p;
+        const int shift = indexBits + digitBits * p;
+        for (size_t i = 0; i < n; ++i) to[next[(from[i] >> shift) & digitMask]++] = from[i];
+        std::swap(from, to);
+    }
+    for (size_t i = 1; i < n; ++i) {
+        if ((from[i] >> indexBits) == (from[i - 1] >> indexBits)) return false;
+    }
+    const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
+    sorted_.resize(n);
+    for (size_t i = 0; i < n; ++i) sorted_[i] = newContacts_[from[i] & indexMask];
+    newContacts_.swap(sorted_);
+    return true;
 }
 
 bool PhysicsWorld::StillPaired(const Collider& a, const Collider& b) const {

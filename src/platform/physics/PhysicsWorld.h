@@ -187,6 +187,8 @@ private:
     void Sync(bool refreshBoxes);
     void WriteBack();
     void CollectContacts();
+    void SortNewContacts();
+    bool RadixSortNewContacts();
     void Dispatch();
     void Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSerial, uint32_t otherSlot, uint32_t otherSerial,
                  bool selfIsA);
@@ -281,6 +283,9 @@ private:
     std::vector<Contact> contacts_;  // touching pairs after the last step, sorted by key
     std::vector<Contact> newContacts_;
     std::vector<Contact> kept_;
+    std::vector<Contact> sorted_;
+    std::vector<uint64_t> order_, orderScratch_;  // sort keys of newContacts_, each with its index
+    std::vector<uint32_t> radixCounts_;
     std::vector<Event> events_;
     std::vector<CollisionData> collisionData_;
     std::vector<Collider*> reattach_;
