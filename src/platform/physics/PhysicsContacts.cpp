@@ -262,8 +262,10 @@ void PhysicsWorld::Dispatch() {
             __builtin_prefetch(&go.transform());
         });
         colliders(i + 2, [](const Collider& c) {
-            const auto& components = c.gameObject().components();
-            for (size_t k = 0; k < components.size() && k < 4; ++k) {
+            const GameObject& go = c.gameObject();
+            const auto& components = go.components();
+            for (size_t k = go.NextContactListener(0), fetched = 0; k < components.size() && fetched < 4;
+                 k = go.NextContactListener(k + 1), ++fetched) {
                 const char* comp = reinterpret_cast<const char*>(components[k].get());
                 __builtin_prefetch(comp);
                 __builtin_prefetch(comp + 63);
@@ -287,7 +289,6 @@ void PhysicsWorld::Dispatch() {
 
 void PhysicsWorld::Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSerial, uint32_t otherSlot,
                            uint32_t otherSerial, bool selfIsA) {
-    Collision collision;
     const char* what = e.type == EventType::TriggerEnter  ? "OnTriggerEnter"
                        : e.type == EventType::TriggerExit ? "OnTriggerExit"
                                                           : "OnCollisionEnter";
@@ -307,10 +308,12 @@ void PhysicsWorld::Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSeria
                 if (!self->body_ || &self->body_->gameObject() == go) break;
                 go = &self->body_->gameObject();
             }
+            // One that does not listen would do nothing, so nothing can have changed either: the
+            // checks above hold for the next that does. A call may add listeners; they are counted.
+            k = go->NextContactListener(k);
             const auto& components = go->components();
             if (k >= components.size()) break;
             Component* comp = components[k].get();
-            // One that does not listen would do nothing, so nothing can have changed either.
             if (!comp->Hears(call) || !comp->awoken() || comp->IsDestroyPending()) continue;
             switch (e.type) {
                 case EventType::TriggerEnter:
@@ -322,6 +325,7 @@ void PhysicsWorld::Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSeria
                 case EventType::CollisionEnter: {
                     const CollisionData& d = collisionData_[e.data];
                     const float sign = selfIsA ? 1.0f : -1.0f;
+                    Collision collision;
                     collision.collider = other;
                     collision.rigidbody = other->body_;
                     collision.relativeVelocity = d.relativeVelocityOfB * sign;

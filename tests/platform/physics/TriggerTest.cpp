@@ -406,3 +406,65 @@ TEST(PhysicsTrigger, ManyContactsOfOneStepComeInTheOrderTheirCollidersJoined) {
     for (int i : joinOrder) byJoining.push_back("probe" + std::to_string(i));
     EXPECT_EQ(zone0Calls, byJoining);
 }
+
+// Contacts reach listeners by their place in the object's component list, which changes at run
+// time: components added by a call of the same contact, components destroyed before a listener,
+// and lists longer than the quick index covers.
+TEST(PhysicsTrigger, ListenersStayHeardAsComponentsComeAndGo) {
+    Stage s;
+    Runner runner = MakeRunner(s, Vec3(0, 0, 0));
+    sl::GameObject& item = s.Object("item", Vec3(0, 0, 3));
+    s.Box(item, Vec3(1), true);
+    auto& deafFirst = item.AddComponent<Deaf>();
+    auto& early = item.AddComponent<EnterCounter>();
+    item.AddComponent<Deaf>();
+    auto& late = item.AddComponent<EnterCounter>();
+    s.Frames(1);
+    // One contact: in and out again.
+    auto touch = [&] {
+        runner.object->transform().SetPosition(Vec3(0, 0, 3));
+        s.Frames(1);
+        runner.object->transform().SetPosition(Vec3(0, 0, 0));
+        s.Frames(1);
+    };
+
+    // Added by a call of the contact itself, to both objects: each hears that same contact (the
+    // runner's is told first, so the item's new one is there when the item's turn comes).
+    EnterCounter* addedToRunner = nullptr;
+    EnterCounter* addedToItem = nullptr;
+    runner.rec->onEnter = [&](sl::Collider&) {
+        if (addedToRunner) return;
+        addedToRunner = &runner.object->AddComponent<EnterCounter>();
+        addedToItem = &item.AddComponent<EnterCounter>();
+    };
+    touch();
+    ASSERT_NE(addedToRunner, nullptr);
+    EXPECT_EQ(addedToRunner->enters, 1);
+    EXPECT_EQ(addedToItem->enters, 1);
+    EXPECT_EQ(early.enters, 1);
+    EXPECT_EQ(late.enters, 1);
+
+    // A component before the listeners goes: they move up one place and still hear.
+    s.world.Destroy(&deafFirst);
+    s.Frames(1);
+    touch();
+    EXPECT_EQ(early.enters, 2);
+    EXPECT_EQ(late.enters, 2);
+    EXPECT_EQ(addedToItem->enters, 2);
+    // A listener goes: the one after it takes its place.
+    s.world.Destroy(&early);
+    s.Frames(1);
+    touch();
+    EXPECT_EQ(late.enters, 3);
+    EXPECT_EQ(addedToItem->enters, 3);
+
+    // Far down a long list.
+    for (int i = 0; i < 40; ++i) item.AddComponent<Deaf>();
+    auto& far = item.AddComponent<EnterCounter>();
+    auto& farther = item.AddComponent<EnterCounter>();
+    touch();
+    EXPECT_EQ(far.enters, 1);
+    EXPECT_EQ(farther.enters, 1);
+    EXPECT_EQ(late.enters, 4);
+    EXPECT_EQ(runner.rec->Count("enter item"), 4);
+}
