@@ -75,7 +75,7 @@ void PhysicsWorld::CollectContacts() {
         if (nearest > 0 && !PrevTouching(key)) continue;
         // Only triggers have their own objects without contact response.
         const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
-        newContacts_.push_back({key, slotA, slotB, m, trigger, aIsBody0});
+        newContacts_.push_back({key, slotA, slotB, static_cast<uint32_t>(i), trigger, aIsBody0});
     }
     if (awayCount_ > 0) {
         // What went away keeps its contacts as they were until it comes back.
@@ -85,7 +85,7 @@ void PhysicsWorld::CollectContacts() {
             const Collider* b = Live(o.slotB, o.serialB());
             if (!a || !b || !(away(a) || away(b))) continue;
             Contact kept = o;
-            kept.manifold = nullptr;
+            kept.manifold = kNoManifold;
             newContacts_.push_back(kept);
         }
     }
@@ -103,7 +103,7 @@ void PhysicsWorld::CollectContacts() {
                 // Nothing between two sleepers was looked at (a pair formed anew when one came
                 // back from far away): what touched still does.
                 kept_.push_back(o);
-                kept_.back().manifold = nullptr;
+                kept_.back().manifold = kNoManifold;
                 continue;
             }
             if (o.trigger && a && b) {
@@ -117,7 +117,7 @@ void PhysicsWorld::CollectContacts() {
             }
             // Read the manifold now: callbacks may destroy what it belongs to.
             CollisionData d;
-            const btPersistentManifold* m = c.manifold;
+            const btPersistentManifold* m = dispatcher_->getInternalManifoldPointer()[c.manifold];
             d.count = std::min(m->getNumContacts(), Collision::kMaxContacts);
             Vec3 impulse(0.0f);
             for (int k = 0; k < d.count; ++k) {
@@ -155,9 +155,9 @@ void PhysicsWorld::CollectContacts() {
     contacts_.swap(newContacts_);
 }
 
-// By key, each key once. The order depends on the keys alone, so sorting them beside an index
-// gives what sorting the records would; only a repeated key (two manifolds naming one pair, which
-// keeps the first the comparison sort leaves in front) takes the comparison sort.
+// By key, each key once. The order depends on the keys alone, so sorting the keys beside an index
+// and moving the contacts after gives what sorting the records would. A repeated key (two
+// manifolds naming one pair) goes the comparison sort's way, which decides which of the two stays.
 void PhysicsWorld::SortNewContacts() {
     constexpr size_t kRadixFrom = 64;
     if (newContacts_.size() >= kRadixFrom && RadixSortNewContacts()) return;
@@ -183,7 +183,7 @@ bool PhysicsWorld::RadixSortNewContacts() {
     const int bitsA = std::bit_width(differA), bitsB = std::bit_width(differB);
     const int keyBits = bitsA + bitsB;
     const int indexBits = std::bit_width(n - 1);
-    if (keyBits == 0 || keyBits + indexBits > 64) return false;
+    if (keyBits == 0 || keyBits + indexBits >= 64) return false;  // the top bit marks placed ones below
     const uint64_t maskA = (uint64_t{1} << bitsA) - 1, maskB = (uint64_t{1} << bitsB) - 1;
     order_.resize(n);
     orderScratch_.resize(n);
@@ -221,10 +221,25 @@ bool PhysicsWorld::RadixSortNewContacts() {
     for (size_t i = 1; i < n; ++i) {
         if ((from[i] >> indexBits) == (from[i - 1] >> indexBits)) return false;
     }
+    // Each contact to its place, in place, a cycle of the permutation at a time (a copy would be
+    // one more list the size of all contacts to pass through the cache every step).
     const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
-    sorted_.resize(n);
-    for (size_t i = 0; i < n; ++i) sorted_[i] = newContacts_[from[i] & indexMask];
-    newContacts_.swap(sorted_);
+    constexpr uint64_t kPlaced = ~uint64_t{0};
+    for (size_t start = 0; start < n; ++start) {
+        if (from[start] == kPlaced) continue;
+        const Contact first = newContacts_[start];
+        size_t at = start;
+        for (;;) {
+            const size_t source = static_cast<size_t>(from[at] & indexMask);
+            from[at] = kPlaced;
+            if (source == start) {
+                newContacts_[at] = first;
+                break;
+            }
+            newContacts_[at] = newContacts_[source];
+            at = source;
+        }
+    }
     return true;
 }
 

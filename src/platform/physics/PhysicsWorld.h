@@ -148,10 +148,11 @@ private:
         Collider* collider = nullptr;
         uint32_t serial = 0;
     };
+    static constexpr uint32_t kNoManifold = 0xffffffffu;
     struct Contact {
         uint64_t key;  // the serials of A (the lower) and B
         uint32_t slotA, slotB;
-        const btPersistentManifold* manifold;  // valid until the next step (enters read it at once)
+        uint32_t manifold;  // its index among the step's manifolds (enters read it at once); kNoManifold
         bool trigger;
         bool aIsBody0;
         uint32_t serialA() const { return static_cast<uint32_t>(key >> 32); }
@@ -283,7 +284,6 @@ private:
     std::vector<Contact> contacts_;  // touching pairs after the last step, sorted by key
     std::vector<Contact> newContacts_;
     std::vector<Contact> kept_;
-    std::vector<Contact> sorted_;
     std::vector<uint64_t> order_, orderScratch_;  // sort keys of newContacts_, each with its index
     std::vector<uint32_t> radixCounts_;
     std::vector<Event> events_;
