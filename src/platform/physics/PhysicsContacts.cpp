@@ -16,19 +16,23 @@ namespace sl {
 using namespace bullet;
 using namespace physics_detail;
 
-Collider* PhysicsWorld::Live(uint32_t slot, uint32_t serial) const {
+inline Collider* PhysicsWorld::Live(uint32_t slot, uint32_t serial) const {
     if (slot >= slots_.size() || slots_[slot].serial != serial) return nullptr;
     return slots_[slot].collider;
 }
 
-// The slot of the collider behind a Bullet object (and child of its shape).
-bool PhysicsWorld::SlotOf(const btCollisionObject* object, int childIndex, uint32_t& slot) const {
+// The slot of the collider behind a Bullet object (and child of its shape). Asked twice for every
+// manifold: a collider's own object is the common case and is answered without a call.
+inline bool PhysicsWorld::SlotOf(const btCollisionObject* object, int childIndex, uint32_t& slot) const {
     const int index = object->getUserIndex();
     if (index >= 0) {
         slot = static_cast<uint32_t>(index);
         return slot < slots_.size() && slots_[slot].collider;
     }
-    if (index != kUserBody) return false;
+    return index == kUserBody && BodyPartSlot(object, childIndex, slot);
+}
+
+bool PhysicsWorld::BodyPartSlot(const btCollisionObject* object, int childIndex, uint32_t& slot) const {
     const Collider* c = static_cast<const Rigidbody*>(object->getUserPointer())->PartAt(childIndex);
     if (!c || c->slot_ == Collider::kNoSlot) return false;
     slot = c->slot_;

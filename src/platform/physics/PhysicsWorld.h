@@ -199,6 +199,7 @@ private:
     bool HitsTriggers(QueryTriggerInteraction q) const;
     bool PrevTouching(uint64_t key) const;
     bool SlotOf(const btCollisionObject* object, int childIndex, uint32_t& slot) const;
+    bool BodyPartSlot(const btCollisionObject* object, int childIndex, uint32_t& slot) const;
     // Both asleep and still a pair in the broadphase: their contact cannot have ended.
     bool StillPaired(const Collider& a, const Collider& b) const;
 
