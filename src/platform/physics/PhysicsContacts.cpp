@@ -16,13 +16,13 @@ namespace sl {
 using namespace bullet;
 using namespace physics_detail;
 
-inline Collider* PhysicsWorld::Live(uint32_t slot, uint32_t serial) const {
+Collider* PhysicsWorld::Live(uint32_t slot, uint32_t serial) const {
     if (slot >= slots_.size() || slots_[slot].serial != serial) return nullptr;
     return slots_[slot].collider;
 }
 
 // The slot of the collider behind a Bullet object (and child of its shape). Asked twice for every
-// manifold: a collider's own object is the common case and is answered without a call.
+// manifold: a collider's own object, the common case, takes no call (inline: this file only).
 inline bool PhysicsWorld::SlotOf(const btCollisionObject* object, int childIndex, uint32_t& slot) const {
     const int index = object->getUserIndex();
     if (index >= 0) {
