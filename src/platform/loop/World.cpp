@@ -350,9 +350,11 @@ void World::ProcessDestroy() {
             if (c->awoken_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
             routines_.StopAll(c);
             UnlistComponent(c);
-            auto& list = c->owner_->components_;
+            GameObject* owner = c->owner_;
+            auto& list = owner->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
+            owner->RecountContactListeners();
             Transform::HierarchyChanged();
         }
     }

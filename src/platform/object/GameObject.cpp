@@ -14,6 +14,16 @@ World& GameObject::world() const { return scene_->world(); }
 bool GameObject::IsDying(const Component* c) { return c->destroyed_; }
 void GameObject::SetFrameCalls(Component& c, uint8_t calls) { c.frameCalls_ = calls; }
 
+void GameObject::NoteContactListener(size_t index, const Component& c) {
+    constexpr uint8_t kContactCalls = kCallsTriggerEnter | kCallsTriggerExit | kCallsCollisionEnter;
+    if (c.frameCalls_ & kContactCalls) contactListeners_ |= 1u << (index < kListenerBits ? index : kListenerBits - 1);
+}
+
+void GameObject::RecountContactListeners() {
+    contactListeners_ = 0;
+    for (size_t k = 0; k < components_.size(); ++k) NoteContactListener(k, *components_[k]);
+}
+
 std::string GameObject::Path() const {
     std::string path = name_;
     for (const Transform* p = transform_.parent(); p; p = p->parent()) path = p->gameObject().name() + "/" + path;
@@ -25,6 +35,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
     c->world_ = &world();
     c->hostActive_ = activeInHierarchy_;
     Component& ref = *c;
+    NoteContactListener(components_.size(), ref);
     components_.push_back(std::move(c));
     Transform::HierarchyChanged();
     if (live_) world().OnComponentAdded(&ref);

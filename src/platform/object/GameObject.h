@@ -1,4 +1,6 @@
 #pragma once
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -93,6 +95,16 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The index of the first component at or after `from` whose type has a contact call, or
+    // components().size(): physics tells a contact to these and reads no other.
+    size_t NextContactListener(size_t from) const {
+        const size_t n = components_.size();
+        if (from >= kListenerBits - 1) return from < n ? from : n;
+        const uint32_t rest = contactListeners_ >> from;
+        if (rest == 0) return n;
+        const size_t next = from + static_cast<size_t>(std::countr_zero(rest));
+        return next < n ? next : n;
+    }
 
     // Loader objects stay dormant (no lifecycle calls) until the whole load has succeeded.
     bool live() const { return live_; }
@@ -104,6 +116,8 @@ private:
     friend class SceneLoader;
     static bool IsDying(const Component* c);
     static void SetFrameCalls(Component& c, uint8_t calls);
+    void NoteContactListener(size_t index, const Component& c);
+    void RecountContactListeners();
     void OnParentChanged();
     void RefreshActiveInHierarchy();
     template <class T>
@@ -113,6 +127,10 @@ private:
         for (const Transform* c : transform_.children()) c->gameObject().CollectInChildren<T>(out, includeInactive);
     }
 
+    static constexpr size_t kListenerBits = 32;
+    // Bit k: components_[k] has a contact call; the last bit: some component from there on has.
+    // First, so it sits beside the destroy flag that a contact's delivery reads anyway.
+    uint32_t contactListeners_ = 0;
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";

@@ -4,10 +4,13 @@
 
 namespace sl::physics_detail {
 
+// The broadphase offers every overlap of a moved box each step, mostly pairs that exist already.
+// Those are found before the filter is asked: it would read both objects, and its answer cannot
+// matter, since an existing pair stays whatever it says (the broadphase ignores what this returns).
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
-    const int before = getNumOverlappingPairs();
+    if (btBroadphasePair* existing = findPair(p0, p1)) return existing;
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
-    if (getNumOverlappingPairs() > before) {
+    if (pair) {
         Link(p0, p1);
         Link(p1, p0);
     }

@@ -12,7 +12,7 @@ namespace sl::physics_detail {
 // each proxy's partners, so both walks cost what the object touches, and it goes through them in
 // the order Bullet's own walk would (lowest pair index first), which keeps the order of pairs and
 // contact manifolds, and so every simulation, as it was.
-class PairCache : public btHashedOverlappingPairCache {
+class PairCache final : public btHashedOverlappingPairCache {
 public:
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override;
     void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* dispatcher) override;

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/device/Log.h"
 #include "platform/loop/World.h"
@@ -20,14 +21,18 @@ Collider* PhysicsWorld::Live(uint32_t slot, uint32_t serial) const {
     return slots_[slot].collider;
 }
 
-// The slot of the collider behind a Bullet object (and child of its shape).
-bool PhysicsWorld::SlotOf(const btCollisionObject* object, int childIndex, uint32_t& slot) const {
+// The slot of the collider behind a Bullet object (and child of its shape). Asked twice for every
+// manifold: a collider's own object, the common case, takes no call (inline: this file only).
+inline bool PhysicsWorld::SlotOf(const btCollisionObject* object, int childIndex, uint32_t& slot) const {
     const int index = object->getUserIndex();
     if (index >= 0) {
         slot = static_cast<uint32_t>(index);
         return slot < slots_.size() && slots_[slot].collider;
     }
-    if (index != kUserBody) return false;
+    return index == kUserBody && BodyPartSlot(object, childIndex, slot);
+}
+
+bool PhysicsWorld::BodyPartSlot(const btCollisionObject* object, int childIndex, uint32_t& slot) const {
     const Collider* c = static_cast<const Rigidbody*>(object->getUserPointer())->PartAt(childIndex);
     if (!c || c->slot_ == Collider::kNoSlot) return false;
     slot = c->slot_;
@@ -74,7 +79,7 @@ void PhysicsWorld::CollectContacts() {
         if (nearest > 0 && !PrevTouching(key)) continue;
         // Only triggers have their own objects without contact response.
         const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
-        newContacts_.push_back({key, slotA, slotB, m, trigger, aIsBody0});
+        newContacts_.push_back({key, slotA, slotB, static_cast<uint32_t>(i), trigger, aIsBody0});
     }
     if (awayCount_ > 0) {
         // What went away keeps its contacts as they were until it comes back.
@@ -84,15 +89,11 @@ void PhysicsWorld::CollectContacts() {
             const Collider* b = Live(o.slotB, o.serialB());
             if (!a || !b || !(away(a) || away(b))) continue;
             Contact kept = o;
-            kept.manifold = nullptr;
+            kept.manifold = kNoManifold;
             newContacts_.push_back(kept);
         }
     }
-    std::sort(newContacts_.begin(), newContacts_.end(),
-              [](const Contact& x, const Contact& y) { return x.key < y.key; });
-    newContacts_.erase(std::unique(newContacts_.begin(), newContacts_.end(),
-                                   [](const Contact& x, const Contact& y) { return x.key == y.key; }),
-                       newContacts_.end());
+    SortNewContacts();
 
     events_.clear();
     collisionData_.clear();
@@ -106,7 +107,7 @@ void PhysicsWorld::CollectContacts() {
                 // Nothing between two sleepers was looked at (a pair formed anew when one came
                 // back from far away): what touched still does.
                 kept_.push_back(o);
-                kept_.back().manifold = nullptr;
+                kept_.back().manifold = kNoManifold;
                 continue;
             }
             if (o.trigger && a && b) {
@@ -120,7 +121,7 @@ void PhysicsWorld::CollectContacts() {
             }
             // Read the manifold now: callbacks may destroy what it belongs to.
             CollisionData d;
-            const btPersistentManifold* m = c.manifold;
+            const btPersistentManifold* m = dispatcher_->getInternalManifoldPointer()[c.manifold];
             d.count = std::min(m->getNumContacts(), Collision::kMaxContacts);
             Vec3 impulse(0.0f);
             for (int k = 0; k < d.count; ++k) {
@@ -158,6 +159,94 @@ void PhysicsWorld::CollectContacts() {
     contacts_.swap(newContacts_);
 }
 
+// By key, each key once. The order depends on the keys alone, so sorting the keys beside an index
+// and moving the contacts after gives what sorting the records would. A repeated key (two
+// manifolds naming one pair) goes the comparison sort's way, which decides which of the two stays.
+void PhysicsWorld::SortNewContacts() {
+    constexpr size_t kRadixFrom = 64;
+    if (newContacts_.size() >= kRadixFrom && RadixSortNewContacts()) return;
+    std::sort(newContacts_.begin(), newContacts_.end(),
+              [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    newContacts_.erase(std::unique(newContacts_.begin(), newContacts_.end(),
+                                   [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+                       newContacts_.end());
+}
+
+// Least significant digit first, on a key cut down to the bits in which some keys differ:
+// serials are small and close together, so two serials fit in about thirty bits, three passes.
+// Leaves newContacts_ as it was and returns false when a key repeats.
+bool PhysicsWorld::RadixSortNewContacts() {
+    const size_t n = newContacts_.size();
+    const uint32_t firstA = newContacts_[0].serialA(), firstB = newContacts_[0].serialB();
+    uint32_t differA = 0, differB = 0;
+    for (const Contact& c : newContacts_) {
+        differA |= c.serialA() ^ firstA;
+        differB |= c.serialB() ^ firstB;
+    }
+    // Bits above these are the same in every key, so the cut keys sort as the whole ones.
+    const int bitsA = std::bit_width(differA), bitsB = std::bit_width(differB);
+    const int keyBits = bitsA + bitsB;
+    const int indexBits = std::bit_width(n - 1);
+    if (keyBits == 0 || keyBits + indexBits >= 64) return false;  // the top bit marks placed ones below
+    const uint64_t maskA = (uint64_t{1} << bitsA) - 1, maskB = (uint64_t{1} << bitsB) - 1;
+    order_.resize(n);
+    orderScratch_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Contact& c = newContacts_[i];
+        const uint64_t key = ((c.serialA() & maskA) << bitsB) | (c.serialB() & maskB);
+        order_[i] = (key << indexBits) | i;
+    }
+    constexpr int kMaxDigitBits = 11;  // a pass's counts stay within the first-level cache
+    const int passes = (keyBits + kMaxDigitBits - 1) / kMaxDigitBits;
+    const int digitBits = (keyBits + passes - 1) / passes;
+    const size_t buckets = size_t{1} << digitBits;
+    const uint64_t digitMask = buckets - 1;
+    radixCounts_.assign(buckets * static_cast<size_t>(passes), 0);
+    uint32_t* counts = radixCounts_.data();
+    for (int p = 0; p < passes; ++p) {
+        uint32_t* count = counts + buckets * p;
+        const int shift = indexBits + digitBits * p;
+        for (const uint64_t v : order_) ++count[(v >> shift) & digitMask];
+        uint32_t sum = 0;
+        for (size_t d = 0; d < buckets; ++d) {
+            const uint32_t here = count[d];
+            count[d] = sum;
+            sum += here;
+        }
+    }
+    uint64_t* from = order_.data();
+    uint64_t* to = orderScratch_.data();
+    for (int p = 0; p < passes; ++p) {
+        uint32_t* next = counts + buckets * p;
+        const int shift = indexBits + digitBits * p;
+        for (size_t i = 0; i < n; ++i) to[next[(from[i] >> shift) & digitMask]++] = from[i];
+        std::swap(from, to);
+    }
+    for (size_t i = 1; i < n; ++i) {
+        if ((from[i] >> indexBits) == (from[i - 1] >> indexBits)) return false;
+    }
+    // Each contact to its place, in place, a cycle of the permutation at a time (a copy would be
+    // one more list the size of all contacts to pass through the cache every step).
+    const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
+    constexpr uint64_t kPlaced = ~uint64_t{0};
+    for (size_t start = 0; start < n; ++start) {
+        if (from[start] == kPlaced) continue;
+        const Contact first = newContacts_[start];
+        size_t at = start;
+        for (;;) {
+            const size_t source = static_cast<size_t>(from[at] & indexMask);
+            from[at] = kPlaced;
+            if (source == start) {
+                newContacts_[at] = first;
+                break;
+            }
+            newContacts_[at] = newContacts_[source];
+            at = source;
+        }
+    }
+    return true;
+}
+
 bool PhysicsWorld::StillPaired(const Collider& a, const Collider& b) const {
     auto object = [](const Collider& c) -> const btCollisionObject* {
         if (c.standalone_) return c.away_ ? nullptr : c.object_;
@@ -192,8 +281,10 @@ void PhysicsWorld::Dispatch() {
             __builtin_prefetch(&go.transform());
         });
         colliders(i + 2, [](const Collider& c) {
-            const auto& components = c.gameObject().components();
-            for (size_t k = 0; k < components.size() && k < 4; ++k) {
+            const GameObject& go = c.gameObject();
+            const auto& components = go.components();
+            for (size_t k = go.NextContactListener(0), fetched = 0; k < components.size() && fetched < 4;
+                 k = go.NextContactListener(k + 1), ++fetched) {
                 const char* comp = reinterpret_cast<const char*>(components[k].get());
                 __builtin_prefetch(comp);
                 __builtin_prefetch(comp + 63);
@@ -217,7 +308,6 @@ void PhysicsWorld::Dispatch() {
 
 void PhysicsWorld::Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSerial, uint32_t otherSlot,
                            uint32_t otherSerial, bool selfIsA) {
-    Collision collision;
     const char* what = e.type == EventType::TriggerEnter  ? "OnTriggerEnter"
                        : e.type == EventType::TriggerExit ? "OnTriggerExit"
                                                           : "OnCollisionEnter";
@@ -237,10 +327,12 @@ void PhysicsWorld::Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSeria
                 if (!self->body_ || &self->body_->gameObject() == go) break;
                 go = &self->body_->gameObject();
             }
+            // One that does not listen would do nothing, so nothing can have changed either: the
+            // checks above hold for the next that does. A call may add listeners; they are counted.
+            k = go->NextContactListener(k);
             const auto& components = go->components();
             if (k >= components.size()) break;
             Component* comp = components[k].get();
-            // One that does not listen would do nothing, so nothing can have changed either.
             if (!comp->Hears(call) || !comp->awoken() || comp->IsDestroyPending()) continue;
             switch (e.type) {
                 case EventType::TriggerEnter:
@@ -252,6 +344,7 @@ void PhysicsWorld::Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSeria
                 case EventType::CollisionEnter: {
                     const CollisionData& d = collisionData_[e.data];
                     const float sign = selfIsA ? 1.0f : -1.0f;
+                    Collision collision;
                     collision.collider = other;
                     collision.rigidbody = other->body_;
                     collision.relativeVelocity = d.relativeVelocityOfB * sign;

@@ -148,10 +148,11 @@ private:
         Collider* collider = nullptr;
         uint32_t serial = 0;
     };
+    static constexpr uint32_t kNoManifold = 0xffffffffu;
     struct Contact {
         uint64_t key;  // the serials of A (the lower) and B
         uint32_t slotA, slotB;
-        const btPersistentManifold* manifold;  // valid until the next step (enters read it at once)
+        uint32_t manifold;  // its index among the step's manifolds (enters read it at once); kNoManifold
         bool trigger;
         bool aIsBody0;
         uint32_t serialA() const { return static_cast<uint32_t>(key >> 32); }
@@ -187,6 +188,8 @@ private:
     void Sync(bool refreshBoxes);
     void WriteBack();
     void CollectContacts();
+    void SortNewContacts();
+    bool RadixSortNewContacts();
     void Dispatch();
     void Deliver(const Event& e, uint32_t selfSlot, uint32_t selfSerial, uint32_t otherSlot, uint32_t otherSerial,
                  bool selfIsA);
@@ -196,6 +199,7 @@ private:
     bool HitsTriggers(QueryTriggerInteraction q) const;
     bool PrevTouching(uint64_t key) const;
     bool SlotOf(const btCollisionObject* object, int childIndex, uint32_t& slot) const;
+    bool BodyPartSlot(const btCollisionObject* object, int childIndex, uint32_t& slot) const;
     // Both asleep and still a pair in the broadphase: their contact cannot have ended.
     bool StillPaired(const Collider& a, const Collider& b) const;
 
@@ -301,6 +305,8 @@ private:
     std::vector<Contact> contacts_;  // touching pairs after the last step, sorted by key
     std::vector<Contact> newContacts_;
     std::vector<Contact> kept_;
+    std::vector<uint64_t> order_, orderScratch_;  // sort keys of newContacts_, each with its index
+    std::vector<uint32_t> radixCounts_;
     std::vector<Event> events_;
     std::vector<CollisionData> collisionData_;
     std::vector<Collider*> reattach_;

@@ -159,4 +159,27 @@ TEST(PairCache, ManyProxiesComingAndGoingKeepBulletsOrder) {
     EXPECT_GT(bullet.broadphase->getOverlappingPairCache()->getNumOverlappingPairs(), 1000);
 }
 
+// A filter whose answer changes from step to step: a pair it now refuses stays while it exists, and
+// one it refused forms once the answer turns, in Bullet's cache and in ours alike.
+struct FickleFilter : btOverlapFilterCallback {
+    int step = 0;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return (p0->getUid() + p1->getUid() + step) % 3 != 0;
+    }
+};
+
+TEST(PairCache, AFilterThatChangesItsAnswerLeavesTheSamePairsAsBullets) {
+    constexpr int kCount = 400;
+    Crowd bullet(false, kCount), ours(true, kCount);
+    FickleFilter filter;
+    for (Crowd* c : {&bullet, &ours}) c->broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    for (int step = 1; step <= 30; ++step) {
+        filter.step = step;
+        bullet.Step(step);
+        ours.Step(step);
+        ASSERT_EQ(ours.Order(), bullet.Order()) << "step " << step;
+    }
+    EXPECT_GT(bullet.broadphase->getOverlappingPairCache()->getNumOverlappingPairs(), 200);
+}
+
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+
 #include "PhysicsStage.h"
 
 using namespace physics_test;
@@ -323,4 +327,144 @@ TEST(PhysicsTrigger, ContactCallsReachEveryTypeThatListens) {
     EXPECT_EQ(hidden.enters, 1);
     EXPECT_EQ(plugin->enters, 1);
     EXPECT_EQ(exitOnly.exits, 1);
+}
+
+namespace {
+// Writes every contact call of its object into a log shared by all of them.
+struct SharedLog : sl::Component {
+    std::vector<std::string>* log = nullptr;
+    void OnTriggerEnter(sl::Collider& other) override { log->push_back(name() + " enter " + other.name()); }
+    void OnTriggerExit(sl::Collider& other) override { log->push_back(name() + " exit " + other.name()); }
+};
+}  // namespace
+
+// Calls of one step come by pair, the pair with the older collider first (and of two pairs with
+// the same older one, the one whose other collider is older), and within a pair the older side
+// first, whatever order Bullet finds them in: here the probes join in a shuffled order.
+TEST(PhysicsTrigger, ManyContactsOfOneStepComeInTheOrderTheirCollidersJoined) {
+    constexpr int kZones = 300;
+    Stage s;
+    s.physics().IgnoreLayerCollision(1, 1);
+    std::vector<std::string> log;
+    auto logger = [&log](sl::GameObject& o) { o.AddComponent<SharedLog>().log = &log; };
+    for (int i = 0; i < kZones; ++i) {
+        sl::GameObject& zone = s.Object("zone" + std::to_string(i), Vec3(3.0f * static_cast<float>(i), 0, 0));
+        s.Box(zone, Vec3(1), true);
+        logger(zone);
+    }
+    std::vector<int> joinOrder(kZones);
+    std::iota(joinOrder.begin(), joinOrder.end(), 0);
+    std::shuffle(joinOrder.begin(), joinOrder.end(), std::mt19937(7));
+    std::vector<sl::GameObject*> probes(kZones);
+    for (int i : joinOrder) {
+        sl::GameObject& probe = s.Object("probe" + std::to_string(i), Vec3(3.0f * static_cast<float>(i), 50, 0));
+        s.Body(probe, true);
+        s.Sphere(probe, 0.4f, true);
+        probe.SetLayer(1);
+        logger(probe);
+        probes[static_cast<size_t>(i)] = &probe;
+    }
+    auto place = [&](int i, bool inside) {
+        probes[static_cast<size_t>(i)]->transform().SetPosition(
+            Vec3(3.0f * static_cast<float>(i), inside ? 0.0f : 50.0f, 0));
+    };
+    auto expected = [&](auto&& kindOf) {
+        std::vector<std::string> out;
+        for (int i = 0; i < kZones; ++i) {
+            const char* kind = kindOf(i);
+            if (!kind) continue;
+            const std::string zone = "zone" + std::to_string(i), probe = "probe" + std::to_string(i);
+            out.push_back(zone + " " + kind + " " + probe);
+            out.push_back(probe + " " + kind + " " + zone);
+        }
+        return out;
+    };
+    s.Frames(1);
+    ASSERT_TRUE(log.empty());
+
+    for (int i = 0; i < kZones; i += 2) place(i, true);
+    s.Frames(1);
+    EXPECT_EQ(log, expected([](int i) { return i % 2 == 0 ? "enter" : nullptr; }));
+    EXPECT_EQ(s.physics().contactCount(), static_cast<size_t>(kZones / 2));
+
+    // Enters and exits of one step interleave by pair.
+    log.clear();
+    for (int i = 0; i < kZones; ++i) place(i, i % 2 == 1);
+    s.Frames(1);
+    EXPECT_EQ(log, expected([](int i) { return i % 2 == 0 ? "exit" : "enter"; }));
+
+    // Every probe in zone 0 (probes ignore each other): the zone is the older side of each
+    // pair, so the pairs come in the order the probes joined.
+    log.clear();
+    for (int i = 0; i < kZones; ++i) probes[static_cast<size_t>(i)]->transform().SetPosition(Vec3(0, 0, 0));
+    s.Frames(1);
+    std::vector<std::string> zone0Calls;
+    for (const std::string& line : log) {
+        if (line.rfind("zone0 enter ", 0) == 0) zone0Calls.push_back(line.substr(12));
+    }
+    std::vector<std::string> byJoining;
+    for (int i : joinOrder) byJoining.push_back("probe" + std::to_string(i));
+    EXPECT_EQ(zone0Calls, byJoining);
+}
+
+// Contacts reach listeners by their place in the object's component list, which changes at run
+// time: components added by a call of the same contact, components destroyed before a listener,
+// and lists longer than the quick index covers.
+TEST(PhysicsTrigger, ListenersStayHeardAsComponentsComeAndGo) {
+    Stage s;
+    Runner runner = MakeRunner(s, Vec3(0, 0, 0));
+    sl::GameObject& item = s.Object("item", Vec3(0, 0, 3));
+    s.Box(item, Vec3(1), true);
+    auto& deafFirst = item.AddComponent<Deaf>();
+    auto& early = item.AddComponent<EnterCounter>();
+    item.AddComponent<Deaf>();
+    auto& late = item.AddComponent<EnterCounter>();
+    s.Frames(1);
+    // One contact: in and out again.
+    auto touch = [&] {
+        runner.object->transform().SetPosition(Vec3(0, 0, 3));
+        s.Frames(1);
+        runner.object->transform().SetPosition(Vec3(0, 0, 0));
+        s.Frames(1);
+    };
+
+    // Added by a call of the contact itself, to both objects: each hears that same contact (the
+    // runner's is told first, so the item's new one is there when the item's turn comes).
+    EnterCounter* addedToRunner = nullptr;
+    EnterCounter* addedToItem = nullptr;
+    runner.rec->onEnter = [&](sl::Collider&) {
+        if (addedToRunner) return;
+        addedToRunner = &runner.object->AddComponent<EnterCounter>();
+        addedToItem = &item.AddComponent<EnterCounter>();
+    };
+    touch();
+    ASSERT_NE(addedToRunner, nullptr);
+    EXPECT_EQ(addedToRunner->enters, 1);
+    EXPECT_EQ(addedToItem->enters, 1);
+    EXPECT_EQ(early.enters, 1);
+    EXPECT_EQ(late.enters, 1);
+
+    // A component before the listeners goes: they move up one place and still hear.
+    s.world.Destroy(&deafFirst);
+    s.Frames(1);
+    touch();
+    EXPECT_EQ(early.enters, 2);
+    EXPECT_EQ(late.enters, 2);
+    EXPECT_EQ(addedToItem->enters, 2);
+    // A listener goes: the one after it takes its place.
+    s.world.Destroy(&early);
+    s.Frames(1);
+    touch();
+    EXPECT_EQ(late.enters, 3);
+    EXPECT_EQ(addedToItem->enters, 3);
+
+    // Far down a long list.
+    for (int i = 0; i < 40; ++i) item.AddComponent<Deaf>();
+    auto& far = item.AddComponent<EnterCounter>();
+    auto& farther = item.AddComponent<EnterCounter>();
+    touch();
+    EXPECT_EQ(far.enters, 1);
+    EXPECT_EQ(farther.enters, 1);
+    EXPECT_EQ(late.enters, 4);
+    EXPECT_EQ(runner.rec->Count("enter item"), 4);
 }
