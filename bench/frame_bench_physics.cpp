@@ -201,7 +201,9 @@ void BM_BareBulletStep(benchmark::State& state) {
 // Warm alternating blocks: ours, bare, bare, ours, over and over (each side warmed up first), so
 // a change in the machine's load falls on both sides alike. One iteration is one A B B A round.
 // Both sides have stepped the same frames at the end of each round, so they must have heard
-// the same trigger calls: same_events says whether they did.
+// the same trigger calls: same_events says whether they did. Run it pinned to one core
+// (`taskset -c 3 build/frame_bench --benchmark_filter=BM_PhysicsFrameVsBareABBA`): a move to
+// another core in the middle of a block costs that block its caches.
 void BM_PhysicsFrameVsBareABBA(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     // About 200k body-steps per block: blocks of tens of milliseconds at every size.
