@@ -176,8 +176,7 @@ void PhysicsWorld::Unpark(Collider& c) {
     --awayCount_;
     btCollisionObject& o = *c.object_;
     // Its synced version stays as it was: a move while away reaches the next step as a move.
-    JoinOwnObjects(c);
-    PlaceStandalone(ownObjects_[c.listIndex_]);
+    PlaceStandalone(JoinOwnObjects(c));
     AddObject(o, c.layer_, c.body_, c.body_ ? c.body_->detectCollisions_ : true);
     o.forceActivationState(c.awayState_);
 }

@@ -28,6 +28,12 @@ inline btTransform VolumePose(const Transform& t, const Vec3& center, const Vec3
     return Pose(WorldPosition(t) + r * (scale * center), r);
 }
 
+// A centre offset moves the volume off its transform's origin (compared as numbers: -0 is centred).
+inline bool OffCentre(const Collider& c) {
+    const Vec3& center = c.center();
+    return !(center.x == 0 && center.y == 0 && center.z == 0);
+}
+
 inline bool InMask(unsigned mask, int layer) { return ((mask >> (static_cast<unsigned>(layer) & 31u)) & 1u) != 0; }
 
 // The collider behind a Bullet object (the child's for a body of several colliders). Shapes are

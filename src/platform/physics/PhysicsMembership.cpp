@@ -82,8 +82,7 @@ void PhysicsWorld::Attach(Collider& c) {
         if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     }
     o.setCollisionFlags(flags);
-    JoinOwnObjects(c);
-    PlaceStandalone(ownObjects_[c.listIndex_]);
+    PlaceStandalone(JoinOwnObjects(c));
     AddObject(o, c.layer_, rb, rb ? rb->detectCollisions_ : true);
     o.forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (rb) {
@@ -396,7 +395,7 @@ void PhysicsWorld::ColliderDimensionsChanged(Collider& c) {
     }
     Unpark(c);
     OwnObject& r = ownObjects_[c.listIndex_];
-    r.offCentre = !(c.center_.x == 0 && c.center_.y == 0 && c.center_.z == 0);
+    r.offCentre = OffCentre(c);
     Reshape(c, r.appliedScale);
     PlaceStandalone(r);
     dynamics_->updateSingleAabb(c.object_);

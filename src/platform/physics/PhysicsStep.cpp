@@ -232,7 +232,7 @@ void PhysicsWorld::PlaceStandalone(OwnObject& r) {
     }
 }
 
-void PhysicsWorld::JoinOwnObjects(Collider& c) {
+PhysicsWorld::OwnObject& PhysicsWorld::JoinOwnObjects(Collider& c) {
     c.listIndex_ = ownObjects_.size();
     OwnObject& r = ownObjects_.emplace_back();
     r.transform = &c.transform();
@@ -243,10 +243,10 @@ void PhysicsWorld::JoinOwnObjects(Collider& c) {
     r.placedRotation = c.placedRotation_;
     r.appliedScale = c.appliedScale_;
     r.ridesBody = c.body_ != nullptr;
-    const Vec3& center = c.center_;
-    r.offCentre = !(center.x == 0 && center.y == 0 && center.z == 0);
+    r.offCentre = OffCentre(c);
     // Back from away after a layer change it did not see: the next walk compares layers.
     if (c.layerSeen_ != GameObject::layerVersion()) ownLayersStale_ = true;
+    return r;
 }
 
 void PhysicsWorld::LeaveOwnObjects(Collider& c) {

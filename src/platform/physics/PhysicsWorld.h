@@ -243,7 +243,7 @@ private:
         bool offCentre;  // the collider's center is not zero
     };
     static_assert(sizeof(OwnObject) == 64, "a record is one cache line");
-    void JoinOwnObjects(Collider& c);
+    OwnObject& JoinOwnObjects(Collider& c);
     void LeaveOwnObjects(Collider& c);
     void PlaceStandalone(OwnObject& r);
     void UpdateBodyParts(Rigidbody& rb, bool bodyMoved);
